@@ -1,0 +1,57 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+
+namespace lumora {
+namespace {
+MessageService* gService = nullptr;
+}
+
+MsgAnswer FirstAnswer(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    }
+    return MsgAnswer::Ok;
+}
+
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
+                 int defaultButton) {
+    MessageRequest request{std::string(text), buttons, icon,
+                           title.empty() ? std::string(kApplicationTitle) : std::string(title), defaultButton};
+    if (gService) return gService->Show(request);
+    std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
+    return FirstAnswer(buttons);
+}
+
+MessageService* SetMessageService(MessageService* service) {
+    MessageService* previous = gService;
+    gService = service;
+    return previous;
+}
+
+MessageService* CurrentMessageService() { return gService; }
+
+TestResponder::TestResponder() : previous_(SetMessageService(this)) {}
+
+TestResponder::~TestResponder() { SetMessageService(previous_); }
+
+MsgAnswer TestResponder::Show(const MessageRequest& request) {
+    shown_.push_back(request);
+    if (answers_.empty()) return FirstAnswer(request.buttons);
+    MsgAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+bool TestResponder::anyContains(std::string_view fragment) const {
+    for (const auto& r : shown_)
+        if (r.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace lumora
