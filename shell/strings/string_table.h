@@ -1,0 +1,38 @@
+// The string table: every text the user sees has a message number; the text shown is
+// entry (number + gintLanguageBase). Each edition carries its own table, compiled in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lumora {
+
+inline constexpr int16_t kLanguageEnglish = 0;
+inline constexpr int16_t kLanguagePortuguese = 900;
+inline constexpr int16_t kLanguagePolish = 1800;
+inline constexpr int16_t kLanguageSpanish = 2700;
+
+// The current language base: 0, 900, 1800 or 2700. Read at every lookup.
+extern int16_t gintLanguageBase;
+
+// Raised by LoadText for an entry that does not exist (or holds no text).
+class MissingTextError : public std::out_of_range {
+public:
+    explicit MissingTextError(int entry);
+    int entry() const { return entry_; }
+
+private:
+    int entry_;
+};
+
+// The UTF-8 text of message `number` in the current language; throws MissingTextError.
+std::string LoadText(int number);
+// The same without throwing.
+std::optional<std::string> TryLoadText(int number);
+// The raw entry of this edition's table (number already including a language base).
+std::optional<std::string_view> StringTableEntry(int entry);
+
+}  // namespace lumora
