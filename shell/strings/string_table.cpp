@@ -11,10 +11,7 @@ int16_t gintLanguageBase = kLanguageEnglish;
 
 namespace {
 
-struct Entry {
-    int16_t number;
-    const char* text;  // UTF-8
-};
+using Entry = StringTableRow;
 
 // Each table lists entry numbers (language base included) in ascending order.
 constexpr Entry kTelvikTable[] = {
@@ -24,6 +21,16 @@ constexpr Entry kTelvikTable[] = {
 constexpr Entry kMardunTable[] = {
 #include "shell/strings/strings_mardun.inc"
 };
+
+template <size_t N>
+constexpr bool StrictlyAscending(const Entry (&table)[N]) {
+    for (size_t i = 1; i < N; ++i)
+        if (table[i - 1].number >= table[i].number) return false;
+    return true;
+}
+// The lookup is a binary search: a table out of order would lose entries.
+static_assert(StrictlyAscending(kTelvikTable), "Telvik string table out of order");
+static_assert(StrictlyAscending(kMardunTable), "Mardun string table out of order");
 
 template <size_t N>
 std::optional<std::string_view> Find(const Entry (&table)[N], int entry) {
@@ -42,6 +49,11 @@ MissingTextError::MissingTextError(int entry)
 
 std::optional<std::string_view> StringTableEntry(int entry) {
     return IsMardun() ? Find(kMardunTable, entry) : Find(kTelvikTable, entry);
+}
+
+std::span<const StringTableRow> StringTableRows(Edition edition) {
+    if (edition == Edition::Mardun) return kMardunTable;
+    return kTelvikTable;
 }
 
 std::optional<std::string> TryLoadText(int number) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "editions/series.h"
 
 namespace lumora {
 
@@ -34,5 +37,13 @@ std::string LoadText(int number);
 std::optional<std::string> TryLoadText(int number);
 // The raw entry of this edition's table (number already including a language base).
 std::optional<std::string_view> StringTableEntry(int entry);
+
+// One row of a compiled-in table: entry number (language base included) and UTF-8 text.
+struct StringTableRow {
+    int16_t number;
+    const char* text;
+};
+// Every row of an edition's table, in ascending entry order.
+std::span<const StringTableRow> StringTableRows(Edition edition);
 
 }  // namespace lumora
