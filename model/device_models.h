@@ -1,0 +1,50 @@
+// The device models of each edition, their properties and status texts, and the state that
+// ApplyDeviceModel gives the windows for the current gintModel.
+#pragma once
+
+#include <string_view>
+
+namespace lumora {
+
+struct DeviceModelInfo {
+    std::string_view name;        // "RB-KM10"
+    std::string_view supply;      // "12-24 V DC"
+    bool hasTextDisplay;          // text display (LCD) and front keys
+    int analogInputs;             // on the base module: 0 or 2
+    std::string_view statusText;  // "12-24 V DC - RB-KM10"
+};
+
+// Number of models of the current edition (6 Telvik, 4 Mardun).
+int DeviceModelCount();
+// The model with this number in the current edition; nullptr outside the range.
+const DeviceModelInfo* DeviceModelOf(int model);
+
+// What the windows show for a model: the three palette categories, the palette's help topic,
+// the Analog menu (Telvik only) and the status text.
+struct DeviceModelState {
+    bool analogFunctions = true;   // palette category "Analog Functions"
+    bool textDisplay = true;       // palette category "Text Display"
+    bool zKeys = true;             // palette category "Z Keys"
+    bool setHelpTopic30 = false;   // the palette's help topic becomes 30 (else it keeps its value)
+    bool analogMenu = true;        // mnuAnalog enabled (Telvik only)
+    bool hasAnalogMenu = true;     // the edition has an Analog menu
+    std::string_view statusText;   // first status bar panel and the palette's Label7
+};
+
+// The state for a model number; false (state untouched) outside the edition's range.
+bool DeviceModelStateOf(int model, DeviceModelState& state);
+
+// The state ApplyDeviceModel last applied.
+extern DeviceModelState gDeviceModelState;
+
+// Installed by the shell: puts a state on the windows.
+struct DeviceModelHooks {
+    void (*showDeviceModel)(const DeviceModelState& state) = nullptr;
+};
+extern DeviceModelHooks gDeviceModelHooks;
+
+// Applies the current gintModel: sets gDeviceModelState and hands it to the windows. A model
+// outside the edition's range changes nothing. The extension modules play no part.
+void ApplyDeviceModel();
+
+}  // namespace lumora

@@ -1,0 +1,137 @@
+#include "model/file_lock.h"
+
+#include "editions/series.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumora {
+
+std::string gstrProgramFolder = ".";
+int gintLockFiles[2] = {-1, -1};
+
+namespace {
+
+// The lock file each entry of gintLockFiles holds, so that a release removes only its own.
+std::string gLockedNames[2];
+
+size_t NameStart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Folder part (with its trailing slash) and file name of a path.
+std::string FolderOf(const std::string& path) { return path.substr(0, NameStart(path)); }
+std::string NameOf(const std::string& path) { return path.substr(NameStart(path)); }
+
+std::string Hidden(const std::string& name) { return !name.empty() && name[0] == '.' ? name : "." + name; }
+
+// The position of the extension's dot in the last path component, or npos.
+size_t ExtensionDot(const std::string& path) {
+    const size_t start = NameStart(path);
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < start) return std::string::npos;
+    return dot;
+}
+
+bool HasProjectExtension(const std::string& path) {
+    const size_t dot = ExtensionDot(path);
+    if (dot == std::string::npos) return false;
+    const std::string_view ext(path.c_str() + dot);
+    if (ext == ".lx2" || ext == ".lx3") return true;
+    return ext == ".lx4" && IsTelvik();
+}
+
+void CloseEntry(int entry) {
+    if (gintLockFiles[entry] >= 0) ::close(gintLockFiles[entry]);
+    gintLockFiles[entry] = -1;
+    gLockedNames[entry].clear();
+}
+
+// Opens and locks the lock file; -1 when it cannot be had.
+int TakeLock(const std::string& lockName) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        // A holder that was releasing may have removed the file between our open and our
+        // lock: then the lock is on a file nobody else will see, and the name is tried again.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(lockName.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
+bool LockInto(int entry, const std::string& path) {
+    if (path.empty()) return false;
+    const std::string lockName = LockFileName(path);
+    const int fd = TakeLock(lockName);
+    if (fd < 0) return false;
+    CloseEntry(entry);
+    gintLockFiles[entry] = fd;
+    gLockedNames[entry] = lockName;
+    return true;
+}
+
+}  // namespace
+
+std::string LockFileName(const std::string& path) { return FolderOf(path) + Hidden(NameOf(path) + ".temp"); }
+
+std::string RetentiveFileName(const std::string& path) {
+    if (!HasProjectExtension(path)) return {};
+    return path.substr(0, ExtensionDot(path)) + ".ret";
+}
+
+std::string GetImageFileName(const std::string& path) {
+    if (path.empty()) {
+        std::string folder = gstrProgramFolder;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        return folder + "LAD.LAD";
+    }
+    const size_t dot = ExtensionDot(path);
+    const std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
+    return FolderOf(stem) + Hidden(NameOf(stem) + ".LAD");
+}
+
+bool IsHiddenFileName(const std::string& path) {
+    const std::string name = NameOf(path);
+    return !name.empty() && name[0] == '.';
+}
+
+bool LockProgramFile(const std::string& path) { return LockInto(1, path); }
+
+bool LockCommandLineFile(const std::string& path) { return LockInto(0, path); }
+
+void TakeOverProgramLock() {
+    if (gintLockFiles[1] < 0) return;
+    CloseEntry(0);
+    gintLockFiles[0] = gintLockFiles[1];
+    gLockedNames[0] = gLockedNames[1];
+    gintLockFiles[1] = -1;
+    gLockedNames[1].clear();
+}
+
+void ReleaseProgramFile(const std::string& path) {
+    if (path.empty()) return;
+    // The lock file is removed only while this process holds it, before the lock is let go,
+    // so that a lock another copy takes afterwards is never removed under it.
+    if (gintLockFiles[0] >= 0 && gLockedNames[0] == LockFileName(path)) ::unlink(gLockedNames[0].c_str());
+    CloseEntry(0);
+    if (!HasProjectExtension(path)) return;
+    ::unlink(RetentiveFileName(path).c_str());
+    ::unlink(GetImageFileName(path).c_str());
+}
+
+}  // namespace lumora

@@ -1,0 +1,84 @@
+#include "model/device_models.h"
+
+#include "model/program_model.h"
+#include "model/tests/edition_fixture.h"
+
+using namespace lumora;
+using lumora::testing::EditionTest;
+
+namespace {
+
+class DeviceModelsTest : public EditionTest {
+protected:
+    static void Record(const DeviceModelState& state) {
+        last = state;
+        ++calls;
+    }
+    void SetUp() override {
+        EditionTest::SetUp();
+        gDeviceModelHooks.showDeviceModel = &Record;
+        calls = 0;
+    }
+    void TearDown() override {
+        gDeviceModelHooks.showDeviceModel = nullptr;
+        EditionTest::TearDown();
+    }
+    static inline DeviceModelState last;
+    static inline int calls = 0;
+};
+
+TEST_P(DeviceModelsTest, TableOfTheEdition) {
+    struct Row {
+        const char* status;
+        bool analog, display, topic30;
+    };
+    const Row telvikRows[] = {
+        {"110-240 V AC - RA-KM10", false, true, true}, {"12-24 V DC - RB-KM10", true, true, false},
+        {"110-240 V AC - RA-KM10X", false, false, true}, {"12-24 V DC - RB-KM10X", true, false, false},
+        {"24 V AC/DC - RC-KM10", false, true, true}, {"24 V AC/DC - RC-KM10X", false, false, true},
+    };
+    const Row mardunRows[] = {
+        {"110-240 V AC - RA-KM9", false, true, true}, {"12-24 V DC - RB-KM9", true, true, false},
+        {"110-240 V AC - RA-KM9X", false, false, true}, {"12-24 V DC - RB-KM9X", true, false, false},
+    };
+    const Row* rows = telvik() ? telvikRows : mardunRows;
+    ASSERT_EQ(DeviceModelCount(), telvik() ? 6 : 4);
+    for (int m = 0; m < DeviceModelCount(); ++m) {
+        gintModel = static_cast<int16_t>(m);
+        ApplyDeviceModel();
+        EXPECT_EQ(last.statusText, rows[m].status) << m;
+        EXPECT_EQ(last.analogFunctions, rows[m].analog) << m;
+        EXPECT_EQ(last.textDisplay, rows[m].display) << m;
+        EXPECT_EQ(last.zKeys, rows[m].display) << m;
+        EXPECT_EQ(last.setHelpTopic30, rows[m].topic30) << m;
+        EXPECT_EQ(last.analogMenu, telvik() && rows[m].analog) << m;
+        EXPECT_EQ(last.hasAnalogMenu, telvik());
+    }
+    EXPECT_EQ(calls, DeviceModelCount());
+}
+
+TEST_P(DeviceModelsTest, ModelOutsideTheRangeChangesNothing) {
+    gintModel = 1;
+    ApplyDeviceModel();
+    const int before = calls;
+    const auto status = gDeviceModelState.statusText;
+    for (int16_t bad : {static_cast<int16_t>(DeviceModelCount()), static_cast<int16_t>(-1), static_cast<int16_t>(300)}) {
+        gintModel = bad;
+        ApplyDeviceModel();
+    }
+    EXPECT_EQ(calls, before);
+    EXPECT_EQ(gDeviceModelState.statusText, status);
+    EXPECT_EQ(DeviceModelOf(DeviceModelCount()), nullptr);
+}
+
+TEST_P(DeviceModelsTest, ExtensionModulesPlayNoPart) {
+    gintModel = 2;
+    gintExtModules[0] = 1;
+    ApplyDeviceModel();
+    EXPECT_FALSE(last.analogFunctions);
+    gintExtModules[0] = 0;
+}
+
+INSTANTIATE_EDITIONS(DeviceModelsTest);
+
+}  // namespace
