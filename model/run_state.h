@@ -9,6 +9,9 @@ namespace lumora {
 
 inline constexpr int kOperandImageSize = 501;  // indexes 0..500
 
+// Set while a PC simulation or device monitoring runs: the editors refuse changes then.
+inline bool gblnRunMode = false;
+
 // Normally-open bases of the operand image (normally closed = NO base + count).
 inline constexpr int kOperandBaseI = 0, kOperandBaseJ = 16, kOperandBaseK = 32, kOperandBaseL = 48;
 inline constexpr int kOperandBaseZ = 64, kOperandBaseT = 72, kOperandBaseC = 104, kOperandBaseTimeSwitch = 136;

@@ -1,0 +1,158 @@
+#include "editor/cell_drawing.h"
+
+#include "editions/series.h"
+#include "model/program_model.h"
+
+#include <cstdio>
+
+namespace lumora {
+
+CellMetrics CurrentCellMetrics() {
+    CellMetrics m;
+    const float k = static_cast<float>(gvarScreenScale > 0 ? gvarScreenScale : 1.0);
+    m.cellWidth /= k;
+    m.cellHeight /= k;
+    m.contactLabelWidth /= k;
+    m.contactLabelHeight /= k;
+    m.coilLabelWidth /= k;
+    m.coilLabelHeight /= k;
+    m.modePictureWidth /= k;
+    m.modePictureHeight /= k;
+    return m;
+}
+
+std::string ElementCharacter(int16_t code) {
+    if (code == kKindTimeSwitch) return "\xC3\x98";    // Ø
+    if (code == kKindTimeSwitchNC) return "\xC3\xB8";  // ø
+    if (code >= 91) return std::string(1, static_cast<char>(code + 6));
+    return std::string(1, static_cast<char>(code));
+}
+
+std::string ElementText(int16_t code, int16_t numberCell) {
+    return ElementCharacter(code) + std::to_string(numberCell - 209);
+}
+
+namespace {
+bool IsOpenSymbolKind(int16_t code) {
+    switch (code) {
+        case 65: case 67: case 73: case 74: case 75: case 76: case 77: case 80: case 81:
+        case 84: case 85: case 86: case 87: case 88: case 90: case kKindTimeSwitch:
+            return true;
+        case 72: return Series().hasHourMeters;
+        default: return false;
+    }
+}
+}  // namespace
+
+bool IsContactSymbolKind(int16_t code, bool normallyClosed) {
+    if (!normallyClosed) return IsOpenSymbolKind(code);
+    if (code == kKindTimeSwitchNC) return true;
+    return code - kInvertedOffset != kKindTimeSwitch && IsOpenSymbolKind(static_cast<int16_t>(code - kInvertedOffset));
+}
+
+int ContactCellOfSlot(int slot) { return (gintTopRung + slot / 3) * kRungCells + 3 * (slot % 3); }
+int CoilBaseOfSlot(int slot) { return (gintTopRung + slot) * kRungCells; }
+
+namespace {
+CellPicture Blank(const CellMetrics& m) {
+    CellPicture p;
+    p.width = m.cellWidth;
+    p.height = m.cellHeight;
+    return p;
+}
+int16_t Cell(int index) { return index >= 0 && index < kLadderCellCount ? gintLadderCells[index] : kEmptyCell; }
+}  // namespace
+
+ContactCellView ComputeContactCell(int slot, Colour colour, float s, const CellMetrics& m) {
+    ContactCellView v;
+    v.picture = Blank(m);
+    const int k = ContactCellOfSlot(slot);
+    const int16_t code = Cell(k), number = Cell(k + 1);
+    if (code == kEmptyCell) {
+        DrawDottedGuide(v.picture, colour, kGuideLineColour, false, s);
+        return v;
+    }
+    if (code == kJoiningLink) {
+        DrawJoiningLink(v.picture, colour, glngLineColour, s);
+        return v;
+    }
+    v.label.text = ElementText(code, number);
+    v.label.visible = true;
+    if (gintDrawingNotation == kNotationPelion) {
+        v.label.left = (m.cellWidth - m.contactLabelWidth) / 2;
+        v.label.top = (m.cellHeight - m.contactLabelHeight) / 2;
+        DrawWireWithGap(v.picture, colour, glngLineColour, s, m.contactLabelWidth);
+        return v;
+    }
+    const bool plc = gintDrawingNotation == kNotationPlc;
+    if (IsContactSymbolKind(code, false)) {
+        plc ? DrawPlcNOContact(v.picture, colour, glngLineColour, s)
+            : DrawElectricalNOContact(v.picture, colour, glngLineColour, s);
+    } else if (IsContactSymbolKind(code, true)) {
+        plc ? DrawPlcNCContact(v.picture, colour, glngLineColour, s)
+            : DrawElectricalNCContact(v.picture, colour, glngLineColour, s);
+    } else {
+        v.drawn = false;
+    }
+    v.label.left = 2;
+    v.label.top = 2;
+    return v;
+}
+
+CellPicture ComputeConnectionCell(int slot, Colour colour, float s, const CellMetrics& m) {
+    CellPicture p = Blank(m);
+    const int16_t bits = Cell(ContactCellOfSlot(slot) + 2);
+    DrawConnectionWires(p, colour, glngLineColour, bits, s);
+    return p;
+}
+
+CoilCellView ComputeCoilCell(int slot, Colour colour, float s, const CellMetrics& m) {
+    CoilCellView v;
+    v.picture = Blank(m);
+    const int base = CoilBaseOfSlot(slot);
+    const int16_t mode = Cell(base + kCoilFunctionColumn), kind = Cell(base + kCoilKindColumn),
+                  number = Cell(base + kCoilNumberColumn);
+    if (mode == kEmptyCell) {
+        DrawDottedGuide(v.picture, colour, kGuideLineColour, false, s);
+        v.clearCaption = true;
+        return v;
+    }
+    v.label.text = ElementText(kind, number);
+    v.label.visible = true;
+    char key[16];
+    std::snprintf(key, sizeof key, "IMG_%03d", static_cast<int>(mode));
+    v.modePictureKey = key;
+    v.modePictureVisible = true;
+    if (gintDrawingNotation == kNotationPelion) {
+        DrawWireWithGap(v.picture, colour, glngLineColour, s, m.coilLabelWidth);
+        v.modeLeft = (m.cellWidth - (m.coilLabelWidth + m.modePictureWidth)) / 2;
+        v.modeTop = (m.cellHeight - m.modePictureHeight) / 2;
+        v.label.left = v.modeLeft + m.modePictureWidth;
+        v.label.top = v.modeTop - 1;
+    } else {
+        DrawCoilCircle(v.picture, colour, glngLineColour, s);
+        v.modeLeft = 3;
+        v.modeTop = 3;
+        v.label.left = 15;
+        v.label.top = 2;
+    }
+    return v;
+}
+
+Colour NormalCellColour(int kind) {
+    return kind == kSelContact ? kContactBackColour : kind == kSelConnection ? kConnectionBackColour : kCoilBackColour;
+}
+
+void DrawCell(int kind, int slot, Colour colour) {
+    if (kind == kSelContact && slot >= 0 && slot < kContactSlots) gLadderView.contactBack[slot] = colour;
+    else if (kind == kSelConnection && slot >= 0 && slot < kContactSlots) gLadderView.connectBack[slot] = colour;
+    else if (kind == kSelCoil && slot >= 0 && slot < kCoilSlots) gLadderView.coilBack[slot] = colour;
+    else return;
+    if (gEditorHooks.paintCell) gEditorHooks.paintCell(kind, slot);
+}
+
+void DrawContactCell(int slot, Colour colour, float) { DrawCell(kSelContact, slot, colour); }
+void DrawConnectionCell(int slot, Colour colour, float) { DrawCell(kSelConnection, slot, colour); }
+void DrawCoilCell(int slot, Colour colour, float) { DrawCell(kSelCoil, slot, colour); }
+
+}  // namespace lumora

@@ -1,0 +1,60 @@
+#include "editor/editor_state.h"
+
+#include "model/program_model.h"
+
+namespace lumora {
+
+Colour glngLineColour = Rgb(0, 0, 255);
+Colour glngConnectionBackColour = kConnectionBackColour;
+int16_t gintDrawingNotation = kNotationElectrical;
+
+int16_t gintSelectedColumn = kSelNone;
+int16_t gintSelectedSlot = 0;
+int16_t gintCurrentCell[2] = {0, 0};
+int16_t gintMenuColumn = 0;
+int16_t gintTopRung = 0;
+int16_t intMarkedRung = -1;
+bool blnIgnoreNextClick = false;
+bool gblnCommentEditing = false;
+bool gblnPrintFooterEditing = false;
+bool gblnPrintingLadder = false;
+uint8_t gbytRememberedCellKind = 0;
+int16_t gintRememberedCellSlot = 0;
+int16_t gintSuppressTextChange = 0;
+double gvarScreenScale = 1.0;
+LadderViewState gLadderView{};
+EditorHooks gEditorHooks;
+
+Colour CellBackColour(int kind, int slot) {
+    if (kind == kSelContact && slot >= 0 && slot < kContactSlots) return gLadderView.contactBack[slot];
+    if (kind == kSelConnection && slot >= 0 && slot < kContactSlots) return gLadderView.connectBack[slot];
+    if (kind == kSelCoil && slot >= 0 && slot < kCoilSlots) return gLadderView.coilBack[slot];
+    return 0;
+}
+
+void RecordEditUndoStep() {
+    if (gEditorHooks.recordUndoStep) gEditorHooks.recordUndoStep();
+    gblnModified = true;
+}
+
+void ResetEditorState() {
+    gintSelectedColumn = kSelNone;
+    gintSelectedSlot = 0;
+    gintCurrentCell[0] = gintCurrentCell[1] = 0;
+    gintMenuColumn = 0;
+    gintTopRung = 0;
+    intMarkedRung = -1;
+    blnIgnoreNextClick = false;
+    gblnCommentEditing = false;
+    gblnPrintFooterEditing = false;
+    gblnPrintingLadder = false;
+    gbytRememberedCellKind = 0;
+    gintRememberedCellSlot = 0;
+    gintSuppressTextChange = 0;
+    for (auto& c : gLadderView.contactBack) c = kContactBackColour;
+    for (auto& c : gLadderView.connectBack) c = kConnectionBackColour;
+    for (auto& c : gLadderView.coilBack) c = kCoilBackColour;
+    for (auto& p : gLadderView.numberPressed) p = false;
+}
+
+}  // namespace lumora

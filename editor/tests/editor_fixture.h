@@ -1,0 +1,72 @@
+// A fresh program and editor state for each case, with the undo steps counted and every
+// message box recorded.
+#pragma once
+
+#include "editions/series.h"
+#include "editor/editor_state.h"
+#include "editor/palette.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::testing {
+
+inline int gUndoSteps = 0;
+
+inline void FreshEditor() {
+    ResetProgram();
+    ResetEditorState();
+    gblnModified = false;
+    gblnRunMode = false;
+    gEditorHooks = EditorHooks{};
+    gEditorHooks.recordUndoStep = [] { ++gUndoSteps; };
+    gUndoSteps = 0;
+    gintPalettePage = 0;
+    gbytPressedPaletteButton = 0;
+    LoadPaletteState();
+}
+
+// Cell helpers: rung index and column.
+inline int16_t& CellAt(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
+inline void PutContact(int rung, int position, int16_t kind, int number) {
+    CellAt(rung, 3 * position) = kind;
+    CellAt(rung, 3 * position + 1) = static_cast<int16_t>(kNumberBase + number - 1);
+}
+inline void PutCoil(int rung, int16_t mode, int16_t kind, int number) {
+    CellAt(rung, 9) = mode;
+    CellAt(rung, 10) = kind;
+    CellAt(rung, 11) = static_cast<int16_t>(kNumberBase + number - 1);
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SelectEdition(Edition::Telvik);
+        FreshEditor();
+    }
+    void TearDown() override { SelectEdition(Edition::Telvik); }
+    TestResponder boxes;
+    FakePump pump;
+};
+
+class EditorEditionTest : public ::testing::TestWithParam<Edition> {
+protected:
+    void SetUp() override {
+        SelectEdition(GetParam());
+        FreshEditor();
+    }
+    void TearDown() override { SelectEdition(Edition::Telvik); }
+    bool telvik() const { return GetParam() == Edition::Telvik; }
+    TestResponder boxes;
+    FakePump pump;
+};
+
+}  // namespace lumora::testing
+
+#define INSTANTIATE_EDITOR_EDITIONS(Suite)                                                            \
+    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                    \
+                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
+                             [](const auto& info) { return info.param == ::lumora::Edition::Telvik ? "Telvik" : "Mardun"; })

@@ -1,0 +1,82 @@
+#include "editor/view_refresh.h"
+
+#include "editor/captions.h"
+#include "editor/cell_drawing.h"
+#include "editor/comments.h"
+#include "editor/editor_state.h"
+#include "editor/palette.h"
+#include "model/program_model.h"
+#include "model/used_flags.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace lumora {
+
+std::string RungNumberCaption(int rungIndex) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", rungIndex + 1);
+    return text;
+}
+
+void ShowRungHeader(int r) {
+    gLadderView.numberCaption[r] = RungNumberCaption(gintTopRung + r);
+    gLadderView.commentText[r] = gstrRungComments[gintTopRung + r];
+}
+
+void RefreshRungHeaders() {
+    gintSuppressTextChange = 1;
+    for (int r = 0; r < kVisibleRungs; ++r) ShowRungHeader(r);
+    if (gEditorHooks.headersChanged) gEditorHooks.headersChanged();
+    gintSuppressTextChange = 0;
+}
+
+void DrawVisibleContacts(float s) {
+    for (int p = 0; p < kContactSlots; ++p) DrawContactCell(p, kContactBackColour, s);
+}
+void DrawVisibleConnections(float s) {
+    for (int p = 0; p < kContactSlots; ++p) DrawConnectionCell(p, glngConnectionBackColour, s);
+}
+void DrawVisibleCoils(float s) {
+    for (int q = 0; q < kCoilSlots; ++q) DrawCoilCell(q, kCoilBackColour, s);
+}
+
+namespace {
+template <typename Step>
+void Run(Step step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+    }
+}
+}  // namespace
+
+void RefreshLadderView(int16_t mode) {
+    Pump().ProcessPendingEvents();
+    Run([] { RefreshRungHeaders(); });
+    Run([] { DrawVisibleContacts(DrawingScale()); });
+    Run([] { DrawVisibleConnections(DrawingScale()); });
+    Run([] { DrawVisibleCoils(DrawingScale()); });
+    Run([] { ShowCommentCaptions(); });
+    if (mode == -1) {
+        Run([] {
+            if (gEditorHooks.checkProgram) {
+                gEditorHooks.checkProgram();
+            } else {
+                // Without the checker the used bits and the palette's marks still follow the edit.
+                UpdateBlockUsedFlags();
+                MarkUsedPaletteElements();
+            }
+        });
+    }
+}
+
+void RungCommentBoxChanged(int index, const std::string& text) {
+    if (gintSuppressTextChange != 0 || index < 0 || index >= kVisibleRungs) return;
+    SetRungComment(gintTopRung + index, text);
+}
+
+}  // namespace lumora
