@@ -16,6 +16,8 @@ public:
     virtual int64_t MonotonicMicros() = 0;
     // Waits about this long while pending events keep running.
     virtual void WaitMicros(int64_t micros) = 0;
+    // Blocks this long without processing events (Sleep).
+    virtual void SleepMicros(int64_t micros) { WaitMicros(micros); }
 };
 
 // The installed pump (a plain steady-clock pump that processes nothing until one is installed).
@@ -33,6 +35,7 @@ public:
     void ProcessPendingEvents() override;
     int64_t MonotonicMicros() override { return now_; }
     void WaitMicros(int64_t micros) override;
+    void SleepMicros(int64_t micros) override { if (micros > 0) now_ += micros; }
 
     void Advance(int64_t micros) { now_ += micros; }
     int64_t pumped() const { return pumped_; }

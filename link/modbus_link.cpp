@@ -1,0 +1,461 @@
+#include "link/modbus_link.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "editions/series.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+
+namespace lumora {
+
+bool gblnEthernetConnected = false;
+bool gblnReplyReady = false;
+std::vector<uint8_t> gbytSerialReply;
+std::vector<uint8_t> gbytEthernetReply;
+std::vector<uint8_t> gbytSendBuffer;
+bool gblnCommError = false;
+bool gblnProbeMode = false;
+bool gblnFastScan = false;
+bool gblnDeviceFound = false;
+uint8_t gbytProbeStep = 0;
+LinkHooks gLinkHooks;
+
+const char* const kInvalidReplyText = "Invalid reponse from device.";
+const char* const kSerialFailureText =
+    "The communication with the device was unsuccessful because \n"
+    "1. The communication cable may be faulty or not connected OR \n"
+    "2. The device may not be powered ON.\n"
+    "Please verify the proper connection and try again. \n\n"
+    "Please also verify the MODBUS ID settings.";
+const char* const kEthernetFailureText =
+    "The communication with the device was unsuccessful because \n"
+    "1. The communication or Ethernet Cable may be faulty or not connected OR \n"
+    "2. The device may not be powered ON.\n"
+    "Please verify the proper connection and try again. ";
+
+namespace {
+
+constexpr std::string_view kTitle = "Lumora";
+
+// The timers of the link, kept as deadlines on the pump's clock.
+int gFrameGapMs = 80;         // end-of-frame gap as given by the caller
+int gFrameGapIntervalMs = 80;  // the serial end-of-frame timer's interval (scaled by the baud rate)
+bool gReplyTimeoutRunning = false;
+int64_t gReplyDeadline = 0;
+// Serial reception: the receive threshold's events restart the end-of-frame timer.
+size_t gSerialSeen = 0;
+bool gFrameTimerRunning = false;
+int64_t gFrameTimerDeadline = 0;
+bool gSingleByteFrame = false;  // the end-of-frame tick took a single byte
+bool gOverlongFrame = false;    // more bytes than a frame may hold arrived without a gap
+// TCP reception: the same silence gap gathers the segments of one reply.
+size_t gTcpSeen = 0;
+bool gTcpGapRunning = false;
+int64_t gTcpGapDeadline = 0;
+bool gTcpLost = false;          // the connection dropped while a reply was awaited
+bool gEthernetRequestSent = false;
+
+int64_t Now() { return Pump().MonotonicMicros(); }
+
+SerialTransport* Serial() { return InstalledSerialTransport(); }
+TcpTransport* Tcp() { return InstalledTcpTransport(); }
+
+void ShowError(const std::string& description) {
+    MsgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+}
+
+size_t ReceiveThreshold() { return IsMardun() ? 5 : 1; }
+
+void StopFrameTimer() { gFrameTimerRunning = false; }
+void RestartFrameTimer() {
+    gFrameTimerRunning = true;
+    gFrameTimerDeadline = Now() + int64_t{gFrameGapIntervalMs} * 1000;
+}
+
+// What the serial control's receive event and the end-of-frame tick do, seen at one poll.
+void PollSerial() {
+    SerialTransport* serial = Serial();
+    if (!serial || !serial->IsOpen()) {
+        gSerialSeen = 0;
+        return;
+    }
+    const size_t waiting = serial->BytesAvailable();
+    if (waiting > gSerialSeen && waiting >= ReceiveThreshold()) {
+        StopReplyTimeout();
+        RestartFrameTimer();
+    }
+    gSerialSeen = waiting;
+    if (waiting > kMaxReplyBytes) {
+        // A frame cannot be this long: take it now rather than wait for a gap that may never come.
+        gbytSerialReply = serial->ReadAll();
+        gSerialSeen = 0;
+        StopFrameTimer();
+        gOverlongFrame = true;
+        return;
+    }
+    if (gFrameTimerRunning && Now() >= gFrameTimerDeadline) {
+        StopFrameTimer();
+        if (waiting == 0) return;
+        gbytSerialReply = serial->ReadAll();
+        gSerialSeen = 0;
+        if (gbytSerialReply.size() >= 2) {
+            gblnReplyReady = true;
+        } else {
+            gSingleByteFrame = true;
+        }
+    }
+}
+
+void PollTcp() {
+    TcpTransport* tcp = Tcp();
+    if (!tcp) return;
+    if (tcp->State() != kTcpConnected) {
+        gTcpSeen = 0;
+        gTcpGapRunning = false;
+        if (gblnEthernet && gEthernetRequestSent) gTcpLost = true;
+        return;
+    }
+    const size_t waiting = tcp->BytesAvailable();
+    if (waiting > gTcpSeen) {
+        gTcpGapRunning = true;
+        gTcpGapDeadline = Now() + int64_t{gFrameGapMs} * 1000;
+    }
+    gTcpSeen = waiting;
+    if (waiting > kMaxReplyBytes || (gTcpGapRunning && Now() >= gTcpGapDeadline)) {
+        gTcpGapRunning = false;
+        if (waiting == 0) return;
+        gbytEthernetReply = tcp->ReadAll();
+        gTcpSeen = 0;
+        gblnReplyReady = true;
+    }
+}
+
+void PollTimeout() {
+    if (gReplyTimeoutRunning && Now() >= gReplyDeadline) {
+        gReplyTimeoutRunning = false;
+        gintCommAbort[1] = -1;
+    }
+}
+
+}  // namespace
+
+void ResetLinkState() {
+    gReplyTimeoutRunning = false;
+    gFrameTimerRunning = false;
+    gTcpGapRunning = false;
+    gSerialSeen = gTcpSeen = 0;
+    gSingleByteFrame = gOverlongFrame = gTcpLost = false;
+    gEthernetRequestSent = false;
+    gblnReplyReady = false;
+    gbytSerialReply.clear();
+    gbytEthernetReply.clear();
+    gintCommAbort[0] = gintCommAbort[1] = 0;
+}
+
+void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp) {
+    InstallSerialTransport(serial);
+    InstallTcpTransport(tcp);
+    if (tcp) tcp->onError = [](int number, void*) { HandleTcpError(number); };
+}
+
+// ---- serial port ----
+
+bool OpenSerialPort() {
+    SerialTransport* serial = Serial();
+    if (!serial) {
+        ShowError("No serial port is available.");
+        return false;
+    }
+    if (serial->IsOpen()) serial->Close();
+    serial->SetPortNumber(gintPortSelection & 0x7FFF);
+    gSerialSeen = 0;
+    StopFrameTimer();
+    std::string error;
+    if (!serial->Open(error)) {
+        ShowError(error);
+        return false;
+    }
+    serial->ReadAll();  // InBufferCount = 0
+    return true;
+}
+
+void CloseSerialPort() {
+    SerialTransport* serial = Serial();
+    if (!serial) return;
+    if (serial->IsOpen()) serial->Close();
+    if ((gintPortSelection & 0x7FFF) != 0) serial->SetPortNumber(gintPortSelection & 0x7FFF);
+    gSerialSeen = 0;
+    StopFrameTimer();
+}
+
+void ApplySerialSettings() {
+    if (SerialTransport* serial = Serial()) serial->SetSettings(SerialSettingsText(gstrBaudRate, gstrParity, gstrStopBits));
+}
+
+bool SerialPortIsOpen() { return Serial() && Serial()->IsOpen(); }
+
+// ---- timers ----
+
+void SetFrameGapTimer(int ms) {
+    gFrameGapMs = ms;
+    gFrameGapIntervalMs = FrameGapInterval(ms, gstrBaudRate);
+}
+
+int FrameGapTimerInterval() { return gFrameGapIntervalMs; }
+
+void StartReplyTimeout(int ms) {
+    if (!gReplyTimeoutRunning) {
+        gReplyTimeoutRunning = true;
+        gReplyDeadline = Now() + int64_t{ms} * 1000;
+    }
+    gintCommAbort[1] = 0;
+}
+
+void StopReplyTimeout() { gReplyTimeoutRunning = false; }
+
+bool ReplyTimeoutRunning() { return gReplyTimeoutRunning; }
+
+// ---- sending and receiving ----
+
+int SendSerialRequest(const std::vector<uint8_t>& request) {
+    try {
+        gbytSendBuffer = request;
+        CloseSerialPort();
+        OpenSerialPort();
+        SerialTransport* serial = Serial();
+        if (serial && serial->IsOpen()) {
+            serial->ReadAll();
+            gSerialSeen = 0;
+            gSingleByteFrame = gOverlongFrame = false;
+            std::string error;
+            if (!serial->Write(gbytSendBuffer.data(), gbytSendBuffer.size(), error)) {
+                ShowError(error);
+                return 1;
+            }
+        }
+        StopReplyTimeout();
+        StartReplyTimeout((gblnProbeMode && gblnFastScan) ? kScanReplyTimeoutMs : kReplyTimeoutMs);
+        return 0;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return 1;
+    }
+}
+
+int SendEthernetRequest(const std::vector<uint8_t>& request) {
+    try {
+        gbytSendBuffer = request;
+        gEthernetRequestSent = false;
+        TcpTransport* tcp = Tcp();
+        if (tcp && tcp->State() == kTcpConnected) {
+            // Bytes left over from an earlier reply would be taken for this one: drop them.
+            tcp->ReadAll();
+            gTcpSeen = 0;
+            gTcpGapRunning = false;
+            gTcpLost = false;
+            Send(gbytSendBuffer);
+            gEthernetRequestSent = true;
+            StopReplyTimeout();
+            StartReplyTimeout(kReplyTimeoutMs);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return 1;
+    }
+}
+
+int WaitForReply(std::vector<uint8_t>& reply) {
+    try {
+        gblnReplyReady = false;
+        if (gblnEthernet && !gEthernetRequestSent) return kWaitTimeout;  // nothing went out
+        for (;;) {
+            if (gblnReplyReady) {
+                gblnReplyReady = false;
+                const std::vector<uint8_t>& frame = gblnEthernet ? gbytEthernetReply : gbytSerialReply;
+                if (frame.size() == 1) return kWaitSingleByte;
+                if (frame.size() > kMaxReplyBytes) {
+                    ShowError("The reply is longer than a Modbus frame.");
+                    return kWaitError;
+                }
+                reply = frame;
+                return kWaitFrame;
+            }
+            if (gSingleByteFrame) {
+                gSingleByteFrame = false;
+                return kWaitSingleByte;
+            }
+            if (gOverlongFrame) {
+                gOverlongFrame = false;
+                ShowError("The reply is longer than a Modbus frame.");
+                return kWaitError;
+            }
+            Pump().WaitMicros(kWaitPollMicros);
+            if (gblnEthernet) PollTcp(); else PollSerial();
+            PollTimeout();
+            if (gintCommAbort[0] == -1) return kWaitAborted;
+            if (gintCommAbort[1] == -1) return kWaitTimeout;
+            if (gblnEthernet && gTcpLost && !gblnReplyReady) {
+                gTcpLost = false;
+                return kWaitTimeout;
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return kWaitError;
+    }
+}
+
+// ---- TCP connection ----
+
+bool Connect() {
+    TcpTransport* tcp = Tcp();
+    if (!tcp) return false;
+    try {
+        tcp->ConnectTo(gstrIpAddress, glngEthernetPort);
+        const int64_t deadline = Now() + int64_t{kConnectTimeoutMs} * 1000;
+        while (tcp->State() != kTcpConnected) {
+            const int state = tcp->State();
+            if (state != kTcpConnecting) return false;  // the error handler has told the user
+            if (Now() >= deadline) {
+                HandleTcpError(kTcpErrorTimedOut);
+                return false;
+            }
+            Pump().WaitMicros(1000);
+        }
+        gblnEthernetConnected = true;
+        return true;
+    } catch (const std::exception& e) {
+        if (tcp->State() != kTcpConnecting && tcp->State() != kTcpConnected) tcp->Close();
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, kTitle);
+        return false;
+    }
+}
+
+void Send(const std::vector<uint8_t>& txBuff) {
+    TcpTransport* tcp = Tcp();
+    if (!tcp) return;
+    if (tcp->State() == kTcpConnected) {
+        std::string error;
+        if (!tcp->Write(txBuff.data(), txBuff.size(), error)) throw std::runtime_error(error);
+    } else {
+        Connect();
+    }
+}
+
+void HandleTcpError(int number) {
+    std::string text;
+    if (number == kTcpErrorRefused) {
+        text = "Invalid Port Number. Please enter a valid Port Number.";
+    } else if (number == kTcpErrorAborted) {
+        text = "Port Number is busy.\nPlease enter a valid available Port Number.";
+    } else {
+        text = "Connection with Ethernet Port could not be established because \n"
+               "1. IP Address may be incorrect or \n"
+               "2. Communication cable may be faulty or not connected properly or \n"
+               "3. Ethernet cable may be faulty or not connected properly.";
+    }
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    if (TcpTransport* tcp = Tcp()) tcp->Close();
+    gblnEthernetConnected = false;
+    if (gLinkHooks.ethernetDisconnected) gLinkHooks.ethernetDisconnected();
+}
+
+// ---- the transaction ----
+
+uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& request) {
+    try {
+        const uint8_t crc = CheckReplyCrc(reply);
+        if (crc != 0) return crc;
+        if (request.size() < 2) return kReplyRefused;
+        if (reply[0] != request[0]) return kReplyOtherUnit;
+        const uint8_t function = reply[1];
+        if (IsTelvik() && function == 0xE4) {
+            // The device answers the compatibility query with its own four bytes: the next
+            // try carries them.
+            if (reply.size() == 12 && reply[3] == 14 && reply[5] == 4 && request.size() >= 12 &&
+                request[1] == 100 && request[3] == 14) {
+                for (int k = 6; k <= 9; ++k) request[k] = reply[k];
+            }
+            return kReplyRefused;
+        }
+        if (function & 0x80) {
+            return (function == (request[1] | 0x80)) ? kReplyException : kReplyWrongFunction;
+        }
+        if (function != request[1]) return kReplyWrongFunction;
+        return kReplyValid;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return kReplyRefused;
+    }
+}
+
+bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap,
+                       bool& pageFlag) {
+    try {
+        int tries = 0;
+        gintCommAbort[0] = 0;
+        gblnCommError = false;
+        SetFrameGapTimer(frameGap);
+        if (!gblnEthernet && !SerialPortIsOpen()) return false;
+        for (;;) {
+            AppendModbusCrc(request);
+            const int sent = gblnEthernet ? SendEthernetRequest(request) : SendSerialRequest(request);
+            if (sent == 0) {
+                const int w = WaitForReply(reply);
+                if (w == kWaitFrame) {
+                    const uint8_t c = CheckReply(reply, request);
+                    if (c == kReplyValid) return true;
+                    if (!gblnProbeMode) {
+                        if (tries == 2) {
+                            MsgBox(kInvalidReplyText, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+                            gblnCommError = true;
+                            return false;
+                        }
+                    } else if (reply.size() >= 2 && reply[0] == request[0] && reply[1] == request[1]) {
+                        gblnDeviceFound = true;
+                    } else {
+                        MsgBox(kInvalidReplyText, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+                        gblnCommError = true;
+                        return false;
+                    }
+                } else if (w == kWaitAborted && !gblnProbeMode) {
+                    if (gLinkHooks.closeCommErrorDialog) gLinkHooks.closeCommErrorDialog();
+                    return false;
+                }
+                // 8, 9, 1 and an abort during a probe: a failed try.
+                if (!gblnProbeMode && !gblnFastScan) Pump().SleepMicros(int64_t{kTryPauseMs} * 1000);
+            }
+            tries += (gblnProbeMode && gblnFastScan) ? 3 : 1;
+            if (tries > 2) break;
+            if (gintCommAbort[0] == -1 && !gblnProbeMode) return false;
+            if (pageFlag && request.size() > 2 && request[2] == 1) request[2] = 2;
+        }
+        // Give up.
+        StopReplyTimeout();
+        if (!gblnProbeMode) {
+            gblnCommError = true;
+            MsgBox(gblnEthernet ? kEthernetFailureText : kSerialFailureText, MsgButtons::Ok, MsgIcon::Exclamation,
+                   kTitle);
+        } else if (gbytProbeStep > 1 && !gblnFastScan && !gblnDeviceFound) {
+            if (!gblnEthernet) {
+                if (gLinkHooks.showCommErrorDialog) gLinkHooks.showCommErrorDialog();
+            } else {
+                MsgBox(kEthernetFailureText, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+            }
+        }
+        if (gblnDeviceFound) return true;
+        gintCommAbort[0] = -1;
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap) {
+    bool pageFlag = false;
+    return ModbusTransaction(request, reply, frameGap, pageFlag);
+}
+
+}  // namespace lumora

@@ -1,0 +1,109 @@
+// The device link: link state, the serial and TCP transports as the link drives them, the
+// end-of-frame and reply time-out timers, and the Modbus transaction with its tries.
+// Everything runs on the one thread; waits yield through the installed EventPump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/comm_settings.h"
+#include "link/modbus_frame.h"
+#include "platform/transport.h"
+
+namespace lumora {
+
+// Link state shared by the transports, the transaction and the operations above them.
+extern bool gblnEthernetConnected;             // the Comm Port Settings' Connect succeeded
+extern bool gblnReplyReady;                    // a complete reply frame waits
+extern std::vector<uint8_t> gbytSerialReply;   // the last frame taken from the serial control
+extern std::vector<uint8_t> gbytEthernetReply; // the last frame taken from the TCP connection
+extern std::vector<uint8_t> gbytSendBuffer;    // a copy of the request last sent
+extern bool gblnCommError;                     // the user has been told of a failed exchange
+// Device probe and Modbus ID scan state (set by the probe, read by the transaction).
+extern bool gblnProbeMode;
+extern bool gblnFastScan;
+extern bool gblnDeviceFound;
+extern uint8_t gbytProbeStep;
+
+// Windows above the core that the link calls; unset hooks do nothing.
+struct LinkHooks {
+    // frmCommunicationErrorMsg, shown modally when the probe's last step found no device (serial).
+    void (*showCommErrorDialog)() = nullptr;
+    // Closes frmCommunicationErrorMsg when it is loaded (the user's abort outside a probe).
+    void (*closeCommErrorDialog)() = nullptr;
+    // The TCP connection was closed after an error: the Comm Port Settings dialog takes its
+    // unconnected look.
+    void (*ethernetDisconnected)() = nullptr;
+    // Shows the Comm Port Settings dialog modally (MakePortReady with no link chosen).
+    void (*showCommPortSettings)() = nullptr;
+};
+extern LinkHooks gLinkHooks;
+
+// Installs the transports the link uses and routes TCP errors to HandleTcpError.
+void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp);
+
+// Texts of the link.
+extern const char* const kInvalidReplyText;     // "Invalid reponse from device."
+extern const char* const kSerialFailureText;    // the serial failure warning
+extern const char* const kEthernetFailureText;  // the Ethernet failure warning
+
+// Serial port.
+bool OpenSerialPort();
+void CloseSerialPort();
+void ApplySerialSettings();
+bool SerialPortIsOpen();
+
+// Timers. The frame gap is the end-of-frame silence; the reply time-out ends a try.
+void SetFrameGapTimer(int ms);
+int FrameGapTimerInterval();
+void StartReplyTimeout(int ms);
+void StopReplyTimeout();
+bool ReplyTimeoutRunning();
+
+// Sending and receiving: 0 sent (or nothing to send), 1 error.
+int SendSerialRequest(const std::vector<uint8_t>& request);
+int SendEthernetRequest(const std::vector<uint8_t>& request);
+// Wait results.
+enum WaitResult : int { kWaitFrame = 0, kWaitError = 1, kWaitAborted = 2, kWaitSingleByte = 8, kWaitTimeout = 9 };
+int WaitForReply(std::vector<uint8_t>& reply);
+
+// The TCP connection: Connect waits until it is connected or has failed (true when connected);
+// Send writes only while connected, else starts a connection and sends nothing.
+bool Connect();
+void Send(const std::vector<uint8_t>& txBuff);
+// The TCP error handler: tells the user, closes the connection, clears gblnEthernetConnected.
+void HandleTcpError(int number);
+// The time a Connect may take before it is given up (ms).
+inline constexpr int kConnectTimeoutMs = 3000;
+
+// Results of CheckReply.
+enum ReplyCheck : uint8_t {
+    kReplyValid = 0,
+    kReplyRefused = 1,        // function 0xE4, or an unexpected error
+    kReplyWrongFunction = 3,  // neither the request's function nor its exception form
+    kReplyOtherUnit = 4,
+    kReplyException = 5,
+    kReplyBadCrc = 6,
+    kReplyShort = 7,
+};
+uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& request);
+
+// One device request with up to three tries; true when a valid reply is in reply.
+bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap,
+                       bool& pageFlag);
+// The same for the callers that pass no page flag.
+bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap = 80);
+
+// Timing constants of the link.
+inline constexpr int kReplyTimeoutMs = 3000;
+inline constexpr int kScanReplyTimeoutMs = 250;
+inline constexpr int kTryPauseMs = 50;
+inline constexpr size_t kMaxReplyBytes = 256;
+// How often the wait looks at the transports (µs).
+inline constexpr int64_t kWaitPollMicros = 500;
+
+// Resets the link's timers and reception state (tests and the start of a new program run).
+void ResetLinkState();
+
+}  // namespace lumora

@@ -1,0 +1,102 @@
+// The link under test: a fake clock, a test responder, the device emulator behind a fake
+// serial port and a fake TCP client, and the link's globals in their start-up state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "editions/series.h"
+#include "link/comm_settings.h"
+#include "link/modbus_link.h"
+#include "link/testing/device_emulator.h"
+#include "link/testing/fake_transport.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+
+namespace lumora::testing {
+
+struct LinkHarness {
+    FakePump pump;
+    TestResponder responder;
+    DeviceEmulator device;
+    FakeSerialPort serial{device};
+    FakeTcpClient tcp{device};
+
+    LinkHarness() {
+        InstallLinkTransports(&serial, &tcp);
+        InstallUsbCableFinder(nullptr);
+        ResetLinkState();
+        gLinkHooks = LinkHooks{};
+        gblnEthernet = false;
+        gblnEthernetConnected = false;
+        gintPortSelection = 3;
+        gbytModbusId = 1;
+        gstrBaudRate = "9600";
+        gstrParity = "None";
+        gstrStopBits = "1";
+        gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
+        gbytProbeStep = 0;
+        gblnCommError = false;
+    }
+    ~LinkHarness() {
+        InstallLinkTransports(nullptr, nullptr);
+        ResetLinkState();
+    }
+    void OpenSerial() { ASSERT_TRUE(OpenSerialPort()); }
+    void UseEthernet() {
+        gblnEthernet = true;
+        gintPortSelection = kPortEthernet;
+        gstrIpAddress = "192.168.1.10";
+        glngEthernetPort = 502;
+        ASSERT_TRUE(Connect());
+    }
+    // Frames written, without their two CRC bytes, CRC checked.
+    std::vector<uint8_t> Sent(size_t index) const {
+        const auto& frames = serial.line.written.empty() ? tcp.line.written : serial.line.written;
+        EXPECT_LT(index, frames.size());
+        if (index >= frames.size()) return {};
+        std::vector<uint8_t> frame = frames[index];
+        EXPECT_EQ(CheckReplyCrc(frame), 0) << "frame " << index;
+        frame.resize(frame.size() - 2);
+        return frame;
+    }
+    size_t SentCount() const { return serial.line.written.size() + tcp.line.written.size(); }
+    double ElapsedMs(int64_t since) { return static_cast<double>(pump.MonotonicMicros() - since) / 1000.0; }
+};
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SelectEdition(Edition::Telvik);
+        h = std::make_unique<LinkHarness>();
+    }
+    void TearDown() override { h.reset(); }
+    std::unique_ptr<LinkHarness> h;
+};
+
+class LinkEditionTest : public ::testing::TestWithParam<Edition> {
+protected:
+    void SetUp() override {
+        SelectEdition(GetParam());
+        h = std::make_unique<LinkHarness>();
+    }
+    void TearDown() override {
+        h.reset();
+        SelectEdition(Edition::Telvik);
+    }
+    bool telvik() const { return GetParam() == Edition::Telvik; }
+    std::unique_ptr<LinkHarness> h;
+};
+
+inline std::string EditionLabel(const ::testing::TestParamInfo<Edition>& info) {
+    return info.param == Edition::Telvik ? "Telvik" : "Mardun";
+}
+
+}  // namespace lumora::testing
+
+#define INSTANTIATE_LINK_EDITIONS(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                     \
+                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
+                             ::lumora::testing::EditionLabel)

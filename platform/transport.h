@@ -1,0 +1,99 @@
+// The byte transports of the device link: the serial control (a COM port or the USB cable)
+// and the TCP client. Core code sees only these interfaces; the program installs the Qt
+// implementations at start-up and tests install fakes. Received bytes are buffered by the
+// transport and taken by the link while it waits (the link runs the pump meanwhile).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // Opens the link; on failure gives the error's description and false.
+    virtual bool Open(std::string& error) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Writes all bytes; on failure gives the error's description and false.
+    virtual bool Write(const uint8_t* data, size_t size, std::string& error) = 0;
+    // Bytes received and not yet taken.
+    virtual size_t BytesAvailable() = 0;
+    // Takes every received byte.
+    virtual std::vector<uint8_t> ReadAll() = 0;
+};
+
+// The serial control: a COM number (mapped to a device by the platform) and the settings
+// text "9600,N,8,1". The settings are applied when the port opens.
+class SerialTransport : public Transport {
+public:
+    virtual void SetPortNumber(int com) = 0;
+    virtual int PortNumber() const = 0;
+    virtual void SetSettings(const std::string& settings) = 0;
+    virtual std::string Settings() const = 0;
+};
+
+// TCP client states, numbered as the system's TCP control numbers them.
+enum TcpStates : int {
+    kTcpClosed = 0,
+    kTcpConnecting = 6,
+    kTcpConnected = 7,
+    kTcpError = 9,
+};
+
+// Socket error numbers the link reports by name.
+inline constexpr int kTcpErrorRefused = 10061;
+inline constexpr int kTcpErrorAborted = 10053;
+inline constexpr int kTcpErrorTimedOut = 10060;
+
+class TcpTransport : public Transport {
+public:
+    // Starts connecting (Open() is the same with the last host and port).
+    virtual void ConnectTo(const std::string& host, int port) = 0;
+    virtual int State() const = 0;
+    // Called by the transport when the connection fails or drops (with a socket error number).
+    void (*onError)(int number, void* context) = nullptr;
+    void* onErrorContext = nullptr;
+
+protected:
+    void RaiseError(int number) {
+        if (onError) onError(number, onErrorContext);
+    }
+};
+
+// Identity of one USB programming cable (a USB-serial bridge).
+struct UsbCableIdentity {
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    std::vector<uint8_t> serial;  // ASCII bytes as the bridge reports them
+};
+
+// Discovery of the attached USB programming cables.
+class UsbCableFinder {
+public:
+    virtual ~UsbCableFinder() = default;
+    virtual int CountDevices() = 0;
+    // False when the device cannot be opened or read.
+    virtual bool Identity(int index, UsbCableIdentity& identity) = 0;
+    // The COM number of the cable with this identity, -1 when it has none.
+    virtual int LookUpPortNumber(const UsbCableIdentity& identity) = 0;
+};
+
+// The installed transports; nullptr until installed.
+namespace transport_detail {
+inline SerialTransport* gSerial = nullptr;
+inline TcpTransport* gTcp = nullptr;
+inline UsbCableFinder* gUsb = nullptr;
+}  // namespace transport_detail
+
+inline SerialTransport* InstalledSerialTransport() { return transport_detail::gSerial; }
+inline TcpTransport* InstalledTcpTransport() { return transport_detail::gTcp; }
+inline UsbCableFinder* InstalledUsbCableFinder() { return transport_detail::gUsb; }
+inline void InstallSerialTransport(SerialTransport* serial) { transport_detail::gSerial = serial; }
+inline void InstallTcpTransport(TcpTransport* tcp) { transport_detail::gTcp = tcp; }
+inline void InstallUsbCableFinder(UsbCableFinder* finder) { transport_detail::gUsb = finder; }
+
+}  // namespace lumora
