@@ -1,0 +1,365 @@
+#include "shell/config_ini.h"
+
+#include "editions/series.h"
+#include "link/comm_settings.h"
+#include "model/file_lock.h"
+#include "model/program_image.h"
+#include "platform/message_box.h"
+#include "shell/strings/string_table.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumora {
+
+uint8_t gbytLanguageDlg = 0;
+int16_t gintUsbDriverFlag = 0;
+ConfigIniHooks gConfigIniHooks;
+
+namespace {
+
+constexpr size_t kMaxConfigBytes = 1u << 20;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
+}
+
+// Makes every missing level of an absolute folder path with mode 0700.
+void MakeFolders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        const std::string level = slash == std::string::npos ? folder : folder.substr(0, slash);
+        ::mkdir(level.c_str(), 0700);
+        if (slash == std::string::npos) break;
+    }
+}
+
+void ShowError(const std::string& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Critical); }
+
+struct NumberRange {
+    double lo, hi;
+};
+constexpr NumberRange kByte{0, 255};
+constexpr NumberRange kInt16{-32768, 32767};
+constexpr NumberRange kInt32{-2147483648.0, 2147483647.0};
+
+// The value of a key as a whole number in range; false (with a line in problems) when the
+// key is present but its value is not a number or does not fit.
+bool ReadNumber(std::string_view fileText, std::string_view key, NumberRange range, long& number,
+                std::string& problems) {
+    std::string value;
+    if (!FindConfigKey(fileText, key, value)) return false;
+    const std::string name(TrimBlanks(key.substr(0, key.find(":="))));
+    double parsed = 0;
+    if (!ConfigNumber(value, parsed)) {
+        problems += "Config.ini: the value \"" + value + "\" of " + name + " is not a number; it is not used.\n";
+        return false;
+    }
+    if (parsed < range.lo || parsed > range.hi) {
+        problems += "Config.ini: the value " + value + " of " + name + " is out of range; it is not used.\n";
+        return false;
+    }
+    number = static_cast<long>(parsed);
+    return true;
+}
+
+bool ReadText(std::string_view fileText, std::string_view key, std::string& text) {
+    return FindConfigKey(fileText, key, text);
+}
+
+}  // namespace
+
+bool IsPrivateWritableFolder(const std::string& folder) {
+    if (folder.empty()) return false;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (st.st_uid != ::geteuid()) return false;
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ProgramFolder(const std::string& executableFolder) {
+    if (IsPrivateWritableFolder(executableFolder)) return executableFolder;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base = xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.config";
+    if (base.empty() || base[0] != '/') return {};
+    const std::string folder = base + "/Lumora";
+    MakeFolders(folder);
+    return IsPrivateWritableFolder(folder) ? folder : std::string();
+}
+
+std::string ConfigIniPath() {
+    std::string folder = gstrProgramFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + std::string(kConfigFileName);
+}
+
+bool FindConfigKey(std::string_view fileText, std::string_view key, std::string& value) {
+    const std::string lowerKey = Lower(key);
+    size_t pos = 0;
+    while (pos < fileText.size()) {
+        size_t end = fileText.find_first_of(",\r\n", pos);
+        if (end == std::string_view::npos) end = fileText.size();
+        std::string_view item = fileText.substr(pos, end - pos);
+        pos = end + 1;
+        // A CR LF ends one item, not two.
+        if (end < fileText.size() && fileText[end] == '\r' && pos < fileText.size() && fileText[pos] == '\n') ++pos;
+        item = TrimBlanks(item);
+        if (item.empty() || item.substr(0, 2) == "//") continue;
+        const std::string lowered = Lower(item);
+        if (lowered.find(lowerKey) == std::string::npos) continue;
+        const size_t assign = lowered.find(":=");
+        const size_t start = assign == std::string::npos ? 2 : assign + 3;
+        value = start < lowered.size() ? lowered.substr(start) : std::string();
+        return true;
+    }
+    return false;
+}
+
+bool ConfigNumber(std::string_view text, double& number) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i == text.size()) {
+        number = 0;
+        return true;
+    }
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    double value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) {
+            value += (text[i] - '0') * scale;
+            digits = true;
+        }
+    }
+    if (!digits) return false;
+    number = std::nearbyint(negative ? -value : value);  // halves to the even neighbour
+    return true;
+}
+
+void SetConfigDefaults() {
+    gintPortSelection = 1;
+    gbytModbusId = 254;
+    gblnBigEndian = true;
+    gbytLanguageDlg = 0;
+    gintLanguageBase = 0;
+}
+
+void ReadConfigText(std::string_view fileText, std::string& problems) {
+    std::string unused;
+    if (!FindConfigKey(fileText, kConfigSection, unused)) return;
+    long n = 0;
+    std::string text;
+    if (ReadNumber(fileText, "Port:=", kInt16, n, problems)) gintPortSelection = static_cast<int32_t>(n);
+    if (ReadNumber(fileText, "Ethernet Port:= ", kInt32, n, problems)) glngEthernetPort = static_cast<int32_t>(n);
+    if (ReadText(fileText, "IP Address:= ", text)) gstrIpAddress = text;
+    if (ReadNumber(fileText, "Endian:=", kInt32, n, problems)) gblnBigEndian = n != 0;
+    if (ReadNumber(fileText, "ModbusID:=", kByte, n, problems)) {
+        if (n == 0) n = 1;
+        if (IsMardun() && n >= 248) n = 247;
+        gbytModbusId = static_cast<uint8_t>(n);
+    }
+    if (ReadNumber(fileText, "Language:=", kInt16, n, problems)) {
+        const bool known = n == kLanguageEnglish || n == kLanguagePortuguese || n == kLanguagePolish ||
+                           n == kLanguageSpanish;
+        gintLanguageBase = known ? static_cast<int16_t>(n) : kLanguageEnglish;
+    }
+    if (ReadNumber(fileText, "LanguageDlg:=", kByte, n, problems)) gbytLanguageDlg = static_cast<uint8_t>(n);
+    if (ReadNumber(fileText, "Value:= ", kInt16, n, problems)) gintUsbDriverFlag = static_cast<int16_t>(n);
+    if (ReadNumber(fileText, "BaudRate:= ", kByte, n, problems)) gbytBaudIndex = static_cast<uint8_t>(n >= 6 ? 0 : n);
+    if (ReadText(fileText, "StrBaudRate:= ", text)) gstrBaudRate = text;
+    if (ReadNumber(fileText, "Parity:= ", kByte, n, problems)) gbytParityIndex = static_cast<uint8_t>(n >= 3 ? 0 : n);
+    if (ReadText(fileText, "StrParity:= ", text)) gstrParity = text;
+    if (ReadNumber(fileText, "StopBit:= ", kByte, n, problems)) gbytStopIndex = static_cast<uint8_t>(n >= 2 ? 0 : n);
+    if (ReadText(fileText, "StrStopBit:= ", text)) gstrStopBits = text;
+}
+
+void ReadConfigIni() { ReadConfigIni(ConfigIniPath()); }
+
+void ReadConfigIni(const std::string& path) {
+    SetConfigDefaults();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ShowError("Unable to open " + path + ": " + std::strerror(errno));
+        return;
+    }
+    std::string text;
+    char buffer[4096];
+    bool failed = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxConfigBytes) {
+            ::close(fd);
+            ShowError("Unable to read " + path + ": the file is too large.");
+            return;
+        }
+    }
+    const int readErrno = errno;
+    ::close(fd);
+    if (failed) {
+        ShowError("Unable to read " + path + ": " + std::strerror(readErrno));
+        return;
+    }
+    std::string problems;
+    ReadConfigText(text, problems);
+    if (!problems.empty()) {
+        problems.pop_back();
+        ShowError(problems);
+    }
+}
+
+std::string ConfigIniText() {
+    const char* lines[] = {
+        "// Comments are written like this",
+        "",
+        "// This is a header do not delete this line",
+        "[APPLICATION SETTINGS]",
+        "",
+        "// Language Dialog box option",
+        "// 0 - If language dialog box is not shown at first run",
+        "// 1 - If language dialog box is shown at first run",
+        nullptr,  // 9 LanguageDlg
+        "",
+        "// Language Option",
+        "// 0 - English",
+        "// 900 - Portuguese",
+        "// 1800 - Polish",
+        "// 2700 - Spanish",
+        nullptr,  // 16 Language
+        "",
+        "// Endian Option",
+        "// 0 - Little endian",
+        "// 1 - Big endian",
+        nullptr,  // 21 Endian
+        "",
+        "// Modbus ID option",
+        "// Modbus ID from 1 to 247",
+        nullptr,  // 25 ModbusID
+        "",
+        "// Communication Port number",
+        "// 128 - USB to serial interface cable is used.",
+        "// 1 - 20 - Serial communication Port.",
+        "// 1000 - Ethernet communication.",
+        nullptr,  // 31 Port
+        "",
+        "// Ethernet Communication Port Number",
+        nullptr,  // 34 Ethernet Port
+        "",
+        "// IP Address",
+        nullptr,  // 37 IP Address
+        "",
+        "// First Time USB Driver Installation Setting ",
+        "// 0 - Driver are not Install First Time ",
+        "// 1 - Drivers are Install On First Run ",
+        nullptr,  // 42 Value
+        "",
+        "// Baud Rate",
+        nullptr,  // 45 BaudRate
+        nullptr,  // 46 StrBaudRate
+        "",
+        "// Parity",
+        nullptr,  // 49 Parity
+        nullptr,  // 50 StrParity
+        "",
+        "// StopBit",
+        nullptr,  // 53 StopBit
+        nullptr,  // 54 StrStopBit
+        "",
+    };
+    static_assert(sizeof(lines) / sizeof(lines[0]) == 55);
+    const std::string values[] = {
+        "LanguageDlg:= " + std::to_string(gbytLanguageDlg),
+        "Language:= " + std::to_string(gintLanguageBase),
+        std::string("Endian:= ") + (gblnBigEndian ? "1" : "0"),
+        "ModbusID:= " + std::to_string(gbytModbusId),
+        // The stored selection is 16 bits wide: the USB cable's bit 15 makes it negative.
+        "Port:= " + std::to_string(static_cast<int16_t>(gintPortSelection)),
+        "Ethernet Port:= " + std::to_string(glngEthernetPort),
+        "IP Address:= " + gstrIpAddress,
+        "Value:= " + std::to_string(gintUsbDriverFlag),
+        "BaudRate:= " + std::to_string(gbytBaudIndex),
+        "StrBaudRate:= " + gstrBaudRate,
+        "Parity:= " + std::to_string(gbytParityIndex),
+        "StrParity:= " + gstrParity,
+        "StopBit:= " + std::to_string(gbytStopIndex),
+        "StrStopBit:= " + gstrStopBits,
+    };
+    std::string out;
+    size_t next = 0;
+    for (const char* line : lines) {
+        out += line != nullptr ? std::string(line) : values[next++];
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool WriteConfigIni() { return WriteConfigIni(ConfigIniPath()); }
+
+bool WriteConfigIni(const std::string& path) {
+    const std::string text = ConfigIniText();
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string temp = folder + "/.Config.ini.XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    auto fail = [&](int error) {
+        ShowError("Unable to write " + path + ": " + std::strerror(error));
+        return false;
+    };
+    if (fd < 0) return fail(errno);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return fail(error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return fail(error);
+    }
+    if (!gblnEthernet && gConfigIniHooks.applySerialSettings != nullptr) gConfigIniHooks.applySerialSettings();
+    return true;
+}
+
+}  // namespace lumora
