@@ -380,6 +380,7 @@ uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& requ
             }
             return kReplyRefused;
         }
+        if (function == 0xE4) return kReplyException;  // the Mardun build has no 0xE4 step
         if (function & 0x80) {
             return (function == (request[1] | 0x80)) ? kReplyException : kReplyWrongFunction;
         }

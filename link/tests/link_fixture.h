@@ -23,6 +23,7 @@ struct LinkHarness {
     DeviceEmulator device;
     FakeSerialPort serial{device};
     FakeTcpClient tcp{device};
+    bool noiseSent = false;
 
     LinkHarness() {
         InstallLinkTransports(&serial, &tcp);

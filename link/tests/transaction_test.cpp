@@ -1,0 +1,408 @@
+// The transaction: tries, pauses, time-outs on the fake clock, CheckReply codes, the page
+// rule, the 0xE4 answer, probe mode, and the faults of the emulator on both transports.
+#include "link/device_requests.h"
+#include "link/tests/link_fixture.h"
+
+namespace lumora::testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes WithCrc(Bytes frame) {
+    frame.push_back(0);
+    frame.push_back(0);
+    AppendModbusCrc(frame);
+    return frame;
+}
+
+Bytes TimeRead() { return {1, 100, 0, 6, 0, 0, 0, 0}; }
+
+TEST(CheckReplyCodes, InTheirOrder) {
+    SelectEdition(Edition::Telvik);
+    Bytes request = WithCrc({1, 3, 0, 0, 0, 1});
+    struct Case {
+        Bytes reply;
+        uint8_t code;
+    };
+    Bytes badCrc = WithCrc({1, 3, 2, 0, 5});
+    badCrc.back() ^= 1;
+    const Case cases[] = {
+        {{1, 3, 0}, 7},
+        {badCrc, 6},
+        {WithCrc({2, 3, 2, 0, 5}), 4},
+        {WithCrc({1, 0xE4, 0, 0, 0}), 1},
+        {WithCrc({1, 0x83, 2}), 5},
+        {WithCrc({1, 0x84, 2}), kReplyWrongFunction},
+        {WithCrc({1, 4, 2, 0, 5}), kReplyWrongFunction},
+        {WithCrc({1, 3, 2, 0, 5}), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckReply(c.reply, request), c.code);
+    SelectEdition(Edition::Mardun);
+    EXPECT_EQ(CheckReply(WithCrc({1, 0xE4, 0, 0, 0}), request), 5);
+    SelectEdition(Edition::Telvik);
+}
+
+TEST_F(LinkTest, FirstTryValid) {
+    h->OpenSerial();
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 1u);
+    EXPECT_EQ(reply.size(), 11u);
+    EXPECT_TRUE(h->responder.shown().empty());
+}
+
+TEST_F(LinkTest, TimeoutThenValidReply) {
+    h->OpenSerial();
+    h->device.AddFault({Fault::Silence, 1});
+    const int64_t start = h->pump.MonotonicMicros();
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 2u);
+    EXPECT_FALSE(gblnCommError);
+    EXPECT_TRUE(h->responder.shown().empty());
+    // 3000 ms time-out, 50 ms pause, then 2 ms answer and the 80 ms gap.
+    EXPECT_NEAR(h->ElapsedMs(start), 3000 + 50 + 2 + 80, 3);
+}
+
+TEST_F(LinkTest, NoReplyCostsThreeTimeoutsAndThePauses) {
+    h->OpenSerial();
+    h->device.AddFault({Fault::Silence, -1});
+    const int64_t start = h->pump.MonotonicMicros();
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    // The pause after the third try is spent before the give-up, as the tries count.
+    EXPECT_NEAR(h->ElapsedMs(start), 3 * 3000 + 3 * 50, 3);
+    ASSERT_EQ(h->responder.shown().size(), 1u);
+    EXPECT_EQ(h->responder.lastText(), kSerialFailureText);
+    EXPECT_EQ(h->responder.shown()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(h->responder.shown()[0].title, "Lumora");
+    EXPECT_TRUE(gblnCommError);
+    EXPECT_EQ(gintCommAbort[0], -1);
+}
+
+TEST_F(LinkTest, FaultsOnEveryTryGiveTheInvalidReplyBox) {
+    const Fault faults[] = {Fault::BadCrc, Fault::Exception, Fault::OtherUnit, Fault::WrongFunction,
+                            Fault::FunctionE4};
+    for (Fault fault : faults) {
+        h.reset();
+        h = std::make_unique<LinkHarness>();
+        h->OpenSerial();
+        h->device.AddFault({fault, -1});
+        Bytes request = TimeRead(), reply;
+        EXPECT_FALSE(ModbusTransaction(request, reply, 80)) << static_cast<int>(fault);
+        EXPECT_EQ(h->SentCount(), 3u);
+        ASSERT_EQ(h->responder.shown().size(), 1u);
+        EXPECT_EQ(h->responder.lastText(), kInvalidReplyText);
+        EXPECT_EQ(h->responder.shown()[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(gblnCommError);
+        EXPECT_EQ(gintCommAbort[0], 0);
+    }
+}
+
+TEST_F(LinkTest, TwoBadRepliesAndATimeoutGiveTheFailureWarning) {
+    h->OpenSerial();
+    h->device.AddFault({Fault::BadCrc, 2});
+    h->device.AddFault({Fault::Silence, 1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    ASSERT_EQ(h->responder.shown().size(), 1u);
+    EXPECT_EQ(h->responder.lastText(), kSerialFailureText);
+}
+
+TEST_F(LinkTest, AnotherUnitIsRetriedLikeAWrongCrc) {
+    h->OpenSerial();
+    h->device.AddFault({Fault::OtherUnit, 1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 2u);
+    EXPECT_TRUE(h->responder.shown().empty());
+}
+
+TEST_F(LinkTest, SingleByteAndOverlongFramesEndTheTry) {
+    h->OpenSerial();
+    h->device.AddFault({Fault::SingleByte, 1});
+    Bytes request = TimeRead(), reply;
+    const int64_t start = h->pump.MonotonicMicros();
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 2u);
+    EXPECT_LT(h->ElapsedMs(start), 400);  // no reply time-out was waited for
+    // More than 256 bytes in one frame: wait error after its box, then the next try.
+    h->responder.clear();
+    h->serial.line.answerMicros = 5000;
+    h->device.AddFault({Fault::Silence, 1});
+    struct Noise {
+        static void Pump(FakePump&, void* context) {
+            auto* harness = static_cast<LinkHarness*>(context);
+            if (harness->serial.line.written.size() == 3 && !harness->noiseSent) {
+                harness->noiseSent = true;
+                harness->serial.line.Inject(Bytes(300, 0x55));
+            }
+        }
+    };
+    h->pump.onPump = Noise::Pump;
+    h->pump.onPumpContext = h.get();
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    h->pump.onPump = nullptr;
+    EXPECT_TRUE(h->responder.anyContains("longer than a Modbus frame"));
+}
+
+TEST_F(LinkTest, SplitReplyIsGatheredWithinTheGapAndCutBeyondIt) {
+    h->OpenSerial();
+    h->device.AddFault({.fault = Fault::Split, .count = 1, .splitGapMicros = 60'000, .splitAt = 4});
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 1u);
+    // A pause longer than the gap ends the frame: the first part fails its CRC and the try is repeated.
+    h->device.AddFault({.fault = Fault::Split, .count = 1, .splitGapMicros = 120'000, .splitAt = 4});
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 3u);
+}
+
+TEST_F(LinkTest, LateReplyBeyondTheTimeoutIsATimeout) {
+    h->OpenSerial();
+    h->device.AddFault({.fault = Fault::Late, .count = 1, .delayMicros = 3'500'000});
+    Bytes request = TimeRead(), reply;
+    const int64_t start = h->pump.MonotonicMicros();
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 2u);
+    EXPECT_GE(h->ElapsedMs(start), 3000);
+    // A late reply within the time-out is simply a slow device.
+    h->device.AddFault({.fault = Fault::Late, .count = 1, .delayMicros = 2'500'000});
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 3u);
+}
+
+TEST_F(LinkTest, FrameGapStretchesAtLowBaudRates) {
+    gstrBaudRate = "1200";
+    h->OpenSerial();
+    Bytes request = TimeRead(), reply;
+    const int64_t start = h->pump.MonotonicMicros();
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(FrameGapTimerInterval(), 640);
+    EXPECT_NEAR(h->ElapsedMs(start), 2 + 640, 2);
+}
+
+TEST_F(LinkTest, ClosedSerialPortReturnsAtOnce) {
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 0u);
+    EXPECT_TRUE(h->responder.shown().empty());
+    EXPECT_FALSE(gblnCommError);
+}
+
+TEST_F(LinkTest, EveryTryReopensThePortOnTheUsbCableNumber) {
+    gintPortSelection = -32765;  // the USB cable on COM 3
+    h->OpenSerial();
+    h->device.AddFault({Fault::Silence, 1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->serial.opens, 3);
+    for (int port : h->serial.openedPorts) EXPECT_EQ(port, 3);
+}
+
+TEST_F(LinkTest, PortInUseAtReopenShowsItsErrorAndTimesOut) {
+    h->OpenSerial();
+    h->serial.openFails = true;
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 0u);
+    EXPECT_TRUE(h->responder.anyContains("already open"));
+    EXPECT_EQ(h->responder.lastText(), kSerialFailureText);
+}
+
+TEST_F(LinkTest, UserAbortEndsWithoutAMessage) {
+    h->OpenSerial();
+    h->device.AddFault({Fault::Silence, -1});
+    static bool closed = false;
+    closed = false;
+    gLinkHooks.closeCommErrorDialog = [] { closed = true; };
+    h->pump.onPump = [](FakePump& pump, void*) {
+        if (pump.MonotonicMicros() > 2'000'000) gintCommAbort[0] = -1;
+    };
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    h->pump.onPump = nullptr;
+    EXPECT_EQ(h->SentCount(), 1u);
+    EXPECT_TRUE(h->responder.shown().empty());
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(gblnCommError);
+}
+
+TEST_F(LinkTest, MiddlePageRepeatCarriesPhase2) {
+    h->OpenSerial();
+    std::vector<uint8_t> data(600, 7);
+    h->device.AddFault({.fault = Fault::Silence, .count = 1, .function = 101, .phase = 1});
+    h->device.AddFault({.fault = Fault::Silence, .count = 1, .function = 101, .phase = 4});
+    h->device.AddFault({.fault = Fault::Silence, .count = 1, .function = 101, .phase = 3});
+    EXPECT_TRUE(WriteDeviceArea(2, data, 600));
+    std::vector<int> phases;
+    for (size_t i = 0; i < h->SentCount(); ++i) phases.push_back(h->Sent(i)[2]);
+    EXPECT_EQ(phases, (std::vector<int>{4, 4, 1, 2, 3, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(h->device.ladder.begin(), h->device.ladder.begin() + 600), data);
+}
+
+TEST_F(LinkTest, CompatibilityAnswerInTheE4FormIsCarriedByTheNextTry) {
+    h->OpenSerial();
+    h->device.AddFault({.fault = Fault::FunctionE4, .count = 1, .e4Bytes = {5, 6, 7, 8}});
+    Bytes request = {1, 100, 1, 14, 0, 4, 1, 2, 1, 0, 0, 0}, reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 50));
+    ASSERT_EQ(h->SentCount(), 2u);
+    EXPECT_EQ(h->Sent(1), (Bytes{1, 100, 1, 14, 0, 4, 5, 6, 7, 8}));  // Sent() checks the new CRC
+    // Another length changes nothing.
+    h->device.AddFault({.fault = Fault::Truncated, .count = 1, .keepBytes = 5});
+    h->device.AddFault({.fault = Fault::FunctionE4, .count = 1, .e4Bytes = {9, 9, 9, 9}});
+    Bytes other = {1, 100, 1, 14, 0, 4, 1, 2, 1, 0, 0, 0};
+    std::vector<uint8_t> e4short = WithCrc({1, 0xE4, 1, 14, 0, 4, 9, 9, 9});
+    EXPECT_EQ(CheckReply(e4short, other), 1);
+    EXPECT_EQ(other[6], 1);
+}
+
+TEST_F(LinkTest, ProbeCountsAReplyFromTheDeviceAsFound) {
+    h->OpenSerial();
+    gblnProbeMode = true;
+    h->device.AddFault({Fault::BadCrc, -1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_TRUE(gblnDeviceFound);
+    EXPECT_TRUE(h->responder.shown().empty());
+    EXPECT_EQ(h->SentCount(), 3u);
+}
+
+TEST_F(LinkTest, ProbeReplyFromAnotherUnitEndsInTheInvalidReplyBox) {
+    h->OpenSerial();
+    gblnProbeMode = true;
+    h->device.AddFault({Fault::Exception, -1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->responder.lastText(), kInvalidReplyText);
+    EXPECT_TRUE(gblnCommError);
+}
+
+TEST_F(LinkTest, ProbeAbortEndsTheRemainingTriesAtOnce) {
+    h->OpenSerial();
+    gblnProbeMode = true;
+    h->device.AddFault({Fault::Silence, -1});
+    h->pump.onPump = [](FakePump& pump, void*) {
+        if (pump.MonotonicMicros() > 1'500'000) gintCommAbort[0] = -1;
+    };
+    const int64_t start = h->pump.MonotonicMicros();
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    h->pump.onPump = nullptr;
+    EXPECT_LT(h->ElapsedMs(start), 1000);
+    EXPECT_EQ(gintCommAbort[0], -1);
+    EXPECT_TRUE(h->responder.shown().empty());
+}
+
+TEST_F(LinkTest, ScanCostsOneShortTryPerAddress) {
+    h->OpenSerial();
+    gblnProbeMode = gblnFastScan = true;
+    gbytProbeStep = 2;
+    h->device.AddFault({Fault::Silence, -1});
+    const int64_t start = h->pump.MonotonicMicros();
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 1u);
+    EXPECT_NEAR(h->ElapsedMs(start), 250, 1);
+    EXPECT_TRUE(h->responder.shown().empty());
+}
+
+TEST_F(LinkTest, ProbeLastStepShowsTheDialogOnSerialAndTheWarningOnEthernet) {
+    h->OpenSerial();
+    gblnProbeMode = true;
+    gbytProbeStep = 2;
+    static int dialogs = 0;
+    dialogs = 0;
+    gLinkHooks.showCommErrorDialog = [] { ++dialogs; };
+    h->device.AddFault({Fault::Silence, -1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(h->responder.shown().empty());
+    CloseSerialPort();
+    h->UseEthernet();
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(h->responder.lastText(), kEthernetFailureText);
+    EXPECT_FALSE(gblnCommError);
+}
+
+TEST_P(LinkEditionTest, ShortSerialRepliesNeedTheThresholdOfTheEdition) {
+    h->OpenSerial();
+    Bytes request = {1, 102, 0, 0}, reply;  // the device answers with 4 bytes
+    EXPECT_EQ(ModbusTransaction(request, reply, 80), telvik());
+    EXPECT_EQ(h->SentCount(), telvik() ? 1u : 3u);
+}
+
+// ---- TCP ----
+
+TEST_F(LinkTest, TcpSegmentsAreGatheredAndStaleBytesDropped) {
+    h->UseEthernet();
+    h->device.AddFault({.fault = Fault::Split, .count = 1, .splitGapMicros = 30'000, .splitAt = 2});
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 1u);
+    EXPECT_EQ(reply.size(), 11u);
+    // A reply left over from an earlier exchange waits on the connection before the send.
+    h->tcp.line.Inject(WithCrc({1, 100, 0, 6, 0, 3, 1, 1, 1}));
+    h->pump.Advance(100'000);
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(reply[6], 9);
+    EXPECT_TRUE(h->responder.shown().empty());
+}
+
+TEST_F(LinkTest, TcpSingleByteIsWaitResult8) {
+    h->UseEthernet();
+    h->device.AddFault({Fault::SingleByte, 1});
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 2u);
+}
+
+TEST_F(LinkTest, TcpNotConnectedSendsNothingAndFailsWithoutWaiting) {
+    gblnEthernet = true;
+    Bytes request = TimeRead(), reply;
+    const int64_t start = h->pump.MonotonicMicros();
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 0u);
+    EXPECT_LT(h->ElapsedMs(start), 200);
+    EXPECT_EQ(h->responder.lastText(), kEthernetFailureText);
+}
+
+TEST_F(LinkTest, TcpDropDuringTheWaitEndsTheTry) {
+    h->UseEthernet();
+    h->device.AddFault({Fault::Silence, -1});
+    h->tcp.dropAt = h->pump.MonotonicMicros() + 500'000;
+    const int64_t start = h->pump.MonotonicMicros();
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_LT(h->ElapsedMs(start), 1000);
+    ASSERT_EQ(h->responder.shown().size(), 2u);
+    EXPECT_EQ(h->responder.shown()[0].text, "Port Number is busy.\nPlease enter a valid available Port Number.");
+    EXPECT_EQ(h->responder.lastText(), kEthernetFailureText);
+    EXPECT_FALSE(gblnEthernetConnected);
+}
+
+TEST_F(LinkTest, ConnectEndsOnRefusalAndOnATimeout) {
+    gstrIpAddress = "10.0.0.1";
+    glngEthernetPort = 503;
+    h->tcp.outcome = FakeTcpClient::ConnectOutcome::Refuse;
+    EXPECT_FALSE(Connect());
+    EXPECT_EQ(h->responder.lastText(), "Invalid Port Number. Please enter a valid Port Number.");
+    EXPECT_EQ(h->tcp.host, "10.0.0.1");
+    EXPECT_EQ(h->tcp.port, 503);
+    h->tcp.outcome = FakeTcpClient::ConnectOutcome::Never;
+    const int64_t start = h->pump.MonotonicMicros();
+    EXPECT_FALSE(Connect());
+    EXPECT_NEAR(h->ElapsedMs(start), kConnectTimeoutMs, 2);
+    EXPECT_TRUE(h->responder.anyContains("Connection with Ethernet Port could not be established because"));
+    EXPECT_EQ(h->tcp.State(), kTcpClosed);
+    h->tcp.outcome = FakeTcpClient::ConnectOutcome::Succeed;
+    EXPECT_TRUE(Connect());
+    EXPECT_TRUE(gblnEthernetConnected);
+}
+
+INSTANTIATE_LINK_EDITIONS(LinkEditionTest);
+
+}  // namespace
+}  // namespace lumora::testing
