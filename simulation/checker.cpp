@@ -73,6 +73,13 @@ bool FindContact(int16_t open, int16_t closed, int16_t number, int& rung, int& s
     return false;
 }
 
+// The location word of slot gintErrorSlot (1..3) from entries first .. first + 2.
+std::string SlotText(int first, const char* english) {
+    const int slot = gintErrorSlot;
+    if (slot >= 1 && slot <= 3) return TableText(first + slot - 1, (english + Num(slot)).c_str());
+    return TableText(first, english) + Num(slot);
+}
+
 }  // namespace
 
 void AddErrorRow(int16_t severity) {
@@ -87,8 +94,10 @@ void AddErrorRow(int16_t severity) {
     }
     switch (gintErrorLocation) {
         case kLocationNone: row.location = "--"; break;
-        case kLocationContact: row.location = TableText(4033, "Contact-") + Num(gintErrorSlot); break;
-        case kLocationConnection: row.location = TableText(4036, "Connection-") + Num(gintErrorSlot); break;
+        // The table holds one location word per slot ("Contact-1" .. "Contact-3"); the slot's own
+        // entry is shown, so that slot 2 reads "Contact-2".
+        case kLocationContact: row.location = SlotText(4033, "Contact-"); break;
+        case kLocationConnection: row.location = SlotText(4036, "Connection-"); break;
         case kLocationCoil: row.location = TableText(4039, "Coil"); break;
         default: break;  // an unknown kind leaves the column empty
     }
