@@ -91,14 +91,15 @@ bool UnicodeToCp1252(char32_t ch, uint8_t& byte) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else {
-            AppendUtf8(out, Cp1252ToUnicode(b));
-        }
+    size_t run = 0;  // start of the ASCII bytes not yet copied
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (b < 0x80) continue;
+        out.append(bytes, run, i - run);
+        AppendUtf8(out, Cp1252ToUnicode(b));
+        run = i + 1;
     }
+    out.append(bytes, run, std::string_view::npos);
     return out;
 }
 
@@ -107,10 +108,11 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
-        const auto b0 = static_cast<uint8_t>(utf8[i]);
-        if (b0 < 0x80) {
-            out.push_back(static_cast<char>(b0));
-            ++i;
+        size_t ascii = i;
+        while (ascii < utf8.size() && static_cast<uint8_t>(utf8[ascii]) < 0x80) ++ascii;
+        if (ascii > i) {
+            out.append(utf8, i, ascii - i);
+            i = ascii;
             continue;
         }
         char32_t ch;

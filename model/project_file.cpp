@@ -6,6 +6,8 @@
 #include "shell/strings/string_table.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +30,11 @@ constexpr std::string_view kVersionMardun = "1.1.21";
 // ---- Writing ----------------------------------------------------------------------------
 
 void AppendNumber(std::string& out, int value) {
-    out.push_back(' ');
-    out += std::to_string(value);
-    out.push_back(' ');
+    char digits[16];
+    digits[0] = ' ';
+    char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, value).ptr;
+    *end++ = ' ';
+    out.append(digits, end);
 }
 
 void EndLine(std::string& out) { out += "\r\n"; }
@@ -44,17 +48,16 @@ void AppendRow(std::string& out, const Row& row, int columns) {
 // 1252 bytes of a text item with every line break (CR LF, lone CR, lone LF) as one byte.
 void AppendText(std::string& out, const std::string& text, char lineBreak) {
     const std::string bytes = Utf8ToCp1252(text);
+    size_t run = 0;  // start of the bytes not yet copied
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            out.push_back(lineBreak);
-        } else if (c == '\n') {
-            out.push_back(lineBreak);
-        } else {
-            out.push_back(c);
-        }
+        if (c != '\r' && c != '\n') continue;
+        out.append(bytes, run, i - run);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        out.push_back(lineBreak);
+        run = i + 1;
     }
+    out.append(bytes, run, std::string::npos);
     EndLine(out);
 }
 
@@ -348,28 +351,27 @@ bool WriteProgramFile(const std::string& path, const ProgramModel& model) {
     const fs::path target(path);
     if (path.empty() || !target.has_filename()) return fail(std::make_error_code(std::errc::invalid_argument));
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A fresh hidden file beside the target, created exclusively (never an existing file or link).
     std::random_device random;
-    for (int attempt = 0; attempt < 8 && temp.empty(); ++attempt) {
+    std::FILE* file = nullptr;
+    int openError = 0;
+    for (int attempt = 0; attempt < 8 && !file; ++attempt) {
         const fs::path candidate =
             folder / ("." + target.filename().string() + ".tmp" + std::to_string(random() & 0xFFFFFF));
-        if (!fs::exists(candidate, ec)) temp = candidate;
-    }
-    if (temp.empty()) return fail(std::make_error_code(std::errc::file_exists));
-
-    {
         errno = 0;
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) {
-            const int error = errno ? errno : EACCES;
-            temp.clear();  // nothing was created
-            return fail(std::error_code(error, std::generic_category()));
-        }
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file.good()) return fail(std::error_code(errno ? errno : EIO, std::generic_category()));
-        file.close();
-        if (file.fail()) return fail(std::error_code(errno ? errno : EIO, std::generic_category()));
+        file = std::fopen(candidate.c_str(), "wbx");
+        openError = errno;
+        if (file) temp = candidate;
+        if (!file && openError != EEXIST) break;
     }
+    if (!file) return fail(std::error_code(openError ? openError : EACCES, std::generic_category()));
+
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    int writeError = written ? 0 : errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!closed && writeError == 0) writeError = errno;
+    if (!written || !closed) return fail(std::error_code(writeError ? writeError : EIO, std::generic_category()));
     // The new file keeps the permissions of the one it replaces.
     const fs::file_status old = fs::status(target, ec);
     if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
