@@ -23,7 +23,9 @@ TEST_P(LinkEditionTest, WholeImageWrittenAndReadBack) {
     EXPECT_TRUE(h->responder.shown().empty());
     ProgramImage back;
     EXPECT_TRUE(ReadLadderArea(back));
-    if (telvik()) EXPECT_TRUE(ReadBlockDataArea(back));
+    if (telvik()) {
+        EXPECT_TRUE(ReadBlockDataArea(back));
+    }
     EXPECT_TRUE(std::equal(image.data(), image.data() + ProgramImage::size(), back.data()));
     // The page layout of the download.
     std::vector<int> pages, phases, counts;
