@@ -1,6 +1,9 @@
 #include "editor/editor_state.h"
 
+#include "editor/palette.h"
 #include "model/program_model.h"
+#include "model/undo.h"
+#include "simulation/checker.h"
 
 namespace lumora {
 
@@ -34,7 +37,13 @@ Colour CellBackColour(int kind, int slot) {
 
 void RecordEditUndoStep() {
     if (gEditorHooks.recordUndoStep) gEditorHooks.recordUndoStep();
+    else RecordUndoStep();
     gblnModified = true;
+}
+
+void InstallEditorServices() {
+    gUndoHooks.selectedCell = [] { return gintCurrentCell[0]; };
+    gCheckerHooks.markUsedPaletteElements = [] { MarkUsedPaletteElements(); };
 }
 
 void ResetEditorState() {

@@ -90,8 +90,8 @@ Colour CellBackColour(int kind, int slot);
 // ---- Hooks ----------------------------------------------------------------------------------
 struct EditorHooks {
     // Neighbours.
-    void (*recordUndoStep)() = nullptr;  // undo snapshot; without it only the modified flag is set
-    void (*checkProgram)() = nullptr;    // the program check; without it the used flags are recomputed
+    void (*recordUndoStep)() = nullptr;  // replaces the undo snapshot (tests count the steps)
+    void (*checkProgram)() = nullptr;    // replaces the program check
     // Ladder window.
     void (*paintCell)(int kind, int slot) = nullptr;  // repaint one cell from gLadderView
     void (*headersChanged)() = nullptr;               // number bar and rung comment boxes rewritten
@@ -115,8 +115,13 @@ struct EditorHooks {
 };
 extern EditorHooks gEditorHooks;
 
-// The undo step every edit takes before it changes the ladder; sets the modified flag.
+// The undo step every edit takes before it changes the ladder (RecordUndoStep); sets the
+// modified flag.
 void RecordEditUndoStep();
+
+// Connects the editor to the undo snapshots (the current cell they store) and to the program
+// check (whose last step renews the palette's check marks). Called once at start-up.
+void InstallEditorServices();
 
 // Back to the state after the ladder window's load: nothing selected, top rung 0, normal
 // colours, no marked rung. Tests use it between cases.

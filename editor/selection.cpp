@@ -227,7 +227,7 @@ void VScrollChanged(int value) {
         default: kind = kSelCoil; slot = d; break;
     }
     DeselectPresentCell();
-    if (!gblnPrintingLadder) SelectCell(kind, slot);
+    if (!gblnPrintingLadder && gintSelectedColumn != kSelNone) SelectCell(kind, slot);
 }
 
 void MouseWheel(int32_t, int32_t rotation, int32_t, int32_t) {

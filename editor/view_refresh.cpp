@@ -6,9 +6,9 @@
 #include "editor/editor_state.h"
 #include "editor/palette.h"
 #include "model/program_model.h"
-#include "model/used_flags.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
+#include "simulation/checker.h"
 
 #include <cstdio>
 #include <exception>
@@ -63,13 +63,8 @@ void RefreshLadderView(int16_t mode) {
     Run([] { ShowCommentCaptions(); });
     if (mode == -1) {
         Run([] {
-            if (gEditorHooks.checkProgram) {
-                gEditorHooks.checkProgram();
-            } else {
-                // Without the checker the used bits and the palette's marks still follow the edit.
-                UpdateBlockUsedFlags();
-                MarkUsedPaletteElements();
-            }
+            if (gEditorHooks.checkProgram) gEditorHooks.checkProgram();
+            else CheckProgram();
         });
     }
 }

@@ -22,6 +22,7 @@ inline void FreshEditor() {
     gblnModified = false;
     gblnRunMode = false;
     gEditorHooks = EditorHooks{};
+    InstallEditorServices();
     gEditorHooks.recordUndoStep = [] { ++gUndoSteps; };
     gUndoSteps = 0;
     gintPalettePage = 0;
