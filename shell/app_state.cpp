@@ -1,0 +1,35 @@
+#include "shell/app_state.h"
+
+#include "editions/series.h"
+
+namespace lumora {
+
+std::chrono::system_clock::time_point gdatStartTime{};
+std::string gstrDecimalSeparator = ".";
+bool gblnMainWindowReady = false;
+std::string gstrDstSettings[15];
+int32_t glngStatusBarMargin = 0;
+std::string gstrHelpFile;
+
+std::string AppVersionNumbers() {
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+           std::to_string(kVersionRevision);
+}
+
+std::string SplashVersionText() {
+    return "Version " + AppVersionNumbers() + (IsMardun() ? "  (Mardun)" : "   (Telvik)");
+}
+
+std::string AboutVersionText() {
+    return "Version " + AppVersionNumbers() + (IsMardun() ? "   (Mardun)" : "  (Telvik)");
+}
+
+std::string DecimalSeparatorOf(const std::string& oneHalfText) {
+    return oneHalfText.size() >= 2 ? oneHalfText.substr(1, 1) : std::string(".");
+}
+
+void ClearDstSettings() {
+    for (auto& s : gstrDstSettings) s = "0";
+}
+
+}  // namespace lumora

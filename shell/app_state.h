@@ -1,0 +1,39 @@
+// Process-wide values of the application shell, set during start-up and read by the other
+// subsystems: start time, decimal separator, the main-window-ready flag, the maker's name,
+// (the maker's name gstrCompanyName is in model/undo.h) the remembered daylight-saving entries, the status-bar margin, the help file, and the
+// program's version texts.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace lumora {
+
+// The program's own version.
+inline constexpr int kVersionMajor = 1;
+inline constexpr int kVersionMinor = 0;
+inline constexpr int kVersionRevision = 0;
+
+extern std::chrono::system_clock::time_point gdatStartTime;  // local date and time at start
+extern std::string gstrDecimalSeparator;                     // "." or "," of the user's locale
+extern bool gblnMainWindowReady;                             // set just before the main window loads
+extern std::string gstrDstSettings[15];                      // the Device Clock dialog's remembered entries
+extern int32_t glngStatusBarMargin;                          // status bar height + 100, twips
+extern std::string gstrHelpFile;                             // program folder + "/RUROVIZIDER.oru"
+
+// "1.0.0": major.minor.revision without leading zeros (gstrAppVersion).
+std::string AppVersionNumbers();
+// The splash's version text: "Version 1.0.0   (Telvik)" (three blanks; Mardun "  (Mardun)", two).
+// It names the undo, redo and attachment folders.
+std::string SplashVersionText();
+// The About window's version text: two blanks before "(Telvik)", three before "(Mardun)".
+std::string AboutVersionText();
+
+// The second character of the number one half written in a locale ("0.5" -> ".").
+std::string DecimalSeparatorOf(const std::string& oneHalfText);
+
+// Sets the 15 daylight-saving entries to "0".
+void ClearDstSettings();
+
+}  // namespace lumora

@@ -1,0 +1,84 @@
+#include "shell/forms/app_main.h"
+
+#include "model/file_lock.h"
+#include "model/program_model.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_services.h"
+#include "shell/config_ini.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/opening_form.h"
+#include "shell/forms/registry.h"
+#include "shell/program_files.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <exception>
+
+namespace lumora {
+namespace {
+QPointer<frmMain> gStarted;
+
+QWidget* Load(const std::function<QWidget*(frmMain&)>& factory, frmMain& main) {
+    if (!factory) return nullptr;
+    return factory(main);
+}
+}  // namespace
+
+frmMain* StartedMainWindow() { return gStarted.data(); }
+
+void SetProgramFolderFromExecutable() {
+    const std::string folder = ProgramFolder(FromQ(QCoreApplication::applicationDirPath()));
+    gstrProgramFolder = folder.empty() ? FromQ(QCoreApplication::applicationDirPath()) : folder;
+}
+
+int RunLumora(int argc, char** argv, const StartupOptions& options) {
+    QApplication::setApplicationName("Lumora");
+    QApplication::setOrganizationName("Kezmor");
+    if (options.installServices) InstallQtServices();
+    frmMain* main = nullptr;
+    try {
+        if (options.programFolder.empty())
+            SetProgramFolderFromExecutable();
+        else
+            gstrProgramFolder = options.programFolder;
+        // The path of a project file to open, if given (a path with blanks arrives whole).
+        const std::string path = argc > 1 && argv[1] ? CommandLinePath(argv[1]) : std::string();
+        if (!StartupBeforeMainWindow(path, FromQ(QLocale().toString(0.5)))) return 1;
+        main = new frmMain;
+        gStarted = main;
+        main->Load();
+        main->showMaximized();
+        main->LoadViewModeTick();
+        if (options.showSplash)
+            main->splash()->ShowModal();
+        else
+            main->splash()->CloseSplash();
+        // The ladder window (which opens the command-line file or starts an empty program and
+        // shows the palette and the error list), the error list and the palette.
+        auto& children = ChildWindows();
+        main->Form1 = Load(children.ladderWindow, *main);
+        if (!main->Form1) LoadStartupProgram();
+        if (!main->error_form) main->error_form = Load(children.errorList, *main);
+        if (!main->Form2) main->Form2 = Load(children.palette, *main);
+        main->ArrangeChildWindows();
+        if (main->Form1) main->Form1->show();
+        main->ArrangeChildWindows();
+        if (children.afterStartup) children.afterStartup(*main);
+    } catch (const std::exception& e) {
+        // Any start-up error is shown; the windows created so far close and the program ends.
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        delete main;
+        return 1;
+    }
+    if (!options.runEventLoop) return 0;
+    const int code = QApplication::exec();
+    delete main;
+    return code;
+}
+
+}  // namespace lumora

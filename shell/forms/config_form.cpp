@@ -1,0 +1,126 @@
+#include "shell/forms/config_form.h"
+
+#include "model/device_models.h"
+#include "model/program_model.h"
+#include "platform/qt/qt_services.h"
+#include "shell/forms/design.h"
+#include "shell/forms/localize.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/registry.h"
+#include "shell/forms/scaling.h"
+#include "shell/model_choice.h"
+#include "shell/program_files.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace lumora {
+
+config_form::config_form(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName("config_form");
+    SetTag(this, 4043);
+    setWindowTitle("4043");
+    setProperty("HelpContextID", 390);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName("Frame1");
+    PlaceTwips(Frame1, 120, 60, 9840, 2900);
+    gd1 = new QTableWidget(ModelRowCount() + 1, kModelGridColumns, Frame1);
+    gd1->setObjectName("gd1");
+    gd1->horizontalHeader()->hide();
+    gd1->verticalHeader()->hide();
+    gd1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gd1->setSelectionMode(QAbstractItemView::SingleSelection);
+    gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PlaceTwips(gd1, 120, 240, 9600, 2560);
+
+    Frame2 = new QGroupBox("4044", this);
+    Frame2->setObjectName("Frame2");
+    SetTag(Frame2, 4044);
+    PlaceTwips(Frame2, 120, 3060, 3600, 720);
+    const char* names[3] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        Check1[i] = new QCheckBox(names[i], Frame2);
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        PlaceTwips(Check1[i], 240 + i * 1100, 300, 900, 300);
+    }
+    Command1 = new QPushButton("4084", this);
+    Command1->setObjectName("Command1");
+    SetTag(Command1, 4084);
+    Command1->setDefault(true);
+    PlaceTwips(Command1, 6480, 3180, 1575, 495);
+    Command2 = new QPushButton("4085", this);
+    Command2->setObjectName("Command2");
+    SetTag(Command2, 4085);
+    PlaceTwips(Command2, 8280, 3180, 1575, 495);
+    PlaceTwips(this, 0, 0, 10215, 4260);
+
+    // Load: the grid, the current model's row, the module check boxes.
+    const int defaultWidth = 80, defaultHeight = gd1->verticalHeader()->defaultSectionSize();
+    const double widths[kModelGridColumns] = {2, 1, 1.5, 2, 2, 1.5};
+    for (int c = 0; c < kModelGridColumns; ++c) gd1->setColumnWidth(c, int(defaultWidth * widths[c]));
+    gd1->setRowHeight(0, int(defaultHeight * 1.4));
+    for (int r = 0; r <= ModelRowCount(); ++r) {
+        for (int c = 0; c < kModelGridColumns; ++c) {
+            auto* item = new QTableWidgetItem(ToQ(ModelGridText(r, c)));
+            QFont f = item->font();
+            if (r > 0 && (c == 0 || c == 2)) f.setBold(true);
+            if (r == 0) f.setBold(true);
+            item->setFont(f);
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
+            if (r == 0) item->setFlags(Qt::ItemIsEnabled);
+            gd1->setItem(r, c, item);
+        }
+    }
+    const int row = RowOfModel(gintModel);
+    gd1->setCurrentCell(row > 0 ? row : 1, 0);
+    for (int i = 0; i < 3; ++i) Check1[i]->setChecked(gintExtModules[i] == 1);
+    LocalizeForm(this);
+    ScaleFormToScreen(this);
+    ScaleFormToDpi(this);
+    setFixedSize(size());
+
+    connect(Command1, &QPushButton::clicked, this, &config_form::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &config_form::Command2_Click);
+}
+
+void config_form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    gd1->setFocus();  // Activate: the arrow keys move between models at once
+}
+
+void config_form::keyPressEvent(QKeyEvent* event) {
+    // Command1 is the default and the cancel button: Enter and Esc both act as OK.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Command1_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void config_form::Command1_Click() {
+    try {
+        RunCommandHandler("RememberSelectedCell");
+        int row = gd1->currentRow();
+        if (row < 1) row = 1;
+        TakeModelChoice(row, {Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked()});
+        RunCommandHandler("ShowModulePictures");  // palette pictures of the fitted modules
+        if (gShellHooks.checkProgram) gShellHooks.checkProgram();
+        RunCommandHandler("PaletteShowInputs");  // the palette's category again, then "Inputs"
+        ApplyDeviceModel();
+        RunCommandHandler("ReselectRememberedCell");
+        if (frmMain* main = frmMain::Instance()) main->ShowDeviceScreenItem(ModelHasDisplay(gintModel));
+        accept();
+    } catch (...) {
+        // An unexpected error ends the OK handling here; the dialog stays open.
+    }
+}
+
+void config_form::Command2_Click() { reject(); }
+
+}  // namespace lumora

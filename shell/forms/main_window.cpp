@@ -1,0 +1,768 @@
+#include "shell/forms/main_window.h"
+
+#include "editions/series.h"
+#include "link/comm_settings.h"
+#include "model/device_models.h"
+#include "model/file_lock.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+#include "platform/desktop.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_services.h"
+#include "shell/app_state.h"
+#include "shell/config_ini.h"
+#include "shell/edit_commands.h"
+#include "shell/forms/about_form.h"
+#include "shell/forms/config_form.h"
+#include "shell/forms/design.h"
+#include "shell/forms/localize.h"
+#include "shell/forms/opening_form.h"
+#include "shell/forms/registry.h"
+#include "shell/forms/select_language.h"
+#include "shell/forms/whats_new.h"
+#include "shell/program_files.h"
+#include "shell/strings/string_table.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace lumora {
+namespace {
+
+frmMain* gMain = nullptr;
+
+QIcon GlyphIcon(const QString& glyph, const QColor& colour) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(glyph.size() > 1 ? 11 : 17);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+// The program's icon, the picture under "Lumora" in imlToolbarIcons.
+QIcon ProgramIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 96, 160));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(2, 2, 28, 28, 5, 5);
+    p.setPen(Qt::white);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(20);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, "L");
+    return QIcon(pixmap);
+}
+
+void CaptionHook(const std::string& caption) {
+    if (gMain) gMain->setWindowTitle(ToQ(caption));
+}
+
+void ShowDeviceModelHook(const DeviceModelState& state) {
+    if (gMain) gMain->ShowDeviceModel(state);
+}
+
+void UndoRedoHook(bool undo, bool redo) {
+    if (gMain) gMain->SetUndoRedoEnabled(undo, redo);
+}
+
+}  // namespace
+
+frmMain* frmMain::Instance() { return gMain; }
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    gMain = this;
+    setObjectName("frmMain");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName("mdiArea");
+    mdiArea_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdiArea_);
+    BuildMenus();
+    BuildToolbar();
+    BuildStatusBar();
+    // Design size 9300 x 8025 twips (Mardun 8850 x 8025), opened maximised.
+    resize((IsMardun() ? 8850 : 9300) / 15, 8025 / 15);
+    setProperty("HelpContextID", 10);
+    gShellHooks.setCaption = &CaptionHook;
+    gDeviceModelHooks.showDeviceModel = &ShowDeviceModelHook;
+    gEditCommandHooks.setUndoRedoEnabled = &UndoRedoHook;
+    InstallEditCommandHooks();
+    SetDialogOwner(this);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { Desktop().ShowHelp(gstrHelpFile, 10); });
+}
+
+frmMain::~frmMain() {
+    if (gMain == this) {
+        gMain = nullptr;
+        gShellHooks.setCaption = nullptr;
+        gDeviceModelHooks.showDeviceModel = nullptr;
+        gEditCommandHooks.setUndoRedoEnabled = nullptr;
+        SetDialogOwner(nullptr);
+    }
+}
+
+QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut) {
+    auto* action = new QAction(number ? QString::number(number) : QString(), this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    menu->addAction(action);
+    return action;
+}
+
+void frmMain::Connect(QAction* action, void (frmMain::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] {
+        // Unexpected errors are caught where a handler starts and shown to the user.
+        try {
+            (this->*handler)();
+        } catch (const std::exception& e) {
+            MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        }
+    });
+}
+
+void frmMain::RunOrNothing(const QString& name) {
+    try {
+        RunCommandHandler(name);
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void frmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    auto menu = [&](QMenu* parentMenu, const char* name, int number) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(QString::number(number)) : bar->addMenu(QString::number(number));
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(QString(name) + "_item");
+        return m;
+    };
+    auto separator = [&](QMenu* m, const char* name = nullptr) {
+        QAction* s = m->addSeparator();
+        if (name) s->setObjectName(name);
+        return s;
+    };
+    auto delegate = [this](QAction* a) {
+        const QString name = a->objectName();
+        connect(a, &QAction::triggered, this, [this, name] { RunOrNothing(name); });
+    };
+
+    mnuFile = menu(nullptr, "mnuFile", 101);
+    mnuFileNew = Item(mnuFile, "mnuFileNew", 102, QKeySequence("Ctrl+N"));
+    mnuFileOpen = Item(mnuFile, "mnuFileOpen", 103, QKeySequence("Ctrl+O"));
+    separator(mnuFile);
+    mnuFileSave = Item(mnuFile, "mnuFileSave", 104, QKeySequence("Ctrl+S"));
+    mnuFileSaveAs = Item(mnuFile, "mnuFileSaveAs", 105);
+    separator(mnuFile);
+    mnuEditPrintFooter = Item(mnuFile, "mnuEditPrintFooter", 107);
+    mnuEditPrintFooter->setCheckable(true);
+    mnuPrint = menu(mnuFile, "mnuPrint", 4200);
+    mnuFilePrintShort = Item(mnuPrint, "mnuFilePrintShort", 4201);
+    mnuFilePrintDetail = Item(mnuPrint, "mnuFilePrintDetail", 4202);
+    mnuPrintParameters = Item(mnuPrint, "mnuPrintParameters", 4203);
+    mnuPrintComments = Item(mnuPrint, "mnuPrintComments", 4204);
+    separator(mnuFile);
+    mnuFileSend = Item(mnuFile, "mnuFileSend", 110);
+    separator(mnuFile);
+    mnuFileUpdateFirware = Item(mnuFile, "mnuFileUpdateFirware", 4199);
+    separator(mnuFile);
+    mnuFileExit = Item(mnuFile, "mnuFileExit", 114, QKeySequence("Ctrl+Q"));
+    Connect(mnuFileNew, &frmMain::mnuFileNew_Click);
+    Connect(mnuFileOpen, &frmMain::mnuFileOpen_Click);
+    Connect(mnuFileSave, &frmMain::mnuFileSave_Click);
+    Connect(mnuFileSaveAs, &frmMain::mnuFileSaveAs_Click);
+    for (QAction* a : {mnuEditPrintFooter, mnuFilePrintShort, mnuFilePrintDetail, mnuPrintParameters, mnuPrintComments})
+        delegate(a);
+    Connect(mnuFileSend, &frmMain::mnuFileSend_Click);
+    Connect(mnuFileUpdateFirware, &frmMain::mnuFileUpdateFirware_Click);
+    Connect(mnuFileExit, &frmMain::mnuFileExit_Click);
+
+    mnuEdit = menu(nullptr, "mnuEdit", 121);
+    mnuEditCut = Item(mnuEdit, "mnuEditCut", 122, QKeySequence("Ctrl+X"));
+    mnuEditCopy = Item(mnuEdit, "mnuEditCopy", 123, QKeySequence("Ctrl+C"));
+    mnuEditPaste = Item(mnuEdit, "mnuEditPaste", 124, QKeySequence("Ctrl+V"));
+    separator(mnuEdit);
+    mnuEditUndo = Item(mnuEdit, "mnuEditUndo", 125, QKeySequence("Ctrl+Z"));
+    mnuEditRedo = Item(mnuEdit, "mnuEditRedo", 126, QKeySequence("Ctrl+Y"));
+    separator(mnuEdit);
+    mnuEditFind = Item(mnuEdit, "mnuEditFind", 127, QKeySequence("Ctrl+F"));
+    mnuEditBar3 = separator(mnuEdit, "mnuEditBar3");
+    mnuEditBar3->setVisible(false);
+    const int cellItems = IsMardun() ? 10 : 19;
+    for (int i = 0; i < cellItems; ++i) {
+        QAction* a = Item(mnuEdit, "", 0);
+        a->setObjectName(QString("mnuEditProperties_%1").arg(i));
+        a->setProperty("Index", i);
+        a->setVisible(false);
+        mnuEditProperties[i] = a;
+        delegate(a);
+    }
+    for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditFind}) delegate(a);
+    Connect(mnuEditUndo, &frmMain::mnuEditUndo_Click);
+    Connect(mnuEditRedo, &frmMain::mnuEditRedo_Click);
+    mnuEditUndo->setEnabled(false);
+    mnuEditRedo->setEnabled(false);
+
+    mnuView = menu(nullptr, "mnuView", 141);
+    mnuViewErrors = Item(mnuView, "mnuViewErrors", 144);
+    mnuViewErrors->setCheckable(true);
+    mnuViewErrors->setChecked(true);
+    mnuViewFuncSelector = Item(mnuView, "mnuViewFuncSelector", 145);
+    mnuViewFuncSelector->setCheckable(true);
+    separator(mnuView);
+    mnuViewTextDisplay = Item(mnuView, "mnuViewTextDisplay", 325);
+    mnuViewTextDisplay->setCheckable(true);
+    mnuViewTextDisplay->setEnabled(false);
+    mnuViewBar3 = separator(mnuView, "mnuViewBar3");
+    mnuViewRefresh = menu(mnuView, "mnuViewRefresh", 149);
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = Item(mnuViewRefresh, "", 150 + i);
+        a->setObjectName(QString("mnuViewEditModeMode_%1").arg(i));
+        a->setProperty("Index", i);
+        a->setCheckable(true);
+        mnuViewEditModeMode[i] = a;
+        connect(a, &QAction::triggered, this, [this, i] { mnuViewEditModeMode_Click(i); });
+    }
+    separator(mnuView);
+    mnuViewParameters = Item(mnuView, "mnuViewParameters", 154);
+    mnuViewParameters->setCheckable(true);
+    mnuViewComments = Item(mnuView, "mnuViewComments", 155);
+    separator(mnuView);
+    mnuViewToolbar = Item(mnuView, "mnuViewToolbar", 156);
+    mnuViewToolbar->setCheckable(true);
+    mnuViewToolbar->setChecked(true);
+    Connect(mnuViewErrors, &frmMain::mnuViewErrors_Click);
+    Connect(mnuViewFuncSelector, &frmMain::mnuViewFuncSelector_Click);
+    Connect(mnuViewTextDisplay, &frmMain::mnuViewTextDisplay_Click);
+    Connect(mnuViewParameters, &frmMain::mnuViewParameters_Click);
+    delegate(mnuViewComments);
+    Connect(mnuViewToolbar, &frmMain::mnuViewToolbar_Click);
+
+    mnuConfig = menu(nullptr, "mnuConfig", 161);
+    mnuConfigModel = Item(mnuConfig, "mnuConfigModel", 162);
+    mnuConfigDeviceUtilities = Item(mnuConfig, "mnuConfigDeviceUtilities", 163);
+    Connect(mnuConfigModel, &frmMain::mnuConfigModel_Click);
+    delegate(mnuConfigDeviceUtilities);
+
+    mnuSimulation = menu(nullptr, "mnuSimulation", 181);
+    mnuSimulateWithPLC = Item(mnuSimulation, "mnuSimulateWithPLC", 182, QKeySequence("Ctrl+F5"));
+    mnuSimulateWithPC = Item(mnuSimulation, "mnuSimulateWithPC", 183, QKeySequence("F5"));
+    mnuSimulationEnd = Item(mnuSimulation, "mnuSimulationEnd", 184, QKeySequence("Shift+F5"));
+    mnuSimulationEnd->setEnabled(false);
+    Connect(mnuSimulateWithPLC, &frmMain::mnuSimulateWithPLC_Click);
+    Connect(mnuSimulateWithPC, &frmMain::mnuSimulateWithPC_Click);
+    Connect(mnuSimulationEnd, &frmMain::mnuSimulationEnd_Click);
+
+    mnuTransfer = menu(nullptr, "mnuTransfer", 201);
+    mnuTransferProg = Item(mnuTransfer, "mnuTransferProg", 202);
+    mnuTransferDeviceClock = Item(mnuTransfer, "mnuTransferDeviceClock", 203);
+    delegate(mnuTransferProg);
+    delegate(mnuTransferDeviceClock);
+
+    mnuOptionS = menu(nullptr, "mnuOptionS", 261);
+    mnuOptionCommPort = Item(mnuOptionS, "mnuOptionCommPort", 265);
+    mnuOptionUSBDrv = Item(mnuOptionS, "mnuOptionUSBDrv", 268);
+    separator(mnuOptionS);
+    mnuOptionDevSim = Item(mnuOptionS, "mnuOptionDevSim", 266);
+    mnuLanguage = menu(mnuOptionS, "mnuLanguage", 262);
+    mnuEnglish = Item(mnuLanguage, "mnuEnglish", 263);
+    mnuPortugese = Item(mnuLanguage, "mnuPortugese", 264);
+    mnuPolish = Item(mnuLanguage, "mnuPolish", 267);
+    mnuSpanish = Item(mnuLanguage, "mnuSpanish", 347);
+    for (QAction* a : {mnuEnglish, mnuPortugese, mnuPolish, mnuSpanish}) a->setCheckable(true);
+    mnuPortugese->setVisible(false);
+    mnuPolish->setVisible(false);
+    mnuLanguage->menuAction()->setVisible(false);  // shown by the Telvik build's load
+    delegate(mnuOptionCommPort);
+    Connect(mnuOptionUSBDrv, &frmMain::mnuOptionUSBDrv_Click);
+    delegate(mnuOptionDevSim);
+    connect(mnuEnglish, &QAction::triggered, this, [this] { mnuLanguageItem_Click(mnuEnglish, kLanguageEnglish); });
+    connect(mnuSpanish, &QAction::triggered, this, [this] { mnuLanguageItem_Click(mnuSpanish, kLanguageSpanish); });
+
+    mnuAnalog = menu(nullptr, "mnuAnalog", 343);
+    mnuAnalogScalingConfig = Item(mnuAnalog, "mnuAnalogScalingConfig", 4321);
+    delegate(mnuAnalogScalingConfig);
+
+    mnuWhatNew = new QAction("344", this);
+    mnuWhatNew->setObjectName("mnuWhatNew");
+    bar->addAction(mnuWhatNew);
+    Connect(mnuWhatNew, &frmMain::mnuWhatNew_Click);
+
+    mnuHelp = menu(nullptr, "mnuHelp", 241);
+    mnuHelpContents = Item(mnuHelp, "mnuHelpContents", 242);
+    separator(mnuHelp);
+    mnuHelpAbout = Item(mnuHelp, "mnuHelpAbout", 243);
+    QAction* videoBar = separator(mnuHelp);
+    mnuOptionUSBDrvVideo = Item(mnuHelp, "mnuOptionUSBDrvVideo", 269);
+    Connect(mnuHelpContents, &frmMain::mnuHelpContents_Click);
+    Connect(mnuHelpAbout, &frmMain::mnuHelpAbout_Click);
+    Connect(mnuOptionUSBDrvVideo, &frmMain::mnuOptionUSBDrvVideo_Click);
+
+    if (IsMardun()) {
+        // No Analog menu, no What's New? command and no video item in the Mardun build.
+        mnuAnalog->menuAction()->setVisible(false);
+        mnuWhatNew->setVisible(false);
+        videoBar->setVisible(false);
+        mnuOptionUSBDrvVideo->setVisible(false);
+    }
+}
+
+void frmMain::BuildToolbar() {
+    toolbarMain = new QToolBar(this);
+    toolbarMain->setObjectName("toolbarMain");
+    toolbarMain->setMovable(false);
+    toolbarMain->setIconSize(QSize(22, 22));
+    addToolBar(Qt::TopToolBarArea, toolbarMain);
+    QStyle* s = style();
+    auto button = [&](const QString& key, const QIcon& icon) {
+        auto* a = new QAction(icon, QString(), this);
+        a->setObjectName("toolbarMain_" + key);
+        a->setProperty("ToolbarButton", true);
+        a->setProperty("Key", key);
+        toolbarMain->addAction(a);
+        buttons_.insert(key, a);
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarButtonClick(key); });
+        return a;
+    };
+    button("New", s->standardIcon(QStyle::SP_FileIcon));
+    button("Open", s->standardIcon(QStyle::SP_DirOpenIcon));
+    button("Save", s->standardIcon(QStyle::SP_DialogSaveButton));
+    toolbarMain->addSeparator();
+    QAction* print = button("Print", GlyphIcon(QString::fromUtf8("\u2399"), QColor(40, 40, 40)));
+    SetTag(print, 4200);
+    auto* printMenu = new QMenu(this);
+    printMenu->setObjectName("toolbarMain_PrintMenu");
+    const std::pair<const char*, int> entries[] = {
+        {"Program In Short", 4201}, {"Program In Detail", 4202}, {"Parameters", 4144}, {"Comments", 4152}};
+    for (const auto& [key, number] : entries) {
+        QAction* entry = printMenu->addAction(QString::number(number));
+        entry->setObjectName(QString("toolbarMain_Print_") + key);
+        entry->setProperty("DropDownEntry", true);
+        entry->setProperty("Key", key);
+        SetTag(entry, number);
+        const QString k = key;
+        connect(entry, &QAction::triggered, this, [this, k] { ToolbarButtonMenuClick(k); });
+    }
+    print->setMenu(printMenu);
+    if (auto* tb = qobject_cast<QToolButton*>(toolbarMain->widgetForAction(print)))
+        tb->setPopupMode(QToolButton::InstantPopup);
+    toolbarMain->addSeparator();
+    button("Cut", GlyphIcon(QString::fromUtf8("\u2702"), QColor(150, 30, 30)));
+    button("Copy", GlyphIcon(QString::fromUtf8("\u2750"), QColor(30, 60, 150)));
+    button("Paste", GlyphIcon(QString::fromUtf8("\u2398"), QColor(120, 90, 20)));
+    toolbarMain->addSeparator();
+    button("Undo", GlyphIcon(QString::fromUtf8("\u21b6"), QColor(30, 30, 30)));
+    button("Redo", GlyphIcon(QString::fromUtf8("\u21b7"), QColor(30, 30, 30)));
+    toolbarMain->addSeparator();
+    button("Find", GlyphIcon(QString::fromUtf8("\u2315"), QColor(30, 30, 30)));
+    toolbarMain->addSeparator();
+    button("SimulationWithPC", s->standardIcon(QStyle::SP_MediaPlay));
+    button("SimulationWithPLC", s->standardIcon(QStyle::SP_MediaSeekForward));
+    button("SimulationEnd", s->standardIcon(QStyle::SP_MediaStop));
+    toolbarMain->addSeparator();
+    button("Parameters", s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    toolbarMain->addSeparator();
+    button("Transfer", GlyphIcon(QString::fromUtf8("\u21c4"), QColor(0, 110, 0)));
+    button("ClockTransfer", GlyphIcon(QString::fromUtf8("\u23f0"), QColor(0, 80, 140)));
+    toolbarMain->addSeparator();
+    QAction* help = button("Help", s->standardIcon(QStyle::SP_DialogHelpButton));
+    SetTag(help, 241);
+    buttons_["SimulationEnd"]->setEnabled(false);
+    buttons_["Undo"]->setEnabled(false);
+    buttons_["Redo"]->setEnabled(false);
+}
+
+void frmMain::BuildStatusBar() {
+    sbStatusBar = new QStatusBar(this);
+    sbStatusBar->setObjectName("sbStatusBar");
+    setStatusBar(sbStatusBar);
+    sbStatusText = new QLabel(this);
+    sbStatusText->setObjectName("sbStatusBar_Status");
+    sbStatusDate = new QLabel(this);
+    sbStatusDate->setObjectName("sbStatusBar_Date");
+    sbStatusTime = new QLabel(this);
+    sbStatusTime->setObjectName("sbStatusBar_Time");
+    sbStatusBar->addWidget(sbStatusText, 1);
+    sbStatusBar->addPermanentWidget(sbStatusDate);
+    sbStatusBar->addPermanentWidget(sbStatusTime);
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &frmMain::UpdateClock);
+    clock_->start();
+    UpdateClock();
+}
+
+void frmMain::UpdateClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    sbStatusDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    sbStatusTime->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+}
+
+QAction* frmMain::ToolbarButton(const QString& key) const { return buttons_.value(key, nullptr); }
+
+void frmMain::Load() {
+    // 2: the Language item of the current base is ticked.
+    mnuEnglish->setChecked(gintLanguageBase == kLanguageEnglish);
+    mnuPortugese->setChecked(gintLanguageBase == kLanguagePortuguese);
+    mnuPolish->setChecked(gintLanguageBase == kLanguagePolish);
+    mnuSpanish->setChecked(gintLanguageBase == kLanguageSpanish);
+    setWindowIcon(ProgramIcon());
+    MainWindowLoadCore();  // maker's name, daylight-saving entries, version, folders
+    if (Series().hasLanguageMenu) mnuLanguage->menuAction()->setVisible(true);
+    // 7: the first-run language dialog, then the captions.
+    if (gbytLanguageDlg == 0) frmSelectLanguage::Run();
+    LocalizeForm(this);
+    // 8: help topics.
+    mnuSimulateWithPC->setProperty("HelpContextID", 250);
+    mnuSimulateWithPLC->setProperty("HelpContextID", 260);
+    mnuTransfer->setProperty("HelpContextID", 280);
+    mnuTransferProg->setProperty("HelpContextID", 280);
+    mnuConfig->setProperty("HelpContextID", 290);
+    mnuConfigModel->setProperty("HelpContextID", 290);
+    mnuFilePrintDetail->setProperty("HelpContextID", 310);
+    mnuFilePrintShort->setProperty("HelpContextID", 310);
+    setWindowTitle("Lumora");
+    // 11: the placement the window takes when the user restores it.
+    const MainPlacement p = LoadMainPlacement();
+    setGeometry(static_cast<int>(p.left / 15), static_cast<int>(p.top / 15), static_cast<int>(p.width / 15),
+                static_cast<int>(p.height / 15));
+    glngStatusBarMargin = static_cast<int32_t>(sbStatusBar->sizeHint().height() * 15 + 100);
+    SyncToolbarToolTips();
+    // 16: the version text comes from the splash, which loads (hidden) here and starts its timer.
+    splash_ = new opening_form(this);
+    ShowDeviceModel(gDeviceModelState);
+}
+
+MainPlacement frmMain::CurrentPlacement() const {
+    const QRect g = isMaximized() || isFullScreen() ? frameGeometry() : geometry();
+    return {g.x() * 15.0, g.y() * 15.0, g.width() * 15.0, g.height() * 15.0};
+}
+
+void frmMain::SetRunCommandsEnabled(bool e) {
+    for (QAction* a : {mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs}) a->setEnabled(e);
+    mnuPrint->setEnabled(e);
+    mnuPrint->menuAction()->setEnabled(e);
+    for (QAction* a : {mnuFilePrintShort, mnuFilePrintDetail, mnuPrintParameters, mnuPrintComments}) a->setEnabled(e);
+    mnuFileSend->setEnabled(e);
+    mnuFileUpdateFirware->setEnabled(e);
+    for (const char* key : {"New", "Open", "Save", "Print"}) buttons_[key]->setEnabled(e);
+    SetClipboardCommandsEnabled(e);
+    mnuEditPrintFooter->setEnabled(e);
+    mnuViewFuncSelector->setEnabled(e);
+    mnuViewErrors->setEnabled(e);
+    mnuViewTextDisplay->setEnabled(!e);
+    mnuViewToolbar->setEnabled(e);
+    mnuConfigModel->setEnabled(e);
+    mnuConfigDeviceUtilities->setEnabled(e);
+    mnuSimulateWithPC->setEnabled(e);
+    mnuSimulateWithPLC->setEnabled(e);
+    mnuSimulationEnd->setEnabled(!e);
+    buttons_["SimulationWithPC"]->setEnabled(e);
+    buttons_["SimulationWithPLC"]->setEnabled(e);
+    buttons_["SimulationEnd"]->setEnabled(!e);
+    for (QAction* a : {mnuTransferProg, mnuTransferDeviceClock, buttons_["Transfer"], buttons_["ClockTransfer"]})
+        a->setEnabled(e);
+    for (QAction* a : {mnuOptionCommPort, mnuOptionDevSim, mnuOptionUSBDrv}) a->setEnabled(e);
+    // The ladder window's number bar follows unless the footer editing mode is on.
+    if (!mnuEditPrintFooter->isChecked()) RunOrNothing(e ? "NumberBarEnable" : "NumberBarDisable");
+}
+
+void frmMain::SetClipboardCommandsEnabled(bool enabled) {
+    for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste}) a->setEnabled(gblnRunMode ? false : enabled);
+    buttons_["Copy"]->setEnabled(mnuEditCopy->isEnabled());
+    buttons_["Cut"]->setEnabled(mnuEditCut->isEnabled());
+    buttons_["Paste"]->setEnabled(mnuEditPaste->isEnabled());
+    buttons_["Copy"]->setToolTip(mnuEditCopy->text());
+    buttons_["Cut"]->setToolTip(mnuEditCut->text());
+    buttons_["Paste"]->setToolTip(mnuEditPaste->text());
+    buttons_["Find"]->setToolTip(mnuEditFind->text());
+}
+
+void frmMain::SyncToolbarToolTips() {
+    const std::pair<const char*, QAction*> pairs[] = {
+        {"New", mnuFileNew},          {"Open", mnuFileOpen},
+        {"Save", mnuFileSave},        {"Copy", mnuEditCopy},
+        {"Cut", mnuEditCut},          {"Paste", mnuEditPaste},
+        {"Undo", mnuEditUndo},        {"Redo", mnuEditRedo},
+        {"Find", mnuEditFind},        {"SimulationWithPC", mnuSimulateWithPC},
+        {"SimulationWithPLC", mnuSimulateWithPLC}, {"SimulationEnd", mnuSimulationEnd},
+        {"Parameters", mnuViewParameters},         {"Transfer", mnuTransferProg},
+        {"ClockTransfer", mnuTransferDeviceClock}};
+    for (const auto& [key, item] : pairs) buttons_[key]->setToolTip(item->text());
+}
+
+void frmMain::ArrangeChildWindows() {
+    if (!Form1) return;
+    try {
+        showMaximized();
+        ChildLayoutInput in{};
+        in.mainWidth = width() * 15.0;
+        in.mainHeight = height() * 15.0;
+        in.mainScaleWidth = mdiArea_->width() * 15.0;
+        in.statusBarHeight = sbStatusBar->height() * 15.0;
+        QWidget* palette = Form2 ? (Form2->parentWidget() ? Form2->parentWidget() : Form2) : nullptr;
+        in.paletteWidth = palette ? palette->width() * 15.0 : 0;
+        const QVariant toolbarWidth = Form2 ? Form2->property("CategoryToolbarWidth") : QVariant();
+        in.paletteToolbarWidth = toolbarWidth.isValid() ? toolbarWidth.toDouble() : in.paletteWidth;
+        const ChildLayout l = ComputeChildLayout(in);
+        auto frame = [](QWidget* w) { return w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; };
+        frame(Form1)->setGeometry(int(l.ladderLeft / 15), int(l.ladderTop / 15), int(l.ladderWidth / 15),
+                                  int(l.ladderHeight / 15));
+        if (palette)
+            palette->setGeometry(int(l.paletteLeft / 15), int(l.paletteTop / 15), palette->width(),
+                                 int(l.paletteHeight / 15));
+        if (error_form) frame(error_form)->move(int(l.errorLeft / 15), int(l.errorTop / 15));
+    } catch (...) {
+        // A child window missing or an impossible size leaves the remaining steps undone.
+    }
+}
+
+int frmMain::ViewMode() const {
+    if (mnuViewEditModeMode[1]->isChecked()) return 1;
+    if (mnuViewEditModeMode[2]->isChecked()) return 2;
+    return 0;
+}
+
+void frmMain::LoadViewModeTick() {
+    const int mode = LoadViewMode();
+    for (QAction* a : mnuViewEditModeMode) a->setChecked(false);
+    mnuViewEditModeMode[mode]->setChecked(true);
+}
+
+void frmMain::SaveViewModeTick() { SaveViewMode(ViewMode()); }
+
+void frmMain::SetUndoRedoEnabled(bool undo, bool redo) {
+    mnuEditUndo->setEnabled(undo);
+    mnuEditRedo->setEnabled(redo);
+    buttons_["Undo"]->setEnabled(undo);
+    buttons_["Redo"]->setEnabled(redo);
+}
+
+void frmMain::ShowDeviceModel(const DeviceModelState& state) {
+    if (!state.statusText.empty()) sbStatusText->setText(ToQ(std::string(state.statusText)));
+    if (IsTelvik()) mnuAnalog->menuAction()->setEnabled(state.analogMenu);
+}
+
+void frmMain::ShowDeviceScreenItem(bool visible) {
+    mnuViewTextDisplay->setVisible(visible);
+    mnuViewBar3->setVisible(visible);
+}
+
+void frmMain::ToolbarButtonClick(const QString& key) {
+    static const QMap<QString, QString> commands = {
+        {"New", "mnuFileNew"},         {"Open", "mnuFileOpen"},
+        {"Save", "mnuFileSave"},       {"Cut", "mnuEditCut"},
+        {"Copy", "mnuEditCopy"},       {"Paste", "mnuEditPaste"},
+        {"Undo", "mnuEditUndo"},       {"Redo", "mnuEditRedo"},
+        {"Find", "mnuEditFind"},       {"SimulationWithPC", "mnuSimulateWithPC"},
+        {"SimulationWithPLC", "mnuSimulateWithPLC"}, {"SimulationEnd", "mnuSimulationEnd"},
+        {"Parameters", "mnuViewParameters"},         {"Transfer", "mnuTransferProg"},
+        {"ClockTransfer", "mnuTransferDeviceClock"}, {"Help", "mnuHelpContents"}};
+    const QString name = commands.value(key);
+    if (name.isEmpty()) return;  // a key that names no command
+    if (QAction* item = findChild<QAction*>(name)) {
+        if (name == "mnuViewParameters") item->toggle();
+        item->trigger();
+    }
+}
+
+void frmMain::ToolbarButtonMenuClick(const QString& key) {
+    static const QMap<QString, QString> commands = {{"Program In Short", "mnuFilePrintShort"},
+                                                    {"Program In Detail", "mnuFilePrintDetail"},
+                                                    {"Parameters", "mnuPrintParameters"},
+                                                    {"Comments", "mnuPrintComments"}};
+    const QString name = commands.value(key);
+    if (!name.isEmpty()) RunOrNothing(name);
+}
+
+void frmMain::ToggleChild(QAction* item, QWidget* window) {
+    // The tick follows the window; without the window (not built) only the tick changes.
+    QWidget* w = window && window->parentWidget() && qobject_cast<QMdiSubWindow*>(window->parentWidget())
+                     ? window->parentWidget()
+                     : window;
+    if (w) w->setVisible(item->isChecked());
+}
+
+// ---- handlers ----
+
+void frmMain::mnuFileNew_Click() { FileNewCommand(); }
+void frmMain::mnuFileOpen_Click() { OpenProgramFile(); }
+void frmMain::mnuFileSave_Click() { SaveProgram(false); }
+void frmMain::mnuFileSaveAs_Click() { SaveProgram(true); }
+
+void frmMain::mnuFileSend_Click() {
+    SaveFileBeforeSend();
+    SendProgramByMail();
+}
+
+void frmMain::mnuFileUpdateFirware_Click() {
+    const std::string text = TryLoadText(4286).value_or("Do you want to update the firmware of your PELION?");
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes) RunOrNothing("frmUpdateFirmware");
+}
+
+void frmMain::mnuFileExit_Click() { close(); }
+void frmMain::mnuEditUndo_Click() { PerformUndo(); }
+void frmMain::mnuEditRedo_Click() { PerformRedo(); }
+
+void frmMain::mnuViewErrors_Click() {
+    // The action has toggled its tick already: the list follows it.
+    ToggleChild(mnuViewErrors, error_form);
+    RunOrNothing("mnuViewErrors");
+}
+
+void frmMain::mnuViewFuncSelector_Click() {
+    ToggleChild(mnuViewFuncSelector, Form2);
+    RunOrNothing("mnuViewFuncSelector");
+}
+
+void frmMain::mnuViewTextDisplay_Click() {
+    // The item ticks itself only while a simulation runs.
+    if (!mnuViewTextDisplay->isChecked()) {
+        RunOrNothing("HideDeviceScreen");
+        return;
+    }
+    if (!gblnRunMode) {
+        mnuViewTextDisplay->setChecked(false);
+        return;
+    }
+    RunOrNothing("ShowDeviceScreen");
+}
+
+void frmMain::mnuViewEditModeMode_Click(int index) {
+    for (QAction* a : mnuViewEditModeMode) a->setChecked(false);
+    mnuViewEditModeMode[index]->setChecked(true);
+    RunOrNothing("RefreshLadderView");
+    SaveViewModeTick();
+}
+
+void frmMain::mnuViewParameters_Click() {
+    // The Parameters window keeps the tick itself once it exists.
+    RunOrNothing("mnuViewParameters");
+    if (!HasCommandHandler("mnuViewParameters")) mnuViewParameters->setChecked(false);
+}
+
+void frmMain::mnuViewToolbar_Click() {
+    const int h = toolbarMain->height() * 15;
+    toolbarMain->setVisible(mnuViewToolbar->isChecked());
+    auto grow = [](QWidget* w, int twips) {
+        if (!w) return;
+        QWidget* f = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+        f->resize(f->width(), f->height() + twips / 15);
+    };
+    if (!mnuViewToolbar->isChecked()) {
+        grow(error_form, h);
+        grow(Form2, h);
+        toolbarWasHidden_ = 1;
+    } else if (toolbarWasHidden_ == 1) {
+        grow(error_form, -h);
+        grow(Form2, -h);
+        toolbarWasHidden_ = 0;
+    }
+}
+
+void frmMain::mnuConfigModel_Click() {
+    config_form dialog(this);
+    dialog.exec();
+}
+
+void frmMain::mnuSimulateWithPC_Click() {
+    RunOrNothing("CloseFind");
+    UpdateUndoRedoCommands(false);
+    SetRunCommandsEnabled(false);
+    RunOrNothing("mnuSimulateWithPC");  // SimulateWithPC runs until the run ends
+    UpdateUndoRedoCommands(true);
+    SetRunCommandsEnabled(true);
+}
+
+void frmMain::mnuSimulateWithPLC_Click() {
+    RunOrNothing("CloseFind");
+    RunOrNothing("mnuSimulateWithPLC");
+}
+
+void frmMain::mnuSimulationEnd_Click() {
+    gintCommAbort[0] = -1;
+    gblnRunMode = false;
+}
+
+void frmMain::mnuOptionUSBDrv_Click() {
+    // There is no driver to install on this system: the cable's USB-serial bridge appears as a
+    // serial device by itself.
+    MsgBox("The USB programming cable needs no driver on this computer.\r\n\r\n"
+           "When it is plugged in, it appears as a serial device such as /dev/ttyUSB0; choose it in "
+           "Options > Comm Port.\r\n\r\n"
+           "Your user needs access to serial devices: on most systems that means membership of the "
+           "group \"dialout\" (for example: sudo usermod -aG dialout $USER), then logging in again.",
+           MsgButtons::Ok, MsgIcon::Information, "Lumora");
+}
+
+void frmMain::mnuLanguageItem_Click(QAction* item, int16_t base) {
+    for (QAction* a : {mnuEnglish, mnuPortugese, mnuPolish, mnuSpanish}) a->setChecked(a == item);
+    ChooseLanguage(base);
+}
+
+void frmMain::mnuWhatNew_Click() {
+    frmWhatsNew window(this);
+    window.exec();
+}
+
+void frmMain::mnuHelpContents_Click() { Desktop().ShowHelp(gstrHelpFile, 0); }
+
+void frmMain::mnuHelpAbout_Click() {
+    about_form window(this);
+    window.exec();
+}
+
+void frmMain::mnuOptionUSBDrvVideo_Click() {
+    if (Desktop().OpenDocument(gstrProgramFolder + "/Pelion.htm")) Desktop().Beep();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    CloseHooks hooks;
+    hooks.endSimulation = [] { RunCommandHandler("mnuSimulationEnd"); };
+    bool cancel = true;
+    try {
+        cancel = MainWindowQueryUnload(hooks);
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+    }
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    // The child windows close with their own handlers, then the unload steps.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) sub->close();
+    MainWindowUnloadCore(isMinimized(), CurrentPlacement());
+    unloaded_ = true;
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace lumora

@@ -1,0 +1,142 @@
+// frmMain: the main window, the multiple-document parent of the ladder window, the element
+// palette and the error list, with the menu bar, the toolbar toolbarMain and the status bar
+// sbStatusBar. Every menu item is a QAction named as the system names it (mnuFileOpen); a
+// toolbar button is a QAction named "toolbarMain_" + its key ("toolbarMain_New").
+#pragma once
+
+#include "shell/startup.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace lumora {
+
+struct DeviceModelState;
+class opening_form;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The one main window while it exists.
+    static frmMain* Instance();
+
+    // MDIForm_Load: probe state, language tick, captions (with the first-run language dialog),
+    // help topics, title, placement, version, status-bar margin, tool tips, folders.
+    void Load();
+
+    // Part of the system's names of the shared main-window procedures.
+    void SetRunCommandsEnabled(bool enabled);
+    void SetClipboardCommandsEnabled(bool enabled);
+    void SyncToolbarToolTips();
+    void ArrangeChildWindows();
+    void LoadViewModeTick();  // LoadViewMode: ticks the stored drawing notation
+    void SaveViewModeTick();  // SaveViewMode: stores the ticked notation
+    int ViewMode() const;     // the ticked notation 0..2
+    void SetUndoRedoEnabled(bool undo, bool redo);
+    void ShowDeviceModel(const DeviceModelState& state);
+    void ShowDeviceScreenItem(bool visible);  // mnuViewTextDisplay and mnuViewBar3
+
+    QAction* ToolbarButton(const QString& key) const;
+    // toolbarMain_ButtonClick: runs the command of a button key; an unknown key does nothing.
+    void ToolbarButtonClick(const QString& key);
+    void ToolbarButtonMenuClick(const QString& key);
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    opening_form* splash() const { return splash_; }
+    // The placement the window would store now, twips.
+    MainPlacement CurrentPlacement() const;
+
+    // The three child windows once start-up loaded them (nullptr before, or when not built).
+    QWidget* Form1 = nullptr;
+    QWidget* Form2 = nullptr;
+    QWidget* error_form = nullptr;
+
+    QToolBar* toolbarMain = nullptr;
+    QStatusBar* sbStatusBar = nullptr;
+    QLabel* sbStatusText = nullptr;
+    QLabel* sbStatusDate = nullptr;
+    QLabel* sbStatusTime = nullptr;
+
+    QMenu *mnuFile, *mnuPrint, *mnuEdit, *mnuView, *mnuViewRefresh, *mnuConfig, *mnuSimulation, *mnuTransfer,
+        *mnuOptionS, *mnuLanguage, *mnuAnalog, *mnuHelp;
+    QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuEditPrintFooter, *mnuFilePrintShort,
+        *mnuFilePrintDetail, *mnuPrintParameters, *mnuPrintComments, *mnuFileSend, *mnuFileUpdateFirware,
+        *mnuFileExit;
+    QAction *mnuEditCut, *mnuEditCopy, *mnuEditPaste, *mnuEditUndo, *mnuEditRedo, *mnuEditFind, *mnuEditBar3;
+    QAction* mnuEditProperties[19] = {};
+    QAction *mnuViewErrors, *mnuViewFuncSelector, *mnuViewTextDisplay, *mnuViewBar3, *mnuViewParameters,
+        *mnuViewComments, *mnuViewToolbar;
+    QAction* mnuViewEditModeMode[3] = {};
+    QAction *mnuConfigModel, *mnuConfigDeviceUtilities;
+    QAction *mnuSimulateWithPLC, *mnuSimulateWithPC, *mnuSimulationEnd;
+    QAction *mnuTransferProg, *mnuTransferDeviceClock;
+    QAction *mnuOptionCommPort, *mnuOptionUSBDrv, *mnuOptionDevSim;
+    QAction *mnuEnglish, *mnuPortugese, *mnuPolish, *mnuSpanish;
+    QAction* mnuAnalogScalingConfig;
+    QAction* mnuWhatNew;
+    QAction *mnuHelpContents, *mnuHelpAbout, *mnuOptionUSBDrvVideo;
+
+    // Whether the close steps ended the process in this run (tests read it).
+    bool unloaded() const { return unloaded_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    QAction* Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut = {});
+    void Connect(QAction* action, void (frmMain::*handler)());
+    void RunOrNothing(const QString& name);
+    void ToggleChild(QAction* item, QWidget* window);
+    void UpdateClock();
+
+    // Handlers (the system's Click handlers).
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileSend_Click();
+    void mnuFileUpdateFirware_Click();
+    void mnuFileExit_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuViewErrors_Click();
+    void mnuViewFuncSelector_Click();
+    void mnuViewTextDisplay_Click();
+    void mnuViewEditModeMode_Click(int index);
+    void mnuViewParameters_Click();
+    void mnuViewToolbar_Click();
+    void mnuConfigModel_Click();
+    void mnuSimulateWithPC_Click();
+    void mnuSimulateWithPLC_Click();
+    void mnuSimulationEnd_Click();
+    void mnuOptionUSBDrv_Click();
+    void mnuLanguageItem_Click(QAction* item, int16_t base);
+    void mnuWhatNew_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void mnuOptionUSBDrvVideo_Click();
+
+    QMdiArea* mdiArea_ = nullptr;
+    opening_form* splash_ = nullptr;
+    QTimer* clock_ = nullptr;
+    QMap<QString, QAction*> buttons_;
+    int toolbarWasHidden_ = 0;
+    bool unloaded_ = false;
+};
+
+}  // namespace lumora

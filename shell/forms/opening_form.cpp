@@ -1,0 +1,97 @@
+#include "shell/forms/opening_form.h"
+
+#include "editions/series.h"
+#include "platform/qt/qt_services.h"
+#include "shell/app_state.h"
+#include "shell/forms/design.h"
+#include "shell/forms/localize.h"
+#include "shell/forms/picture_box.h"
+#include "shell/forms/pictures.h"
+#include "shell/forms/scaling.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace lumora {
+
+opening_form::opening_form(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mainWindow_(mainWindow) {
+    setObjectName("opening_form");
+    setModal(true);
+    SetTag(this, 4042);
+    setWindowTitle("4042");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    const double width = IsMardun() ? 6570 : 6585;
+
+    Label7 = new QLabel("4042", this);
+    Label7->setObjectName("Label7");
+    SetTag(Label7, 4042);
+    QFont title("Times New Roman", 18, QFont::Bold);
+    Label7->setFont(title);
+    Label7->setAlignment(Qt::AlignCenter);
+    Label7->setAutoFillBackground(true);
+    PlaceTwips(Label7, -105, 0, 6695, 855);
+
+    Picture1 = new PictureBox(this);
+    Picture1->setObjectName("Picture1");
+    PlaceTwips(Picture1, 0, 840, 6600, 6375);
+
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName("lblVersion");
+    lblVersion->setFont(QFont("Arial", 9, QFont::Bold));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    lblVersion->setAttribute(Qt::WA_TranslucentBackground);
+
+    SplashTimer = new QTimer(this);
+    SplashTimer->setObjectName("SplashTimer");
+    SplashTimer->setInterval(4000);
+    SplashTimer->setSingleShot(true);
+
+    PlaceTwips(this, 0, 0, width, 7065);
+
+    // Load.
+    SplashTimer->start();
+    setCursor(Qt::WaitCursor);
+    if (mainWindow_) mainWindow_->setCursor(Qt::WaitCursor);
+    MeasureScreenForWindow();
+    ScaleFormToScreen(this);
+    ScaleFormToDpi(this);
+    lblVersion->setText(ToQ(SplashVersionText()));
+    lblVersion->adjustSize();
+    SetTwips(lblVersion, QRectF(4380 / 1.0, 480, lblVersion->width() * 15.0, lblVersion->height() * 15.0));
+    lblVersion->raise();
+    LocalizeForm(this);
+    Picture1->setPixmap(ProductPicture(Picture1->size()));
+
+    connect(SplashTimer, &QTimer::timeout, this, &opening_form::CloseSplash);
+    connect(Picture1, &PictureBox::clicked, this, &opening_form::CloseSplash);
+    connect(Picture1, &PictureBox::keyPressed, this, [this](int) { CloseSplash(); });
+}
+
+void opening_form::CloseSplash() {
+    if (closed_) return;
+    closed_ = true;
+    SplashTimer->stop();
+    unsetCursor();
+    if (mainWindow_) mainWindow_->unsetCursor();
+    if (isVisible()) done(QDialog::Accepted);
+    hide();
+}
+
+void opening_form::ShowModal() {
+    if (closed_) return;
+    // Centred on the screen.
+    if (QWidget* w = window()) {
+        const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        move(screen.center() - rect().center());
+    }
+    Picture1->setFocus();
+    exec();
+}
+
+}  // namespace lumora

@@ -1,0 +1,333 @@
+#include "shell/program_files.h"
+
+#include "editions/series.h"
+#include "model/device_models.h"
+#include "model/file_lock.h"
+#include "model/program_model.h"
+#include "model/project_file.h"
+#include "model/undo.h"
+#include "model/used_flags.h"
+#include "platform/desktop.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "shell/app_state.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace lumora {
+
+std::string gstrPendingFile;
+bool gblnOpenPending = false;
+ShellHooks gShellHooks;
+
+namespace {
+
+// The file-name field of the save dialog keeps its previous use since the program started.
+std::string gSaveDialogName;
+
+template <typename F, typename... Args>
+void Hook(F* hook, Args&&... args) {
+    if (hook) hook(std::forward<Args>(args)...);
+}
+
+bool EndsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The text with its last three characters replaced (".lx2" -> ".lx4").
+std::string WithType(const std::string& s, std::string_view type) {
+    return s.size() >= 3 ? s.substr(0, s.size() - 3) + std::string(type) : s;
+}
+
+std::string OwnType() { return std::string(Series().projectExtension.substr(1)); }  // "lx4" / "lx3"
+
+std::string OpenFilter() {
+    return IsMardun() ? "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2" : "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2";
+}
+std::string SaveFilter() { return IsMardun() ? "lx3|*.lx3" : "lx4|*.lx4"; }
+
+// Lets go of the lock in one entry without touching the program's side files (a lock that was
+// taken for a file that then could not be used).
+void DropLock(int entry, const std::string& path) {
+    if (gintLockFiles[entry] < 0) return;
+    ::unlink(LockFileName(path).c_str());
+    ::close(gintLockFiles[entry]);
+    gintLockFiles[entry] = -1;
+}
+
+void ShowIncompatibleFile() {
+    MsgBox("Ladder incompatible error. \r\n\r\nLadder file is created in newer version software. ", MsgButtons::Ok,
+           MsgIcon::Exclamation);
+}
+
+// The notice and target of saving a program of an older file type (empty notice: current type).
+struct SaveTarget {
+    std::string path, name, notice;
+};
+SaveTarget SaveTargetOf(const std::string& name, const std::string& path) {
+    const std::string own = OwnType();
+    for (std::string_view old : {std::string_view("lx2"), std::string_view("lx3")}) {
+        if (old == own) continue;
+        if (EndsWith(name, old)) {
+            return {WithType(path, own), WithType(name, own),
+                    "This file is in old format(." + std::string(old) + "). The file will now be saved in new file format(." +
+                        own + ")\r\nOriginal file will not be changed "};
+        }
+    }
+    return {path, name, {}};
+}
+
+}  // namespace
+
+std::string MainWindowCaption(const std::string& name, const std::string& path) {
+    return "Lumora      ( " + name + " )  ( " + path + " )";
+}
+
+void SetMainCaption() { Hook(gShellHooks.setCaption, MainWindowCaption(gstrProgramName, gstrProgramPath)); }
+
+std::string CommandLinePath(const std::string& argument) {
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        return argument.substr(1, argument.size() - 2);
+    return argument;
+}
+
+bool OpenCommandLineFile(const std::string& path) {
+    gstrPendingFile = path;
+    if (path.empty()) return true;
+    if (IsMardun() && !IsLoadableFileVersion(path)) {
+        ShowIncompatibleFile();
+        return false;
+    }
+    if (!LockCommandLineFile(path)) {
+        MsgBox("File already Opened!", MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void OpenProgramFile() {
+    Hook(gShellHooks.setCellAreaEnabled, false);
+    if (gblnModified) {
+        const MsgAnswer answer =
+            MsgBox("Do you want to save the changes you made?", MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+        if (answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && SaveProgram(false) != kSaveDone)) {
+            Hook(gShellHooks.setCellAreaEnabled, true);
+            return;
+        }
+    }
+    std::string path;
+    if (gblnOpenPending) {
+        gblnOpenPending = false;
+        path = gstrPendingFile;
+    } else {
+        FileDialogRequest request;
+        request.kind = FileDialogKind::Open;
+        request.filter = OpenFilter();
+        request.defaultExtension = OwnType();
+        request.fileMustExist = true;
+        const FileDialogResult chosen = ShowFileDialog(request);
+        if (!chosen.accepted) {
+            Hook(gShellHooks.setCellAreaEnabled, true);
+            return;
+        }
+        path = chosen.path;
+    }
+    if (IsMardun() && !IsLoadableFileVersion(path)) {
+        ShowIncompatibleFile();
+        Hook(gShellHooks.setCellAreaEnabled, true);
+        return;
+    }
+
+    const bool locked = LockProgramFile(path);
+    if (locked) {
+        if (path != gstrProgramPath) ReleaseProgramFile(gstrProgramPath);
+        TakeOverProgramLock();
+        gstrProgramPath = path;
+        gstrProgramName = FileTitleOf(path);
+        gblnModified = false;
+        NewProgram();
+        if (ReadProgramFile(path)) {
+            PurgeUnusedBlocks();
+        } else {
+            // The unreadable file does not become the program's file: its lock goes, and a new
+            // empty program without a path takes its place.
+            DropLock(0, path);
+            ResetProgram();
+        }
+    } else {
+        MsgBox("File already Opened!");
+    }
+
+    SetMainCaption();
+    ConvertOldElementNumbers();
+    Hook(gShellHooks.refreshLadderWithCheck);
+    PurgeUnusedTextMessages();
+    if (locked) {
+        // A refused open keeps the history of the program that stays.
+        ClearUndoHistory();
+        CreateUndoFolders(gstrProgramName);
+    }
+    Hook(gShellHooks.afterOpen);
+    if (!gShellHooks.afterOpen) Hook(gShellHooks.setCellAreaEnabled, true);
+    ClearDstSettings();
+}
+
+int16_t SaveProgram(bool saveAs) {
+    SaveTarget target = SaveTargetOf(gstrProgramName, gstrProgramPath);
+    if (!target.notice.empty()) MsgBox(target.notice, MsgButtons::Ok, MsgIcon::Information);
+
+    // A program with a name but no path (as after reading one from the device) asks too.
+    const bool ask = saveAs || gstrProgramName == Series().untitledName || EndsWith(gstrProgramName, ".lx0") ||
+                     gstrProgramPath.empty();
+    if (ask) {
+        FileDialogRequest request;
+        request.kind = FileDialogKind::Save;
+        request.filter = SaveFilter();
+        request.defaultExtension = OwnType();
+        request.overwritePrompt = true;
+        std::string field = gSaveDialogName;
+        if (EndsWith(field, ".lx2") || (IsTelvik() && EndsWith(field, ".lx3"))) field = WithType(field, OwnType());
+        request.initialName = field;
+        const FileDialogResult chosen = ShowFileDialog(request);
+        if (!chosen.accepted) return kSaveCancelled;
+        gSaveDialogName = chosen.fileTitle;
+        target.path = chosen.path;
+        target.name = chosen.fileTitle;
+    }
+
+    int16_t result = kSaveDone;
+    const bool ownFile = !gstrProgramPath.empty() && target.path == gstrProgramPath && gintLockFiles[0] >= 0;
+    if (ownFile) {
+        // The file is the program's own: its lock stays held while it is written.
+        if (WriteProgramFile(target.path)) {
+            gstrProgramName = target.name;
+            SetMainCaption();
+            gblnModified = false;
+        } else {
+            result = kSaveFailed;
+        }
+    } else if (LockProgramFile(target.path)) {
+        if (WriteProgramFile(target.path)) {
+            if (!gstrProgramPath.empty()) ReleaseProgramFile(gstrProgramPath);
+            TakeOverProgramLock();
+            gstrProgramPath = target.path;
+            gstrProgramName = target.name;
+            SetMainCaption();
+            gblnModified = false;
+        } else {
+            // Nothing was written: the program keeps its file and lock.
+            DropLock(1, target.path);
+            result = kSaveFailed;
+        }
+    } else {
+        MsgBox("Can not replace. File already opened!");
+        result = kSaveFailed;
+    }
+    // The undo history follows the target name, so that it survives Save As.
+    MoveUndoFolders(target.name);
+    return result;
+}
+
+void FileNewCommand() {
+    if (gblnModified) {
+        const MsgAnswer answer =
+            MsgBox("Do you want to save the changes you made?", MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+        if (answer == MsgAnswer::Cancel) return;
+        if (answer == MsgAnswer::Yes && SaveProgram(false) != kSaveDone) return;
+    }
+    if (!gstrProgramPath.empty())
+        ReleaseProgramFile(gstrProgramPath);
+    else if (!gstrPendingFile.empty())
+        ReleaseProgramFile(gstrPendingFile);
+    gblnModified = false;
+    for (auto& m : gintExtModules) m = 0;
+    NewProgram();
+    Hook(gShellHooks.refreshLadderWithCheck);
+    Hook(gShellHooks.checkProgram);
+    gstrProgramName = std::string(Series().untitledName);
+    gstrProgramPath.clear();
+    SetMainCaption();
+    ClearUndoHistory();
+    CreateUndoFolders(gstrProgramName);
+    Hook(gShellHooks.afterNew);
+    ClearDstSettings();
+}
+
+void LoadStartupProgram() {
+    if (gstrPendingFile.empty()) {
+        ResetEditorSession();
+        return;
+    }
+    const std::string path = gstrPendingFile;
+    NewProgram();
+    if (ReadProgramFile(path)) {
+        PurgeUnusedBlocks();
+        gstrProgramPath = path;
+        gstrProgramName = FileTitleOf(path);
+    } else {
+        DropLock(0, path);
+        gstrPendingFile.clear();
+        ResetProgram();
+    }
+    CreateUndoFolders(gstrProgramName);
+    SetMainCaption();
+}
+
+void ResetEditorSession() {
+    gblnModified = false;
+    gintModel = 1;
+    for (auto& m : gintExtModules) m = 0;
+    NewProgram();
+    Hook(gShellHooks.refreshLadderWithCheck);
+    Hook(gShellHooks.checkProgram);
+    CreateUndoFolders(gstrProgramName);
+    if (!gstrProgramPath.empty())
+        ReleaseProgramFile(gstrProgramPath);
+    else if (!gstrPendingFile.empty())
+        ReleaseProgramFile(gstrPendingFile);
+    if (gstrProgramPath == gstrPendingFile) gstrPendingFile.clear();
+    gstrProgramPath.clear();
+    SetMainCaption();
+    Hook(gShellHooks.afterReset);
+}
+
+int16_t SaveFileBeforeSend() {
+    const SendFileTarget target = SendFileTargetOf(gstrProgramName, gstrProgramPath);
+    if (!target.notice.empty()) MsgBox(target.notice, MsgButtons::Ok, MsgIcon::Information);
+    if (target.path.empty()) return 0;  // a program without a file is mailed as it stands
+    const bool ownFile = !gstrProgramPath.empty() && target.path == gstrProgramPath && gintLockFiles[0] >= 0;
+    if (!ownFile) {
+        if (!LockProgramFile(target.path)) return 0;
+        if (!WriteProgramFile(target.path)) {
+            DropLock(1, target.path);
+            return 0;
+        }
+        if (!gstrProgramPath.empty()) ReleaseProgramFile(gstrProgramPath);
+        TakeOverProgramLock();
+    } else if (!WriteProgramFile(target.path)) {
+        return 0;
+    }
+    gstrProgramPath = target.path;
+    gstrProgramName = target.name;
+    SetMainCaption();
+    gblnModified = false;
+    return 0;
+}
+
+std::string AttachmentFilePath() {
+    return SnapshotBaseFolder("Attachment") + (IsMardun() ? "/Attachment.lx3" : "/Attachment.lx4");
+}
+
+int16_t SendProgramByMail() {
+    const std::string file = AttachmentFilePath();
+    CreateFolderPath(SnapshotBaseFolder("Attachment"));
+    if (!WriteProgramFile(file)) return 0;
+    const MailResult result = Desktop().ComposeMail("Your message subject", "    \r\n", file, gstrProgramName);
+    if (result == MailResult::Failed)
+        MsgBox("Unable to complete the current operation.", MsgButtons::Ok, MsgIcon::Critical);
+    return 0;
+}
+
+}  // namespace lumora

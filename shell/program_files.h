@@ -1,0 +1,85 @@
+// The life of the current program file: start-up with a file, File > New, Open, Save and
+// Save As with their questions and the lock, the conversion of older file types when saving,
+// the reset of the editing session, the save before File > Send and the mail itself.
+//
+// The windows take part through ShellHooks: the main window sets the caption, the ladder
+// window and the palette do their steps after a program was loaded or made new. A hook that
+// is not installed (a window not built yet, or a test) is skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumora {
+
+// A path to open without the Open dialog (the command-line path or a dropped file), and the
+// flag that makes OpenProgramFile take it.
+extern std::string gstrPendingFile;
+extern bool gblnOpenPending;
+
+// Results of SaveProgram. Every caller abandons its operation on any result but kSaveDone,
+// so that no edit is lost without the user knowing.
+inline constexpr int16_t kSaveDone = 0;
+inline constexpr int16_t kSaveCancelled = 32755;  // the user cancelled the save dialog
+inline constexpr int16_t kSaveFailed = 1;         // the lock was refused or the write failed
+
+struct ShellHooks {
+    void (*setCaption)(const std::string& caption) = nullptr;
+    // The ladder's cell area on or off (off while a file operation runs).
+    void (*setCellAreaEnabled)(bool enabled) = nullptr;
+    // RefreshLadderView with the program check.
+    void (*refreshLadderWithCheck)() = nullptr;
+    // CheckProgram: refills the error list.
+    void (*checkProgram)() = nullptr;
+    // The ladder window's and palette's steps after a file was opened: palette module back to
+    // the base unit, palette activated, number bar cleared, the first contact cell selected,
+    // the ladder at rung 1 and the cell area enabled again 750 ms later.
+    void (*afterOpen)() = nullptr;
+    // Their steps of File > New: the palette on "Inputs" with the base module, the ladder at
+    // rung 1, the error list and palette shown with their View items ticked, the first contact
+    // cell selected.
+    void (*afterNew)() = nullptr;
+    // The ladder window's steps after the session was reset (number bar cleared).
+    void (*afterReset)() = nullptr;
+};
+extern ShellHooks gShellHooks;
+
+// "Lumora      ( name )  ( path )".
+std::string MainWindowCaption(const std::string& name, const std::string& path);
+// Puts MainWindowCaption of the current program on the main window.
+void SetMainCaption();
+
+// The path given on the command line: surrounding double quotes are dropped only when the
+// text both begins and ends with one (a shell on this system passes no quotes).
+std::string CommandLinePath(const std::string& argument);
+
+// Start-up with a file: takes the lock of the command-line path (already stripped by
+// CommandLinePath) as the current program's lock and makes it the pending file. False when
+// the file cannot be used (lock held elsewhere, or in the Mardun build a file of a newer
+// layout); the box has then been shown and the program must end. An empty path is true.
+bool OpenCommandLineFile(const std::string& path);
+
+// File > Open (and a dropped file, through gblnOpenPending).
+void OpenProgramFile();
+
+// File > Save (saveAs false) and Save As (true). See the results above.
+int16_t SaveProgram(bool saveAs);
+
+// File > New.
+void FileNewCommand();
+
+// The ladder window's load: the pending command-line file is read (a file that cannot be read
+// is let go and a new empty program takes its place), or else the session is reset.
+void LoadStartupProgram();
+
+// The session reset of the ladder window's load without a command-line file.
+void ResetEditorSession();
+
+// frmMain.Save_File_BeforeSend: saves the program under this build's type before mailing.
+int16_t SaveFileBeforeSend();
+// Writes the attachment and hands it to the mail program. Always 0.
+int16_t SendProgramByMail();
+// The attachment file of the mail: the attachment folder + "/Attachment.lx4" (".lx3" Mardun).
+std::string AttachmentFilePath();
+
+}  // namespace lumora
