@@ -258,6 +258,7 @@ void FileNewCommand() {
 void LoadStartupProgram() {
     if (gstrPendingFile.empty()) {
         ResetEditorSession();
+        ApplyDeviceModel();  // the status bar shows the fresh program's model
         return;
     }
     const std::string path = gstrPendingFile;

@@ -109,6 +109,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setProperty("HelpContextID", 10);
     gShellHooks.setCaption = &CaptionHook;
     gDeviceModelHooks.showDeviceModel = &ShowDeviceModelHook;
+    gProgramModelHooks.applyDeviceModel = &ApplyDeviceModel;
     gEditCommandHooks.setUndoRedoEnabled = &UndoRedoHook;
     InstallEditCommandHooks();
     SetDialogOwner(this);
