@@ -1,0 +1,199 @@
+#include "cellmenu/cell_menu.h"
+
+#include "cellmenu/menu_language.h"
+#include "editions/series.h"
+#include "editor/editor_state.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+
+#include <optional>
+
+namespace lumora {
+
+CellMenuState gCellMenu;
+CellMenuHooks gCellMenuHooks;
+
+namespace {
+
+void Notify(bool clipboard) {
+    if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(clipboard);
+}
+
+// The code in a cell of the grid; nothing for an index outside it.
+std::optional<int16_t> CellCode(int index) {
+    if (index < 0 || index >= kLadderCellCount) return std::nullopt;
+    return gintLadderCells[index];
+}
+
+// The element codes whose contacts have a parameter dialog (Properties enabled).
+bool HasParameterDialog(int16_t code) {
+    switch (code) {
+        case 65: case 67: case 80: case 84: case 88:     // A C P T X
+        case 91: case 93: case 106: case 110: case 114:  // their normally closed forms
+        case kKindTimeSwitch: case kKindTimeSwitchNC:
+            return true;
+        case 72: case 98:  // hour meter H and its normally closed form
+            return Series().hasHourMeters;
+        default:
+            return false;
+    }
+}
+
+struct ContactCaptions {
+    const char* en;
+    const char* pt;
+    const char* es;
+};
+
+// Items 0..9 of the contact-column menu; item 3 has its own three forms below.
+constexpr ContactCaptions kContactItems[10] = {
+    {"Normall&y Open ", "Normalmente &Aberto ", "Normalmente &Abierto"},
+    {"Normally Clo&se", "Normalmente &Fechado", "Normalmente &Cerrado"},
+    {"-", "-", "-"},
+    {"", "", ""},
+    {"&Joining Link", "&Unir Link", "&Unir Enlace"},
+    {"-", "-", "-"},
+    {"Line &Delete", "&Excluir Linha", "&Eliminar línea"},
+    {"Line &Insert", "&Inserir Linha", "&Insertar línea"},
+    {"-", "-", "-"},
+    {"Pr&operties", "Pr&opriedades", "Pr&opiedades"},
+};
+constexpr ContactCaptions kDeleteContact = {"De&lete Contact", "excluir contato", "E&liminar Contacto"};
+constexpr ContactCaptions kDeleteConnection = {"De&lete Connection", "E&xcluir", "Eliminar Cone&xión"};
+constexpr ContactCaptions kDeleteEmpty = {"De&lete", "E&xcluir", "&Borrar"};
+
+const char* InLanguage(const ContactCaptions& c) {
+    switch (MenuLanguageOf(gintLanguageBase)) {
+        case MenuLanguage::Portuguese: return c.pt;
+        case MenuLanguage::Spanish: return c.es;
+        default: return c.en;
+    }
+}
+
+struct ClipboardCaptions {
+    const char* cut;
+    const char* copy;
+    const char* paste;
+};
+
+ClipboardCaptions ClipboardCaptionsOf(int16_t base) {
+    switch (base) {
+        case 1800: return {"Wytnij", "Kopiuj", "Wstaw"};
+        case 900: return {"Recor&tar", "&Copiar", "Co&lar"};
+        case 2700: return {"Cortar", "Copiar", "Pegar"};
+        default: return {"Cu&t", "&Copy", "&Paste"};
+    }
+}
+
+void SetClipboardCommandsEnabled(bool enabled) { gCellMenu.clipboardEnabled = enabled; }
+
+}  // namespace
+
+MenuLanguage MenuLanguageOf(int16_t base) {
+    if (base == 900) return MenuLanguage::Portuguese;
+    if (base == 2700) return MenuLanguage::Spanish;
+    return MenuLanguage::English;
+}
+
+bool ClipboardCommandsEnabled() { return gCellMenu.clipboardEnabled && !gblnRunMode; }
+
+int CellMenuItemCount() { return IsMardun() ? kMardunCellMenuItems : kCellMenuItems; }
+
+void BuildCellMenu() {
+    for (int i = 0; i <= 9; ++i) {
+        CellMenuItem& item = gCellMenu.items[i];
+        item.caption.clear();
+        item.enabled = true;
+        item.visible = true;
+    }
+    gCellMenu.bar3Visible = true;
+    const ClipboardCaptions captions = ClipboardCaptionsOf(gintLanguageBase);
+    gCellMenu.cutCaption = captions.cut;
+    gCellMenu.copyCaption = captions.copy;
+    gCellMenu.pasteCaption = captions.paste;
+    SetClipboardCommandsEnabled(true);
+    if (gintMenuColumn == 0) BuildContactCellMenu();
+    else if (gintMenuColumn == 1) BuildCoilCellMenu();
+    Notify(true);
+}
+
+void BuildContactCellMenu() {
+    CellMenuItem* items = gCellMenu.items;
+    const bool telvik = IsTelvik();
+    // 1. The code of the selected cell; an index outside the grid skips the code's step.
+    const std::optional<int16_t> code = CellCode(gintCurrentCell[0]);
+    if (telvik)
+        for (int i = 0; i <= 3; ++i) items[i].checked = false;
+    // 2. By the code.
+    if (code) {
+        if (*code == kEmptyCell) {
+            items[0].enabled = items[1].enabled = false;
+            items[3].enabled = true;
+            items[3].caption = InLanguage(kDeleteEmpty);
+            items[4].enabled = true;
+        } else if (*code == kJoiningLink) {
+            items[0].enabled = items[1].enabled = false;
+            items[3].enabled = true;
+            items[3].caption = InLanguage(kDeleteConnection);
+            items[4].enabled = false;
+        } else {
+            items[0].enabled = items[1].enabled = true;
+            items[3].enabled = true;
+            if (telvik) MarkContactMenuChecks(*code);
+            items[3].caption = InLanguage(kDeleteContact);
+            items[4].enabled = true;
+        }
+    }
+    // 3. Captions of the other items in the language.
+    for (int i = 0; i <= 9; ++i)
+        if (i != 3) items[i].caption = InLanguage(kContactItems[i]);
+    // 4. Rung commands and Properties enabled.
+    items[6].enabled = items[7].enabled = items[9].enabled = true;
+    // 5. Properties only for a block with a parameter dialog (also while running).
+    if (!code || !HasParameterDialog(*code)) items[9].enabled = false;
+    if (telvik)
+        for (int i = 10; i < kCellMenuItems; ++i) items[i].visible = false;
+    // 6. No joining link in the first contact position of a rung.
+    if (gintCurrentCell[0] % kRungCells == 0) items[4].enabled = false;
+    // 7. Nothing that edits while a simulation runs.
+    if (gblnRunMode)
+        for (int i = 0; i <= 8; ++i) items[i].enabled = false;
+}
+
+void MarkContactMenuChecks(int16_t code) {
+    CellMenuItem* items = gCellMenu.items;
+    items[0].checked = items[1].checked = false;
+    const bool open = (code == 65 || code == 67 || (code >= 72 && code <= 77) || code == 80 || code == 81 ||
+                       (code >= 84 && code <= 87) || code == 90 || code == kKindTimeSwitch);
+    const bool closed = (code == 91 || code == 93 || (code >= 98 && code <= 103) || code == 106 || code == 107 ||
+                         (code >= 110 && code <= 113) || code == 116 || code == kKindTimeSwitchNC);
+    if (open) {
+        items[0].checked = true;
+        items[1].checked = items[2].checked = false;
+    } else if (closed) {
+        items[1].checked = true;
+        items[0].checked = items[2].checked = false;
+    }
+}
+
+void HideCellMenu() {
+    SetClipboardCommandsEnabled(false);
+    const int count = CellMenuItemCount();
+    for (int i = 0; i < count; ++i) gCellMenu.items[i].visible = false;
+    Notify(true);
+}
+
+void PrepareCellMenuPopup(bool disableJoiningLink) {
+    if (!disableJoiningLink) return;
+    gCellMenu.items[4].enabled = false;
+    Notify(false);
+}
+
+void ResetCellMenu() { gCellMenu = CellMenuState{}; }
+
+void InstallCellMenu() {
+    gEditorHooks.buildCellMenu = &BuildCellMenu;
+    gEditorHooks.hideCellMenu = &HideCellMenu;
+}
+
+}  // namespace lumora
