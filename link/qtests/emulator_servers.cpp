@@ -1,0 +1,103 @@
+#include "link/qtests/emulator_servers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QThread>
+#include <QTimer>
+
+namespace lumora::testing {
+
+void EmulatorEndpoint::Received(const QByteArray& bytes, QObject* context,
+                                const std::function<void(const QByteArray&)>& send) {
+    pending_ += bytes;
+    for (;;) {
+        const auto* data = reinterpret_cast<const uint8_t*>(pending_.constData());
+        const size_t length = DeviceEmulator::RequestLength(data, static_cast<size_t>(pending_.size()));
+        if (length == 0 || length > static_cast<size_t>(pending_.size())) return;
+        std::vector<uint8_t> frame(data, data + length);
+        pending_.remove(0, static_cast<qsizetype>(length));
+        const EmulatorReply reply = device_.Handle(frame);
+        ++requestsAnswered;
+        requestBytes += static_cast<int64_t>(length);
+        replyBytes += static_cast<int64_t>(reply.first.size() + reply.second.size());
+        if (reply.first.empty()) continue;
+        const QByteArray first(reinterpret_cast<const char*>(reply.first.data()), static_cast<qsizetype>(reply.first.size()));
+        const QByteArray second(reinterpret_cast<const char*>(reply.second.data()),
+                                static_cast<qsizetype>(reply.second.size()));
+        const int delayMs = static_cast<int>(reply.delayMicros / 1000);
+        const int gapMs = static_cast<int>(reply.splitGapMicros / 1000);
+        auto sendFirst = [send, first, second, gapMs, context] {
+            send(first);
+            if (second.isEmpty()) return;
+            QTimer::singleShot(gapMs, Qt::PreciseTimer, context, [send, second] { send(second); });
+        };
+        if (delayMs == 0) sendFirst();
+        else QTimer::singleShot(delayMs, Qt::PreciseTimer, context, sendFirst);
+    }
+}
+
+SocatPair::SocatPair() = default;
+
+SocatPair::~SocatPair() {
+    if (socat_.state() != QProcess::NotRunning) {
+        socat_.terminate();
+        if (!socat_.waitForFinished(2000)) socat_.kill();
+        socat_.waitForFinished(2000);
+    }
+}
+
+bool SocatPair::Start() {
+    if (!dir_.isValid()) return false;
+    socat_.setProgram(QStringLiteral("socat"));
+    socat_.setArguments({QStringLiteral("pty,raw,echo=0,link=") + portA(), QStringLiteral("pty,raw,echo=0,link=") + portB()});
+    socat_.start();
+    if (!socat_.waitForStarted(3000)) return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (QFileInfo::exists(portA()) && QFileInfo::exists(portB())) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+PtyEmulatorServer::PtyEmulatorServer(DeviceEmulator& device, const QString& path) : endpoint_(device) {
+    port_.setPortName(path);
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+        endpoint_.Received(port_.readAll(), &port_, [this](const QByteArray& bytes) {
+            port_.write(bytes);
+            port_.flush();
+        });
+    });
+}
+
+bool PtyEmulatorServer::Open() { return port_.open(QIODevice::ReadWrite); }
+
+TcpEmulatorServer::TcpEmulatorServer(DeviceEmulator& device) : endpoint_(device) {
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            if (client_) client_->deleteLater();
+            client_ = socket;
+            client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            QObject::connect(client_, &QTcpSocket::readyRead, client_, [this, socket] {
+                endpoint_.Received(socket->readAll(), socket, [socket](const QByteArray& bytes) {
+                    socket->write(bytes);
+                    socket->flush();
+                });
+            });
+        }
+    });
+}
+
+bool TcpEmulatorServer::Listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+
+void TcpEmulatorServer::DropClient() {
+    if (client_) {
+        client_->disconnectFromHost();
+        client_ = nullptr;
+    }
+}
+
+}  // namespace lumora::testing

@@ -1,0 +1,238 @@
+// The link over its real transports: QSerialPort on a pseudo-terminal pair and QTcpSocket on
+// a loopback port, with the device emulator on the far end in this process.
+#include <QCoreApplication>
+#include <QtTest/QtTest>
+
+#include "editions/series.h"
+#include "link/comm_settings.h"
+#include "link/device_areas.h"
+#include "link/device_identity.h"
+#include "link/device_requests.h"
+#include "link/modbus_link.h"
+#include "link/qtests/emulator_servers.h"
+#include "model/program_image.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_link.h"
+
+using namespace lumora;
+using lumora::testing::DeviceEmulator;
+using lumora::testing::Fault;
+
+namespace {
+
+void Pattern(ProgramImage& image, int seed) {
+    for (int i = 0; i < ProgramImage::size(); ++i) image[i] = static_cast<uint8_t>((i * 13 + seed) & 0xFF);
+}
+
+// Writes the image and a settings record, reads both back; true when identical.
+bool RoundTrip(DeviceEmulator& device, int seed) {
+    ProgramImage image, back;
+    Pattern(image, seed);
+    DeviceSettingsRecord record, recordBack;
+    record.Password = 4321;
+    record.Flags = 2;
+    record.ExtModules = 5;
+    if (!WriteLadderArea(image)) return false;
+    if (IsTelvik() && !WriteBlockDataArea(image)) return false;
+    if (!WriteSettingsArea(record)) return false;
+    if (!ReadLadderArea(back)) return false;
+    if (IsTelvik() && !ReadBlockDataArea(back)) return false;
+    if (!ReadSettingsArea(recordBack)) return false;
+    const bool deviceHolds = std::equal(device.ladder.begin(), device.ladder.end(), image.data());
+    return deviceHolds && std::equal(image.data(), image.data() + ProgramImage::size(), back.data()) &&
+           recordBack.Password == 4321 && recordBack.ExtModules == 5 && recordBack.Flags == 2;
+}
+
+}  // namespace
+
+class LinkTransportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("Lumora tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("link_transport_qtest"));
+        previousPump_ = SetPump(&pump_);
+        InstallLinkTransports(&serial_, &tcp_);
+        QVERIFY2(socat_.Start(), "socat could not make a pseudo-terminal pair");
+        RememberComPort(5, socat_.portA());
+    }
+
+    void cleanupTestCase() {
+        InstallLinkTransports(nullptr, nullptr);
+        SetPump(previousPump_);
+    }
+
+    void init() {
+        ResetLinkState();
+        gblnEthernet = false;
+        gintPortSelection = 5;
+        gbytModbusId = 1;
+        gstrParity = "NONE";
+        gstrStopBits = "1";
+        gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
+    }
+
+    void cleanup() {
+        CloseSerialPort();
+        tcp_.Close();
+        gblnEthernet = false;
+        SelectEdition(Edition::Telvik);
+    }
+
+    void comNumbersMapToPaths() {
+        QCOMPARE(DevicePathForCom(5), socat_.portA());
+        QCOMPARE(DevicePathForCom(12), QStringLiteral("/dev/ttyS11"));
+        QCOMPARE(ComNumberForPath(socat_.portA(), false), 5);
+    }
+
+    void imageOverPty_data() {
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<int>("edition");
+        QTest::newRow("9600 Telvik") << "9600" << 0;
+        QTest::newRow("115200 Telvik") << "115200" << 0;
+        QTest::newRow("9600 Mardun") << "9600" << 1;
+        QTest::newRow("115200 Mardun") << "115200" << 1;
+    }
+
+    void imageOverPty() {
+        QFETCH(QString, baud);
+        QFETCH(int, edition);
+        SelectEdition(edition == 0 ? Edition::Telvik : Edition::Mardun);
+        gstrBaudRate = baud.toStdString();
+        gstrParity = "EVEN";  // set before open: a pseudo-terminal refuses parity once open
+        ApplySerialSettings();
+        QCOMPARE(QString::fromStdString(serial_.Settings()), baud + ",E,8,1");
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, socat_.portB());
+        QVERIFY(server.Open());
+        TestResponder responder;
+        QVERIFY(OpenSerialPort());
+        QVERIFY(serial_.port().baudRate() == baud.toInt());
+        QVERIFY(RoundTrip(device, 5));
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+    }
+
+    void imageOverTcp() {
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        TestResponder responder;
+        ConnectLoopback(server.port());
+        QVERIFY(RoundTrip(device, 9));
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+    }
+
+    void faultsOverPty() {
+        gstrBaudRate = "115200";
+        ApplySerialSettings();
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, socat_.portB());
+        QVERIFY(server.Open());
+        TestResponder responder;
+        QVERIFY(OpenSerialPort());
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        // A damaged CRC, an exception and a wrong function on every try: the invalid-reply box.
+        for (Fault fault : {Fault::BadCrc, Fault::Exception, Fault::WrongFunction}) {
+            device.ClearFaults();
+            device.AddFault({fault, -1});
+            responder.clear();
+            QVERIFY(!ModbusTransaction(request, reply, 80));
+            QCOMPARE(responder.lastText(), std::string(kInvalidReplyText));
+        }
+        device.ClearFaults();
+        // Another unit once, a single byte once, a reply cut in two within the gap: all end well.
+        device.AddFault({Fault::OtherUnit, 1});
+        device.AddFault({Fault::SingleByte, 1});
+        device.AddFault({.fault = Fault::Split, .count = 1, .splitGapMicros = 20'000, .splitAt = 4});
+        responder.clear();
+        for (int k = 0; k < 2; ++k) QVERIFY(ModbusTransaction(request, reply, 80));
+        QVERIFY(ModbusTransaction(request, reply, 80));
+        QCOMPARE(reply.size(), size_t{11});
+        QVERIFY(responder.shown().empty());
+        // The compatibility answer in the 0xE4 form: the next try carries the device's bytes.
+        device.AddFault({.fault = Fault::FunctionE4, .count = 1, .e4Bytes = {1, 2, 1, 0}});
+        device.compatibility = {1, 2, 1, 0};
+        gbytModelSeries = 0;
+        QCOMPARE(int(CheckFirmwareCompatibility(0)), 0);
+        QCOMPARE(int(device.requests.back()[7]), 2);
+        QVERIFY(responder.shown().empty());
+        // A late reply misses its try; the next one gets through.
+        device.AddFault({.fault = Fault::Late, .count = 1, .delayMicros = 3'300'000});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(ModbusTransaction(request, reply, 80));
+        QVERIFY(clock.elapsed() >= 3000);
+        QVERIFY(responder.shown().empty());
+    }
+
+    void silenceOverTcpGivesTheEthernetWarning() {
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        TestResponder responder;
+        ConnectLoopback(server.port());
+        device.AddFault({Fault::Silence, -1});
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ModbusTransaction(request, reply, 80));
+        QVERIFY(clock.elapsed() >= 9000 && clock.elapsed() < 10000);
+        QCOMPARE(responder.lastText(), std::string(kEthernetFailureText));
+        QVERIFY(gblnCommError);
+    }
+
+    void segmentsAndDropsOverTcp() {
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        TestResponder responder;
+        ConnectLoopback(server.port());
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        device.AddFault({.fault = Fault::Split, .count = 1, .splitGapMicros = 30'000, .splitAt = 3});
+        QVERIFY(ModbusTransaction(request, reply, 80));
+        QCOMPARE(reply.size(), size_t{11});
+        QCOMPARE(device.requests.size(), size_t{1});
+        // The device closes the connection while a reply is awaited.
+        device.AddFault({Fault::Silence, -1});
+        QTimer::singleShot(300, &server_context_, [&server] { server.DropClient(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ModbusTransaction(request, reply, 80));
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(responder.anyContains("Port Number is busy."));
+        QCOMPARE(responder.lastText(), std::string(kEthernetFailureText));
+        QVERIFY(!gblnEthernetConnected);
+    }
+
+    void connectRefused() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        TestResponder responder;
+        gstrIpAddress = "127.0.0.1";
+        glngEthernetPort = port;
+        QVERIFY(!Connect());
+        QCOMPARE(responder.lastText(), std::string("Invalid Port Number. Please enter a valid Port Number."));
+    }
+
+private:
+    void ConnectLoopback(quint16 port) {
+        gblnEthernet = true;
+        gintPortSelection = kPortEthernet;
+        gstrIpAddress = "127.0.0.1";
+        glngEthernetPort = port;
+        QVERIFY(Connect());
+    }
+
+    QtEventPump pump_;
+    EventPump* previousPump_ = nullptr;
+    QtSerialTransport serial_;
+    QtTcpTransport tcp_;
+    testing::SocatPair socat_;
+    QObject server_context_;
+};
+
+QTEST_GUILESS_MAIN(LinkTransportTest)
+#include "link_transport_qtest.moc"
