@@ -368,6 +368,7 @@ void ViewLadder(bool /*firstRun*/) {
     return;
   }
   if (gFw.current == scrLadderEditor) gFw.ladderEditorOpen = true;
+  if (gFw.keepMessage) return;  // a message of the editor stays until the next key
   if (!gFw.keyHandled && !Running()) return;
   if (gFw.topRung > 246) {
     gFw.cursorRow = static_cast<uint8_t>(gFw.topRung - 246);

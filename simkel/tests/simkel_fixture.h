@@ -103,6 +103,18 @@ class SimkelTest : public ::testing::Test {
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
   }
+  // Cells of one row as text, formatted like Row().
+  std::string Text(int r, int col, int n) {
+    auto s = Screen();
+    std::string out;
+    for (int c = col; c < col + n; ++c) {
+      uint16_t g = s[static_cast<size_t>(r * 12 + c)];
+      if (g == 128) out += ' ';
+      else if (g > 32 && g < 127) out += static_cast<char>(g);
+      else out += "{" + std::to_string(g) + "}";
+    }
+    return out;
+  }
   uint32_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(y * 200 + x)]; }
 };
 
