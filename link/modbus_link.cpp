@@ -78,6 +78,12 @@ void PollSerial() {
     SerialTransport* serial = Serial();
     if (!serial || !serial->IsOpen()) {
         gSerialSeen = 0;
+        if (gFrameTimerRunning && !gReplyTimeoutRunning) {
+            // The port went away after the first bytes came in (a cable pulled out): with the
+            // reply time-out already stopped, nothing else would end this try.
+            StopFrameTimer();
+            gintCommAbort[1] = -1;
+        }
         return;
     }
     const size_t waiting = serial->BytesAvailable();

@@ -334,6 +334,25 @@ TEST_P(LinkEditionTest, ShortSerialRepliesNeedTheThresholdOfTheEdition) {
     EXPECT_EQ(h->SentCount(), telvik() ? 1u : 3u);
 }
 
+TEST_F(LinkTest, PortLostAfterTheFirstBytesEndsTheTry) {
+    h->OpenSerial();
+    h->device.AddFault({.fault = Fault::Split, .count = 1, .splitGapMicros = 40'000, .splitAt = 4});
+    h->pump.onPump = [](FakePump&, void* context) {
+        auto* harness = static_cast<LinkHarness*>(context);
+        if (harness->serial.IsOpen() && harness->serial.BytesAvailable() > 0 && !ReplyTimeoutRunning() &&
+            harness->serial.line.written.size() == 1) {
+            harness->serial.Close();
+        }
+    };
+    h->pump.onPumpContext = h.get();
+    const int64_t start = h->pump.MonotonicMicros();
+    Bytes request = TimeRead(), reply;
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    h->pump.onPump = nullptr;
+    EXPECT_EQ(h->SentCount(), 2u);
+    EXPECT_LT(h->ElapsedMs(start), 500);
+}
+
 // ---- TCP ----
 
 TEST_F(LinkTest, TcpSegmentsAreGatheredAndStaleBytesDropped) {

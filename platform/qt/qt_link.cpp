@@ -82,7 +82,12 @@ int ComNumberForPath(const QString& path, bool assign) {
 
 // ---- serial port ----
 
-QtSerialTransport::QtSerialTransport() = default;
+QtSerialTransport::QtSerialTransport() {
+    // A device that goes away (a USB cable pulled out) closes the port, which ends the try.
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError && port_.isOpen()) port_.close();
+    });
+}
 
 bool QtSerialTransport::Open(std::string& error) {
     if (port_.isOpen()) port_.close();
