@@ -8,6 +8,7 @@
 #include "editions/series.h"
 #include "link/link_texts.h"
 #include "link/modbus_link.h"
+#include "model/small_routines.h"
 #include "platform/message_box.h"
 
 namespace lumora {
@@ -85,7 +86,7 @@ std::string ReadDeviceBlock(uint8_t block) {
         }
         if (block == kBlockDate) {
             if (gRequestHooks.formatDeviceDate) return gRequestHooks.formatDeviceDate(reply[6], reply[7], reply[8]);
-            return TwoDigits(reply[6]) + "/" + TwoDigits(reply[7]) + "/" + std::to_string(2000 + reply[8]);
+            return FormatDeviceDate(reply[6], reply[7], reply[8]);
         }
         const std::string text = TwoDigits(reply[6]) + ":" + TwoDigits(reply[7]) + ":" + TwoDigits(reply[8]);
         return gRequestHooks.formatLongTime ? gRequestHooks.formatLongTime(text) : text;

@@ -43,8 +43,8 @@ extern void (*gTransferProgressChanged)();
 void SetTransferProgressRange(int min, int max);
 void StepTransferProgress(int step);
 
-// Hooks into the clock dialog and the PC's regional formats; unset, plain defaults serve
-// (day/month/year and hh:mm:ss).
+// Hooks into the clock dialog and the PC's regional formats; unset, the date takes the
+// short-date order of FormatDeviceDate and the time stays hh:mm:ss.
 struct RequestHooks {
     std::string (*formatDeviceDate)(uint8_t day, uint8_t month, uint8_t yearFrom2000) = nullptr;
     std::string (*formatLongTime)(const std::string& hhmmss) = nullptr;

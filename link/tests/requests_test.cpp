@@ -4,6 +4,7 @@
 #include "link/device_identity.h"
 #include "link/device_requests.h"
 #include "link/tests/link_fixture.h"
+#include "model/small_routines.h"
 
 namespace lumora::testing {
 namespace {
@@ -98,7 +99,11 @@ TEST_P(LinkEditionTest, ClockRegistersOfTheEdition) {
 TEST_F(LinkTest, DateAndTimeBlocksAreReadAndFormatted) {
     h->OpenSerial();
     EXPECT_EQ(ReadDeviceDateTime(6), "09:05:30");
+    SetShortDatePatternSource([] { return std::optional<std::string>("dd/MM/yyyy"); });
     EXPECT_EQ(ReadDeviceDateTime(5), "31/12/2024");
+    SetShortDatePatternSource([] { return std::optional<std::string>("yyyy-MM-dd"); });
+    EXPECT_NE(ReadDeviceDateTime(5).find("2024"), std::string::npos);
+    SetShortDatePatternSource(nullptr);
     gRequestHooks.formatLongTime = [](const std::string&) { return std::string("9:05:30 AM"); };
     EXPECT_EQ(ReadDeviceDateTime(6), "9:05:30 AM");
     gRequestHooks = RequestHooks{};
