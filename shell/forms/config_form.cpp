@@ -77,6 +77,26 @@ config_form::config_form(QWidget* parent)
             gd1->setItem(r, c, item);
         }
     }
+    // The grid is as wide and high as its texts (never narrower than its designed proportions),
+    // and the frames, buttons and window follow it.
+    gd1->resizeColumnsToContents();
+    for (int c = 0; c < kModelGridColumns; ++c)
+        gd1->setColumnWidth(c, std::max(gd1->columnWidth(c) + 12, int(defaultWidth * widths[c])));
+    gd1->resizeRowsToContents();
+    gd1->setRowHeight(0, std::max(gd1->rowHeight(0), int(defaultHeight * 1.4)));
+    gd1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gd1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int gridWidth = 2 * gd1->frameWidth(), gridHeight = 2 * gd1->frameWidth();
+    for (int c = 0; c < kModelGridColumns; ++c) gridWidth += gd1->columnWidth(c);
+    for (int r = 0; r <= ModelRowCount(); ++r) gridHeight += gd1->rowHeight(r);
+    const double gw = gridWidth * 15.0, gh = gridHeight * 15.0;
+    PlaceTwips(gd1, 120, 300, gw, gh);
+    PlaceTwips(Frame1, 120, 60, gw + 240, gh + 420);
+    const double below = gh + 600;
+    PlaceTwips(Frame2, 120, below, 3600, 780);
+    PlaceTwips(Command2, gw + 240 - 1575, below + 240, 1575, 495);
+    PlaceTwips(Command1, gw + 240 - 1575 - 1800, below + 240, 1575, 495);
+    PlaceTwips(this, 0, 0, gw + 480, below + 1020);
     const int row = RowOfModel(gintModel);
     gd1->setCurrentCell(row > 0 ? row : 1, 0);
     for (int i = 0; i < 3; ++i) Check1[i]->setChecked(gintExtModules[i] == 1);

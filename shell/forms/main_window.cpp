@@ -59,6 +59,37 @@ QIcon GlyphIcon(const QString& glyph, const QColor& colour) {
     return QIcon(pixmap);
 }
 
+// A small drawn picture for a toolbar button.
+QIcon DrawnIcon(const QString& kind) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(50, 50, 50), 1.5));
+    if (kind == "Print") {
+        p.setBrush(Qt::white);
+        p.drawRect(7, 3, 10, 7);
+        p.setBrush(QColor(150, 150, 155));
+        p.drawRoundedRect(3, 9, 18, 8, 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(7, 14, 10, 7);
+    } else if (kind == "Paste") {
+        p.setBrush(QColor(190, 150, 90));
+        p.drawRoundedRect(4, 4, 16, 18, 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(7, 8, 10, 11);
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRect(9, 2, 6, 4);
+    } else if (kind == "ClockTransfer") {
+        p.setBrush(Qt::white);
+        p.drawEllipse(3, 3, 18, 18);
+        p.setPen(QPen(QColor(0, 80, 140), 2));
+        p.drawLine(12, 12, 12, 6);
+        p.drawLine(12, 12, 16, 14);
+    }
+    return QIcon(pixmap);
+}
+
 // The program's icon, the picture under "Lumora" in imlToolbarIcons.
 QIcon ProgramIcon() {
     QPixmap pixmap(32, 32);
@@ -353,7 +384,7 @@ void frmMain::BuildToolbar() {
     button("Open", s->standardIcon(QStyle::SP_DirOpenIcon));
     button("Save", s->standardIcon(QStyle::SP_DialogSaveButton));
     toolbarMain->addSeparator();
-    QAction* print = button("Print", GlyphIcon(QString::fromUtf8("\u2399"), QColor(40, 40, 40)));
+    QAction* print = button("Print", DrawnIcon("Print"));
     SetTag(print, 4200);
     auto* printMenu = new QMenu(this);
     printMenu->setObjectName("toolbarMain_PrintMenu");
@@ -374,7 +405,7 @@ void frmMain::BuildToolbar() {
     toolbarMain->addSeparator();
     button("Cut", GlyphIcon(QString::fromUtf8("\u2702"), QColor(150, 30, 30)));
     button("Copy", GlyphIcon(QString::fromUtf8("\u2750"), QColor(30, 60, 150)));
-    button("Paste", GlyphIcon(QString::fromUtf8("\u2398"), QColor(120, 90, 20)));
+    button("Paste", DrawnIcon("Paste"));
     toolbarMain->addSeparator();
     button("Undo", GlyphIcon(QString::fromUtf8("\u21b6"), QColor(30, 30, 30)));
     button("Redo", GlyphIcon(QString::fromUtf8("\u21b7"), QColor(30, 30, 30)));
@@ -388,9 +419,9 @@ void frmMain::BuildToolbar() {
     button("Parameters", s->standardIcon(QStyle::SP_FileDialogDetailedView));
     toolbarMain->addSeparator();
     button("Transfer", GlyphIcon(QString::fromUtf8("\u21c4"), QColor(0, 110, 0)));
-    button("ClockTransfer", GlyphIcon(QString::fromUtf8("\u23f0"), QColor(0, 80, 140)));
+    button("ClockTransfer", DrawnIcon("ClockTransfer"));
     toolbarMain->addSeparator();
-    QAction* help = button("Help", s->standardIcon(QStyle::SP_DialogHelpButton));
+    QAction* help = button("Help", GlyphIcon("?", QColor(0, 70, 160)));
     SetTag(help, 241);
     buttons_["SimulationEnd"]->setEnabled(false);
     buttons_["Undo"]->setEnabled(false);

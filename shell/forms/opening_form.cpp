@@ -63,7 +63,10 @@ opening_form::opening_form(QWidget* mainWindow)
     ScaleFormToDpi(this);
     lblVersion->setText(ToQ(SplashVersionText()));
     lblVersion->adjustSize();
-    SetTwips(lblVersion, QRectF(4380 / 1.0, 480, lblVersion->width() * 15.0, lblVersion->height() * 15.0));
+    // At its designed place, moved left as far as its text needs to stay inside the window.
+    const double versionWidth = lblVersion->width() * 15.0;
+    const double versionLeft = std::min(4380.0, TwipsOf(this).width() - versionWidth - 90);
+    SetTwips(lblVersion, QRectF(versionLeft, 480, versionWidth, lblVersion->height() * 15.0));
     lblVersion->raise();
     LocalizeForm(this);
     Picture1->setPixmap(ProductPicture(Picture1->size()));
