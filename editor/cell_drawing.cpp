@@ -9,7 +9,7 @@ namespace lumora {
 
 CellMetrics CurrentCellMetrics() {
     CellMetrics m;
-    const float k = static_cast<float>(gvarScreenScale > 0 ? gvarScreenScale : 1.0);
+    const float k = static_cast<float>(ScreenScale());
     m.cellWidth /= k;
     m.cellHeight /= k;
     m.contactLabelWidth /= k;

@@ -3,6 +3,7 @@
 #include "editor/palette.h"
 #include "model/program_model.h"
 #include "model/undo.h"
+#include "shell/window_scale.h"
 #include "simulation/checker.h"
 
 namespace lumora {
@@ -24,9 +25,13 @@ bool gblnPrintingLadder = false;
 uint8_t gbytRememberedCellKind = 0;
 int16_t gintRememberedCellSlot = 0;
 int16_t gintSuppressTextChange = 0;
-double gvarScreenScale = 1.0;
 LadderViewState gLadderView{};
 EditorHooks gEditorHooks;
+
+double ScreenScale() {
+    const double k = gvarScreenScale.value_or(1.0);
+    return k > 0 ? k : 1.0;
+}
 
 Colour CellBackColour(int kind, int slot) {
     if (kind == kSelContact && slot >= 0 && slot < kContactSlots) return gLadderView.contactBack[slot];

@@ -66,9 +66,10 @@ extern int16_t gintRememberedCellSlot;
 extern int16_t gintSuppressTextChange;
 inline auto& gblnFillingControls = gintSuppressTextChange;
 
-// 768 / screen height in pixels; the drawing scale is its inverse.
-extern double gvarScreenScale;
-inline float DrawingScale() { return static_cast<float>(1.0 / gvarScreenScale); }
+// The screen factor (gvarScreenScale, 768 / screen height in pixels, measured by the shell),
+// 1 until measured; the drawing scale is its inverse.
+double ScreenScale();
+inline float DrawingScale() { return static_cast<float>(1.0 / ScreenScale()); }
 
 // What the visible cells show: each picture's back colour (the only record of the selection),
 // the number-bar captions and pressed states, the rung comment boxes and the comment captions.
