@@ -37,7 +37,7 @@ int16_t& CellOrThrow(int index) {
 }
 
 void Notify() {
-    if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(false);
+    if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(CellMenuChange::Marks);
 }
 
 void ClearSubMenuMarks() {

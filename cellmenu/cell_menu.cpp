@@ -15,8 +15,8 @@ CellMenuHooks gCellMenuHooks;
 
 namespace {
 
-void Notify(bool clipboard) {
-    if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(clipboard);
+void Notify(CellMenuChange change) {
+    if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(change);
 }
 
 // The code in a cell of the grid; nothing for an index outside it.
@@ -114,7 +114,7 @@ void BuildCellMenu() {
     SetClipboardCommandsEnabled(true);
     if (gintMenuColumn == 0) BuildContactCellMenu();
     else if (gintMenuColumn == 1) BuildCoilCellMenu();
-    Notify(true);
+    Notify(CellMenuChange::Build);
 }
 
 void BuildContactCellMenu() {
@@ -180,13 +180,7 @@ void HideCellMenu() {
     SetClipboardCommandsEnabled(false);
     const int count = CellMenuItemCount();
     for (int i = 0; i < count; ++i) gCellMenu.items[i].visible = false;
-    Notify(true);
-}
-
-void PrepareCellMenuPopup(bool disableJoiningLink) {
-    if (!disableJoiningLink) return;
-    gCellMenu.items[4].enabled = false;
-    Notify(false);
+    Notify(CellMenuChange::Hide);
 }
 
 void ResetCellMenu() { gCellMenu = CellMenuState{}; }

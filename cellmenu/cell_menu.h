@@ -44,11 +44,13 @@ struct CellMenuState {
 // The menu as the builders and the actions left it.
 extern CellMenuState gCellMenu;
 
-// The windows' side: the main window copies gCellMenu onto its items. clipboard is true when
-// the clipboard commands' captions and enabled state were rewritten too (builds and hides);
-// the actions change only check marks.
+// The windows' side: the main window copies gCellMenu onto its items. A build rewrites every
+// item, the separator and the clipboard commands (captions and enabled state); a hide hides
+// the items and disables the clipboard commands, keeping their captions; the actions change
+// only check marks.
+enum class CellMenuChange : uint8_t { Build, Hide, Marks };
 struct CellMenuHooks {
-    void (*menuChanged)(bool clipboard) = nullptr;
+    void (*menuChanged)(CellMenuChange change) = nullptr;
 };
 extern CellMenuHooks gCellMenuHooks;
 
@@ -68,10 +70,6 @@ void HideCellMenu();
 void BuildContactCellMenu();
 void MarkContactMenuChecks(int16_t code);
 void BuildCoilCellMenu();
-
-// The pop-up of a right-clicked cell: for a contact in the first position of its rung the
-// Joining Link item (4) is disabled once more before the menu is shown.
-void PrepareCellMenuPopup(bool disableJoiningLink);
 
 // Back to the state of the main window's load (all items hidden and empty). Tests use it.
 void ResetCellMenu();

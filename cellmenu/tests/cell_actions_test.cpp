@@ -125,8 +125,8 @@ TEST_P(CoilModeCases, ModeAfterAnUndoStep) {
     ClickCoil(0);
     static int16_t markSeen;
     markSeen = -1;
-    gCellMenuHooks.menuChanged = [](bool clipboard) {
-        if (clipboard) return;  // the action's own mark, before the rebuild
+    gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+        if (change != CellMenuChange::Marks) return;  // the action's own mark, before the rebuild
         for (int i = 0; i < kCellMenuItems; ++i)
             if (gCellMenu.items[i].checked) markSeen = static_cast<int16_t>(i);
     };
@@ -135,7 +135,9 @@ TEST_P(CoilModeCases, ModeAfterAnUndoStep) {
     EXPECT_THAT(gModeAtUndo, ElementsAre(before));
     EXPECT_TRUE(gblnModified);
     EXPECT_EQ(gChecks, 2);  // the click's check and the redraw's
-    if (c.mark >= 0) EXPECT_EQ(markSeen, c.mark);
+    if (c.mark >= 0) {
+        EXPECT_EQ(markSeen, c.mark);
+    }
     EXPECT_EQ(gLadderView.coilBack[0], kSelectionColour);
 }
 
@@ -243,8 +245,8 @@ TEST_F(CellActionTest, RetentiveIndexOutsideTheSubMenuChangesNoMode) {
     ASSERT_TRUE(gCellMenu.items[10].checked);
     static bool item10;
     item10 = true;
-    gCellMenuHooks.menuChanged = [](bool clipboard) {
-        if (!clipboard) item10 = gCellMenu.items[10].checked;
+    gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+        if (change == CellMenuChange::Marks) item10 = gCellMenu.items[10].checked;
     };
     mnuEditSetRetNonRet_Click(2);
     EXPECT_EQ(CellAt(0, 9), kCoilContactor);
@@ -296,8 +298,8 @@ TEST_P(CellActionEditionTest, OutputModeMarksOnlyInTheTelvikBuild) {
     BuildCellMenu();
     static bool anyMark;
     anyMark = false;
-    gCellMenuHooks.menuChanged = [](bool clipboard) {
-        if (!clipboard)
+    gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+        if (change == CellMenuChange::Marks)
             for (const auto& item : gCellMenu.items) anyMark = anyMark || item.checked;
     };
     CellMenuItemClick(2);

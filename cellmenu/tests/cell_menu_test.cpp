@@ -171,24 +171,13 @@ TEST_F(CellMenuTest, ACellOutsideTheGridStillGetsItsCaptions) {
     EXPECT_THAT(VisibleItems(), ElementsAreArray(Range(0, 9)));
 }
 
-TEST_F(CellMenuTest, PopupOfAFirstPositionContactDisablesJoiningLinkAgain) {
-    PutContact(0, 1, kKindInputI, 1);
-    BuildForContact(0, 1);
-    ASSERT_TRUE(Item(4).enabled);
-    PrepareCellMenuPopup(false);
-    EXPECT_TRUE(Item(4).enabled);
-    PrepareCellMenuPopup(true);
-    EXPECT_FALSE(Item(4).enabled);
-}
-
-TEST_F(CellMenuTest, BuildAndHideTellTheWindowsWithTheClipboard) {
-    static std::vector<bool> calls;
+TEST_F(CellMenuTest, BuildAndHideTellTheWindows) {
+    static std::vector<CellMenuChange> calls;
     calls.clear();
-    gCellMenuHooks.menuChanged = [](bool clipboard) { calls.push_back(clipboard); };
+    gCellMenuHooks.menuChanged = [](CellMenuChange change) { calls.push_back(change); };
     BuildForContact(0, 0);
     HideCellMenu();
-    PrepareCellMenuPopup(true);
-    EXPECT_THAT(calls, ElementsAre(true, true, false));
+    EXPECT_THAT(calls, ElementsAre(CellMenuChange::Build, CellMenuChange::Hide));
 }
 
 TEST_F(CellMenuTest, EditorSelectionBuildsTheMenuThroughItsHook) {
@@ -208,8 +197,11 @@ TEST_P(CellMenuEditionTest, ContactMarksOnlyInTheTelvikBuild) {
     PutContact(0, 1, kKindCounterC, 1);
     BuildForContact(0, 1);
     EXPECT_TRUE(Item(9).enabled);
-    if (telvik()) EXPECT_THAT(CheckedItems(), ElementsAre(0));
-    else EXPECT_THAT(CheckedItems(), IsEmpty());
+    if (telvik()) {
+        EXPECT_THAT(CheckedItems(), ElementsAre(0));
+    } else {
+        EXPECT_THAT(CheckedItems(), IsEmpty());
+    }
 }
 
 TEST_P(CellMenuEditionTest, HourMeterContactHasPropertiesOnlyWithHourMeters) {
