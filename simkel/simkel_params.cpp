@@ -581,6 +581,7 @@ void OpenParameterScreen() {
       // locked: the notice counts down on the one-second flag, then the caller's screen returns
       gFw.lockedCountdown = 2;
       gFw.messageJump = false;
+      gFw.jumpReturnPending = false;
       gFw.screenOpen = false;
       MakeCurrent(scrParamHost);
       gFw.paramType = 13;
@@ -645,6 +646,10 @@ void LeaveParameterScreen() {
     gFw.jumpReturnPending = false;
     gFw.messageJump = false;
     MenuBack();
+    // back on the run display with the message page shown before the jump
+    gFw.mvPosition = gFw.messagePageBeforeJump;
+    gFw.secondCountdown = 10;
+    gFw.mvRecount = true;
   }
   gFw.messageJump = false;
   ShowScreenText();

@@ -37,7 +37,7 @@ Program FullProgram() {
     p.TimeSwitch(n, 1, 7, static_cast<uint16_t>((n % 24) * 256), static_cast<uint16_t>(((n + 5) % 24) * 256));
     p.Rung(r++, {{kS, static_cast<uint8_t>(n)}}, 0, kX, static_cast<uint8_t>(n));
   }
-  for (int q = 1; q <= 4; ++q) p.Rung(r++, {{kM, static_cast<uint8_t>(q)}}, 0, kQ, static_cast<uint8_t>(q));
+  for (int q = 1; q <= 4; ++q) p.Rung(r++, {{kT, static_cast<uint8_t>(q)}}, 0, kQ, static_cast<uint8_t>(q));
   return p;
 }
 }  // namespace
@@ -51,8 +51,10 @@ static void BM_SimulatedHour(benchmark::State& state) {
   std::vector<uint32_t> pixels(192 * 200);
   SimkelSurface surface{192, 200, 192 * 4, pixels.data()};
   double factor = 0;
+  long outputsOn = 0;
   for (auto _ : state) {
     uint64_t clock = 1000;
+    outputsOn = 0;
     lib.SetTestClock(1, clock);
     lib.SetTestLocalTime(1, 2026, 12, 21, 12, 0, 0);
     lib.InitialiseDLL(path.c_str(), 0);
@@ -73,14 +75,15 @@ static void BM_SimulatedHour(benchmark::State& state) {
       lib.UpdateInputs[0](static_cast<uint8_t>((tick / 40) & 0x3F));
       lib.UpdateVoltage[0](static_cast<uint16_t>(tick % 1000), static_cast<uint16_t>(999 - tick % 1000));
       benchmark::DoNotOptimize(lib.RunInfiniteLoopFunction(reinterpret_cast<intptr_t>(&surface)));
-      benchmark::DoNotOptimize(lib.UpdateOutputs[0]());
+      if (lib.UpdateOutputs[0]()) ++outputsOn;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     factor = 3600.0 / seconds;
     lib.EndDLLTimer();
   }
   state.counters["realtime_factor"] = factor;
-  std::printf("simulated hour: %.0fx real time\n", factor);
+  state.counters["passes_with_outputs_on"] = static_cast<double>(outputsOn);
+  std::printf("simulated hour: %.0fx real time (%ld passes with outputs on)\n", factor, outputsOn);
 }
 BENCHMARK(BM_SimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
