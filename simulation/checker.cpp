@@ -61,18 +61,6 @@ bool HasAnyCoil(int16_t kind, int16_t number) {
     return false;
 }
 
-// The first contact (rung, slot) of a kind and number cell, in rung and slot order.
-bool FindContact(int16_t open, int16_t closed, int16_t number, int& rung, int& slot) {
-    for (int r = 1; r <= kRungCount; ++r)
-        for (int s = 1; s <= 3; ++s)
-            if ((C(r, s) == open || C(r, s) == closed) && K(r, s) == number) {
-                rung = r;
-                slot = s;
-                return true;
-            }
-    return false;
-}
-
 // The location word of slot gintErrorSlot (1..3) from entries first .. first + 2.
 std::string SlotText(int first, const char* english) {
     const int slot = gintErrorSlot;
@@ -193,55 +181,68 @@ void CheckConnections() {
 
 void CheckCoilRules(int16_t letter, int highestIndex) {
     const bool telvik = IsTelvik();
-    for (int n = 1; n <= highestIndex + 1; ++n) {
-        const int16_t number = NumberCell(n);
+    const int count = highestIndex + 1;
+    if (count <= 0 || count > 64) return;
+    // One pass over the ladder gathers every element's contacts and coils by function.
+    struct Uses {
+        std::vector<std::pair<int, int>> contacts;  // (rung, slot) in rung and slot order
+        bool anyCoil = false;
+        int contactor = 0, level = 0, set = 0, reset = 0;
+    };
+    std::vector<Uses> uses(static_cast<size_t>(count) + 1);
+    for (int r = 1; r <= kRungCount; ++r) {
+        for (int s = 1; s <= 3; ++s)
+            if (C(r, s) == letter || C(r, s) == letter + kInvertedOffset) {
+                const int n = K(r, s) - 209;
+                if (n >= 1 && n <= count) uses[n].contacts.emplace_back(r, s);
+            }
+        if (CoilKind(r) != letter) continue;
+        const int n = CoilNumber(r) - 209;
+        if (n < 1 || n > count) continue;
+        Uses& u = uses[n];
+        u.anyCoil = true;
+        switch (CoilFunction(r)) {
+            case kCoilContactor: ++u.contactor; break;
+            case kCoilLevel: ++u.level; break;
+            case kCoilSet: ++u.set; break;
+            case kCoilReset: ++u.reset; break;
+            case kCoilLevelRetentive: if (telvik) ++u.level; break;
+            case kCoilSetRetentive: if (telvik) ++u.set; break;
+            case kCoilResetRetentive: if (telvik) ++u.reset; break;
+            default: break;
+        }
+    }
+    for (int n = 1; n <= count; ++n) {
+        const Uses& u = uses[n];
+        if (u.contacts.empty() && !u.anyCoil) continue;  // an element the ladder does not use
         const std::string name = Letter(letter) + Num(n);
         // 1. Every contact of an element without any coil gets a row.
-        bool coilChecked = false, coilFound = false;
-        for (int r = 1; r <= kRungCount && !coilFound; ++r)
-            for (int s = 1; s <= 3; ++s) {
-                if (!((C(r, s) == letter || C(r, s) == letter + kInvertedOffset) && K(r, s) == number)) continue;
-                if (!coilChecked) {
-                    coilFound = HasAnyCoil(letter, number);
-                    coilChecked = true;
-                }
-                if (coilFound) break;
+        if (!u.anyCoil)
+            for (const auto& [r, s] : u.contacts)
                 Row(r, kLocationContact, s,
                     Lang3(("Coil " + name + " should be defined, since it is used as a contact").c_str(),
                           ("Bobina " + name + " deve ser definido já que é usado como contato.").c_str(),
                           ("Bobina " + name + " debe ser definida, ya que se utiliza como un contacto").c_str()));
-            }
         // 2. The ways of driving the coil.
-        int contactor = 0, level = 0, set = 0, reset = 0;
-        for (int r = 1; r <= kRungCount; ++r) {
-            if (CoilKind(r) != letter || CoilNumber(r) != number) continue;
-            switch (CoilFunction(r)) {
-                case kCoilContactor: ++contactor; break;
-                case kCoilLevel: ++level; break;
-                case kCoilSet: ++set; break;
-                case kCoilReset: ++reset; break;
-                case kCoilLevelRetentive: if (telvik) ++level; break;
-                case kCoilSetRetentive: if (telvik) ++set; break;
-                case kCoilResetRetentive: if (telvik) ++reset; break;
-                default: break;
-            }
-        }
-        const std::string moreThanOnce =
-            Lang3(("Coil " + name + " is assigned more than once").c_str(),
-                  ("Bobina " + name + " atribuída mais de uma vez").c_str(),
-                  ("Bobina " + name + " se asigna más de una vez").c_str());
-        const std::string multipleWays =
-            Lang3(("Coil " + name + " is assigned in multiple ways").c_str(),
-                  ("Bobina " + name + " atribuída de várias maneiras").c_str(),
-                  ("Bobina " + name + " se asigna de múltiples maneras").c_str());
+        const int contactor = u.contactor, level = u.level, set = u.set, reset = u.reset;
+        auto moreThanOnce = [&] {
+            return Lang3(("Coil " + name + " is assigned more than once").c_str(),
+                         ("Bobina " + name + " atribuída mais de uma vez").c_str(),
+                         ("Bobina " + name + " se asigna más de una vez").c_str());
+        };
+        auto multipleWays = [&] {
+            return Lang3(("Coil " + name + " is assigned in multiple ways").c_str(),
+                         ("Bobina " + name + " atribuída de várias maneiras").c_str(),
+                         ("Bobina " + name + " se asigna de múltiples maneras").c_str());
+        };
         if (contactor >= 2) {
-            RowNoPlace(moreThanOnce);
+            RowNoPlace(moreThanOnce());
         } else if (contactor == 1) {
-            if (level + set + reset > 0) RowNoPlace(multipleWays);
+            if (level + set + reset > 0) RowNoPlace(multipleWays());
         } else if (level >= 2) {
-            RowNoPlace(moreThanOnce);
+            RowNoPlace(moreThanOnce());
         } else if (level == 1) {
-            if (set + reset > 0) RowNoPlace(multipleWays);
+            if (set + reset > 0) RowNoPlace(multipleWays());
         } else if (!((set == 1 && reset == 1) || (set == 0 && reset == 0))) {
             RowNoPlace(Lang3(("Coil " + name + " Set/ Reset Improper").c_str(),
                              ("Bobina  " + name + " Definir/redefinir impróprio").c_str(),
@@ -251,11 +252,18 @@ void CheckCoilRules(int16_t letter, int highestIndex) {
 }
 
 void CheckRetentiveRules(int16_t letter, int highestIndex) {
-    for (int n = 1; n <= highestIndex + 1; ++n) {
-        const int16_t number = NumberCell(n);
-        const int set = CountCoils(letter, number, kCoilSetRetentive);
-        const int reset = CountCoils(letter, number, kCoilResetRetentive);
-        if ((set == 1 && reset == 1) || (set == 0 && reset == 0)) continue;
+    const int count = highestIndex + 1;
+    if (count <= 0 || count > 64) return;
+    int set[65] = {}, reset[65] = {};
+    for (int r = 1; r <= kRungCount; ++r) {
+        if (CoilKind(r) != letter) continue;
+        const int n = CoilNumber(r) - 209;
+        if (n < 1 || n > count) continue;
+        if (CoilFunction(r) == kCoilSetRetentive) ++set[n];
+        if (CoilFunction(r) == kCoilResetRetentive) ++reset[n];
+    }
+    for (int n = 1; n <= count; ++n) {
+        if ((set[n] == 1 && reset[n] == 1) || (set[n] == 0 && reset[n] == 0)) continue;
         const std::string name = Letter(letter) + Num(n);
         RowNoPlace(Lang3(("Coil " + name + " Set/ Reset Retentivity Properties Error").c_str(),
                          ("Bobina " + name + " Set/ Reset Retentivity Properties Error").c_str(),
@@ -341,40 +349,60 @@ void CheckModelRestrictions() {
 
 namespace {
 
+// What the ladder holds of each block of a kind (index = block number 1..count): its first
+// contact in rung and slot order and its coils counted by function (input function first).
+struct BlockUses {
+    int rung = 0, slot = 0;  // first contact; rung 0 = none
+    int coils[3] = {0, 0, 0};
+};
+
+std::vector<BlockUses> GatherBlockUses(int16_t letter, int count, const int16_t (&functions)[3]) {
+    std::vector<BlockUses> uses(static_cast<size_t>(count) + 1);
+    for (int r = 1; r <= kRungCount; ++r) {
+        for (int s = 1; s <= 3; ++s)
+            if (C(r, s) == letter || C(r, s) == letter + kInvertedOffset) {
+                const int b = K(r, s) - 209;
+                if (b >= 1 && b <= count && uses[b].rung == 0) {
+                    uses[b].rung = r;
+                    uses[b].slot = s;
+                }
+            }
+        if (CoilKind(r) != letter) continue;
+        const int b = CoilNumber(r) - 209;
+        if (b < 1 || b > count) continue;
+        for (int f = 0; f < 3; ++f)
+            if (functions[f] != 0 && CoilFunction(r) == functions[f]) ++uses[b].coils[f];
+    }
+    return uses;
+}
+
 // Rules 1 and 2 of the input-coil pattern for one block.
-void InputCoilRules(int16_t letter, int b, int16_t inputFunction, const int16_t* otherFunctions, int otherCount,
-                    const std::string& message) {
-    const int16_t number = NumberCell(b);
-    int rung = 0, slot = 0;
-    if (FindContact(letter, static_cast<int16_t>(letter + kInvertedOffset), number, rung, slot)) {
-        if (CountCoils(letter, number, inputFunction) == 0) Row(rung, kLocationContact, slot, message);
+void InputCoilRules(const BlockUses& u, const std::string& message) {
+    if (u.rung != 0) {
+        if (u.coils[0] == 0) Row(u.rung, kLocationContact, u.slot, message);
         return;
     }
-    if (CountCoils(letter, number, inputFunction) > 0) return;
-    int others = 0;
-    for (int i = 0; i < otherCount; ++i) others += CountCoils(letter, number, otherFunctions[i]);
-    if (others > 0) RowNoPlace(message);
+    if (u.coils[0] == 0 && u.coils[1] + u.coils[2] > 0) RowNoPlace(message);
 }
 
 }  // namespace
 
 void CheckTimerBlocks() {
     const bool telvik = IsTelvik();
-    const int16_t others[] = {kCoilReset};
+    const int16_t functions[3] = {kCoilTrigger, kCoilReset, 0};
+    const auto uses = GatherBlockUses(kKindTimerT, kTimerCount, functions);
     for (int b = 1; b <= kTimerCount; ++b) {
         const std::string n = Num(b);
         const std::string spanish = telvik ? "  debe tener entrada T en la columna de la bobina"
                                            : " debe tener entrada T en la columna de la bobina";
-        const int16_t number = NumberCell(b);
-        int rung = 0, slot = 0;
-        const bool contact = FindContact(kKindTimerT, kKindTimerT + kInvertedOffset, number, rung, slot);
+        const bool contact = uses[b].rung != 0;
         // Rule 1 and rule 2 differ only in the Portuguese dash.
         const std::string message =
             Lang3(("Timer T" + n + " must have Trigger input in Coil column").c_str(),
                   ((contact ? "Temporizador \u2013 T" : "Temporizador - T") + n +
                    " deve ter entrada de disparo em coluna bobina.").c_str(),
                   ("Temporizador - T" + n + spanish).c_str());
-        InputCoilRules(kKindTimerT, b, kCoilTrigger, others, 1, message);
+        InputCoilRules(uses[b], message);
     }
     // Zero preset, once per trigger coil.
     for (int r = 1; r <= kRungCount; ++r) {
@@ -393,13 +421,12 @@ void CheckTimerBlocks() {
         }
     }
     for (int b = 1; b <= kTimerCount; ++b) {
-        const int16_t number = NumberCell(b);
         const std::string n = Num(b);
-        if (CountCoils(kKindTimerT, number, kCoilTrigger) > 1)
+        if (uses[b].coils[0] > 1)
             RowNoPlace(Lang3(("Timer T" + n + " Trigger is used more than then once").c_str(),
                              ("O acionador do temporizador T" + n + " está sendo usado mais de uma vez").c_str(),
                              ("Temporizador - T" + n + " Se utiliza de entrada de disparador más de una vez.").c_str()));
-        if (CountCoils(kKindTimerT, number, kCoilReset) > 1)
+        if (uses[b].coils[1] > 1)
             RowNoPlace(Lang3(("Timer T" + n + " Reset is used more than then once").c_str(),
                              ("O reiniciar do temporizador T" + n + " está sendo usado mais de uma vez").c_str(),
                              ("Temporizador - T" + n + " Reset se utiliza más de una vez a continuación.").c_str()));
@@ -407,26 +434,26 @@ void CheckTimerBlocks() {
 }
 
 void CheckCounterBlocks() {
-    const int16_t others[] = {kCoilReset, kCoilDirection};
+    const int16_t functions[3] = {kCoilCount, kCoilReset, kCoilDirection};
+    const auto uses = GatherBlockUses(kKindCounterC, kCounterCount, functions);
     for (int b = 1; b <= kCounterCount; ++b) {
         const std::string n = Num(b);
-        InputCoilRules(kKindCounterC, b, kCoilCount, others, 2,
+        InputCoilRules(uses[b],
                        Lang3(("Counter C" + n + " must have Count input in Coil column").c_str(),
                              ("Contador C" + n + " deve ter a entrada da conta na coluna da bobina").c_str(),
                              ("Contador C" + n + " debe tener contador de entrada en la columna de la bobina").c_str()));
     }
     for (int b = 1; b <= kCounterCount; ++b) {
-        const int16_t number = NumberCell(b);
         const std::string n = Num(b);
-        if (CountCoils(kKindCounterC, number, kCoilCount) > 1)
+        if (uses[b].coils[0] > 1)
             RowNoPlace(Lang3(("Counter C" + n + " Count Input is used more than then once").c_str(),
                              ("Contador C" + n + " Entrada da conta está sendo usada mais de uma vez").c_str(),
                              ("Contador C" + n + " Se utiliza el conde de entrada más de una vez").c_str()));
-        if (CountCoils(kKindCounterC, number, kCoilReset) > 1)
+        if (uses[b].coils[1] > 1)
             RowNoPlace(Lang3(("Counter C" + n + " Reset is used more than then once").c_str(),
                              ("Contador C" + n + " Reiniciar está sendo usado mais de uma vez").c_str(),
                              ("Contador C" + n + " Reset se utiliza más de una vez a continuación.").c_str()));
-        if (CountCoils(kKindCounterC, number, kCoilDirection) > 1)
+        if (uses[b].coils[2] > 1)
             RowNoPlace(Lang3(("Counter C" + n + " Direction is used more than then once").c_str(),
                              ("Contador C" + n + "  Direção está sendo usada mais de uma vez").c_str(),
                              ("Contador C" + n + "  Direction is used more than then once").c_str()));
@@ -590,26 +617,26 @@ void CheckAnalogSelections() {
 }
 
 void CheckHourMeterBlocks() {
-    const int16_t others[] = {kCoilReset, kCoilResetAll};
+    const int16_t functions[3] = {kCoilEnable, kCoilReset, kCoilResetAll};
+    const auto uses = GatherBlockUses(kKindHourMeterH, kHourMeterCount, functions);
     for (int b = 1; b <= kHourMeterCount; ++b) {
         const std::string n = Num(b);
-        InputCoilRules(kKindHourMeterH, b, kCoilEnable, others, 2,
+        InputCoilRules(uses[b],
                        Lang3(("Hour Meter H" + n + " must have Enable input in Coil column").c_str(),
                              ("Hour Meter H" + n + " must have Enable input in Coil column").c_str(),
                              ("Cronómetro H" + n + " debe haber entrada de habilitación en la columna de la bobina").c_str()));
     }
     for (int b = 1; b <= kHourMeterCount; ++b) {
-        const int16_t number = NumberCell(b);
         const std::string n = Num(b);
-        if (CountCoils(kKindHourMeterH, number, kCoilEnable) > 1)
+        if (uses[b].coils[0] > 1)
             RowNoPlace(Lang3(("Hour Meter H" + n + " Enable Input is used more than then once").c_str(),
                              ("Hour Meter H" + n + " Enable da conta está sendo usada mais de uma vez").c_str(),
                              ("Cronómetro H" + n + " Entrada de habilitación se utiliza más de una vez").c_str()));
-        if (CountCoils(kKindHourMeterH, number, kCoilReset) > 1)
+        if (uses[b].coils[1] > 1)
             RowNoPlace(Lang3(("Hour Meter H" + n + " Reset is used more than then once").c_str(),
                              ("Hour Meter H" + n + " Reiniciar está sendo usado mais de uma vez").c_str(),
                              ("Cronómetro H" + n + " Se utiliza Restablecer más de una vez luego").c_str()));
-        if (CountCoils(kKindHourMeterH, number, kCoilResetAll) > 1)
+        if (uses[b].coils[2] > 1)
             RowNoPlace(Lang3(("Hour Meter H" + n + " Reset All is used more than then once").c_str(),
                              ("Hour Meter H" + n + "  Reset All está sendo usada mais de uma vez").c_str(),
                              ("Cronómetro H" + n + " Restablecer todo se utiliza más de una vez y luego").c_str()));
