@@ -6,6 +6,7 @@
 // computed, not observed: the ratio to the gaps alone shows the link's own overhead.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -22,10 +23,16 @@
 using namespace lumora;
 
 int main(int argc, char** argv) {
+    // The COM number table goes to settings of a scratch folder, never the user's.
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Lumora bench"));
-    QCoreApplication::setApplicationName(QStringLiteral("link_pty_transfer_bench"));
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QCoreApplication::setApplicationName(QStringLiteral("bench_link_pty"));
+    int repetitions = 3;
+    for (int k = 1; k < argc; ++k) {
+        if (argv[k][0] >= '1' && argv[k][0] <= '9') repetitions = atoi(argv[k]);
+    }
     QtEventPump pump;
     SetPump(&pump);
     QtSerialTransport serial;
