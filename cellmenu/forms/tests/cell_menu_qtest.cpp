@@ -1,0 +1,155 @@
+// The cell menu on the main window, driven by control names under the offscreen platform:
+// a click on a coil builds its items, a mode item changes the coil's mode (an undo step that
+// Edit > Undo takes back), the retentive sub-menus of an auxiliary relay, a connection cell
+// hides the items, and View > Comments opens the comments editor modally.
+#include "cellmenu/cell_menu.h"
+#include "cellmenu/forms/cell_menu_window.h"
+#include "editions/series.h"
+#include "editor/editor_state.h"
+#include "editor/forms/form1.h"
+#include "editor/forms/register.h"
+#include "editor/view_refresh.h"
+#include "model/program_model.h"
+#include "model/undo.h"
+#include "platform/message_box.h"
+#include "shell/edit_commands.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace lumora;
+
+class CellMenuWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    frmMain* main = nullptr;
+    Form1* form1 = nullptr;
+    TestResponder* boxes = nullptr;
+
+    QAction* Action(const QString& name) {
+        auto* a = main->findChild<QAction*>(name);
+        if (!a) qFatal("no menu item %s", qPrintable(name));
+        return a;
+    }
+    QAction* Item(int i) { return Action(QString("mnuEditProperties_%1").arg(i)); }
+    void Click(const QString& cell) {
+        QWidget* w = form1->findChild<QWidget*>(cell);
+        if (!w) qFatal("no cell %s", qPrintable(cell));
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
+    void PutCoil(int rung, int16_t mode, int16_t kind, int number) {
+        Cell(rung, 9) = mode;
+        Cell(rung, 10) = kind;
+        Cell(rung, 11) = NumberCellOf(number - 1);
+    }
+
+private slots:
+    void initTestCase() {
+        boxes = new TestResponder;
+        SelectEdition(Edition::Telvik);
+        RegisterEditorWindows();
+        RegisterCellMenuWindows();
+        InstallEditCommandHooks();
+        ResetProgram();
+        QVERIFY(CreateUndoFolders(gstrProgramName));
+        main = new frmMain;
+        form1 = new Form1;
+        form1->Load();
+        form1->resize(1000, 540);
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
+    }
+
+    void cleanupTestCase() {
+        delete form1;
+        delete main;
+        DeleteUndoFolders();
+        delete boxes;
+    }
+
+    void changesAnOutputCoilsModeFromItsMenu() {
+        PutCoil(0, kCoilContactor, kKindOutputQ, 1);
+        RefreshLadderView(-1);
+        Click("Pict_coil_0");
+        QVERIFY(main->mnuEditBar3->isVisible());
+        for (int i = 0; i <= 8; ++i) QVERIFY2(Item(i)->isVisible(), qPrintable(QString::number(i)));
+        for (int i = 9; i <= 18; ++i) QVERIFY(!Item(i)->isVisible());
+        QCOMPARE(Item(2)->text(), QString("Bistable: &Set"));
+        QVERIFY(Item(4)->isSeparator());
+        QVERIFY(Item(0)->isChecked());
+        QCOMPARE(main->mnuEditCut->text(), QString("Cu&t"));
+        QVERIFY(main->mnuEditCut->isEnabled());
+        gblnModified = false;
+        Item(2)->trigger();
+        QCOMPARE(Cell(0, 9), kCoilSet);
+        QVERIFY(gblnModified);
+        QVERIFY(Item(2)->isChecked());
+        QVERIFY(!Item(0)->isChecked());
+        QCOMPARE(CellBackColour(kSelCoil, 0), kSelectionColour);  // still selected
+        QVERIFY(main->mnuEditUndo->isEnabled());
+        main->mnuEditUndo->trigger();
+        QCOMPARE(Cell(0, 9), kCoilContactor);
+    }
+
+    void setsARelaysRetentiveModeFromItsSubMenu() {
+        PutCoil(1, kCoilLevel, kKindRelayM, 7);
+        RefreshLadderView(-1);
+        Click("Pict_coil_1");
+        for (int i = 0; i <= 9; ++i) QVERIFY(!Item(i)->isVisible());
+        for (int i = 10; i <= 18; ++i) QVERIFY(Item(i)->isVisible());
+        QMenu* level = main->findChild<QMenu*>("mnuEditLevRetNonRet");
+        QVERIFY(level);
+        QCOMPARE(Item(11)->menu(), level);
+        QVERIFY(Action("mnuEditLevRetNonRet_1")->isChecked());
+        QVERIFY(!Action("mnuEditLevRetNonRet_0")->isChecked());
+        QCOMPARE(Action("mnuEditLevRetNonRet_0")->text(), QString("&Retentive"));
+        Item(11)->trigger();  // only opens the sub-menu
+        QCOMPARE(Cell(1, 9), kCoilLevel);
+        gblnModified = false;
+        Action("mnuEditLevRetNonRet_0")->trigger();
+        QCOMPARE(Cell(1, 9), kCoilLevelRetentive);
+        QVERIFY(gblnModified);  // like every other mode item
+        QVERIFY(Action("mnuEditLevRetNonRet_0")->isChecked());
+        QVERIFY(!Action("mnuEditLevRetNonRet_1")->isChecked());
+        main->mnuEditUndo->trigger();
+        QCOMPARE(Cell(1, 9), kCoilLevel);
+        Click("Pict_coil_1");
+        Action("mnuEditResetRetNonRet_0")->trigger();
+        QCOMPARE(Cell(1, 9), kCoilResetRetentive);
+        QVERIFY(Action("mnuEditResetRetNonRet_0")->isChecked());
+    }
+
+    void aConnectionCellHidesTheItems() {
+        Click("Pict_coil_0");
+        QVERIFY(Item(0)->isVisible());
+        QWidget* wire = form1->findChild<QWidget*>("Pict_connect_4");
+        QTest::mouseClick(wire, Qt::LeftButton, {}, QPoint(4, 4));
+        for (int i = 0; i <= 18; ++i) QVERIFY(!Item(i)->isVisible());
+        QVERIFY(!main->mnuEditCut->isEnabled());
+        QVERIFY(main->mnuEditBar3->isVisible());
+    }
+
+    void viewCommentsShowsTheEditorModally() {
+        bool seen = false;
+        QTimer::singleShot(50, [&seen] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "frmAllComments") {
+                seen = true;
+                modal->findChild<QPushButton*>("CancelButton")->click();
+            }
+        });
+        main->mnuViewComments->trigger();
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(CellMenuWindowTest)
+#include "cell_menu_qtest.moc"
