@@ -84,6 +84,14 @@ private slots:
         QCOMPARE(DevicePathForCom(5), socat_.portA());
         QCOMPARE(DevicePathForCom(12), QStringLiteral("/dev/ttyS11"));
         QCOMPARE(ComNumberForPath(socat_.portA(), false), 5);
+        // A device path the table does not know gets a number of its own, and keeps it.
+        const QString cable = QStringLiteral("/dev/ttyUSB-test-cable");
+        QCOMPARE(ComNumberForPath(cable, false), -1);
+        const int com = ComNumberForPath(cable, true);
+        QVERIFY(com > 0 && com != 5);
+        QCOMPARE(DevicePathForCom(com), cable);
+        QCOMPARE(ComNumberForPath(cable, true), com);
+        QCOMPARE(ComNumberForPath(QStringLiteral("/dev/ttyS11"), false), 12);
     }
 
     void imageOverPty_data() {

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_link.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -78,6 +80,16 @@ int ComNumberForPath(const QString& path, bool assign) {
         return com;
     }
     return -1;
+}
+
+QList<QPair<int, QString>> ListComPorts() {
+    QList<QPair<int, QString>> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const int com = ComNumberForPath(info.systemLocation(), true);
+        if (com > 0) ports.push_back({com, info.systemLocation()});
+    }
+    std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return ports;
 }
 
 // ---- serial port ----

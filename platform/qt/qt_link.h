@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QSerialPort>
 #include <QString>
 #include <QTcpSocket>
@@ -33,6 +35,9 @@ void RememberComPort(int com, const QString& path);
 // The COM number of a device path: its entry in the table; with assign, a new entry (the
 // lowest number whose default path does not exist) when it has none. -1 when none is found.
 int ComNumberForPath(const QString& path, bool assign);
+// The serial ports the system lists, each with its COM number (numbers are assigned to ports
+// the table does not hold yet), in ascending COM order.
+QList<QPair<int, QString>> ListComPorts();
 
 class QtSerialTransport : public SerialTransport {
 public:
