@@ -278,6 +278,40 @@ TEST_P(CompilerTest, ClearCoilTablesSetsEveryEntryTo255) {
     EXPECT_EQ(CoilTables.QD[0], kNoLine);
 }
 
+TEST_P(CompilerTest, LevelErrors) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;  // (cell of rung 0, value)
+        std::string message;
+    } cases[] = {
+        {"no OR1 group", {{9, 148}, {10, 81}, {11, 210}}, LoadText(4053) + " 51\r\n" + LoadText(4264)},
+        {"no AND1 term", {{0, 73}, {1, 210}, {2, 133}}, LoadText(4053) + " 52\r\n" + LoadText(4272)},
+        {"no OR2 group", {{0, 73}, {1, 210}, {2, 133}, {3, 73}, {4, 211}}, LoadText(4053) + " 51\r\n" + LoadText(4273)},
+        {"no AND2 term", {{0, 73}, {1, 210}, {2, 133}, {3, 73}, {4, 211}, {5, 133}}, LoadText(4053) + " 54\r\n" + LoadText(4272)},
+        {"no OR3 group", {{0, 73}, {1, 210}, {2, 133}, {3, 73}, {4, 211}, {5, 133}, {6, 73}, {7, 212}},
+         LoadText(4053) + " 55\r\n" + LoadText(4273)},
+        {"AND2 without a wire into it", {{0, 73}, {1, 210}, {2, 133}, {3, 73}, {4, 211}, {5, 137}, {6, 73}, {7, 212}},
+         LoadText(4053) + " 10\r\n" + LoadText(4266) + LoadText(4274) + "1"},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 12; ++i) SetCell(0, i, 128);
+        for (int i = 0; i < 12; ++i) SetCell(1, i, 128);
+        for (auto [cell, value] : c.cells) SetCell(0, cell, value);
+        if (std::string(c.name) == "AND2 without a wire into it") {
+            // The down wire of cell 5 continues into rung 2, which closes the network.
+            SetCell(1, 5, 128 | kWireUp | kWireLeft);
+            SetCell(1, 3, kJoiningLink);
+            SetCell(1, 4, kJoiningLink);
+            SetCell(1, 0, 73);
+            SetCell(1, 1, 213);
+            SetCell(1, 2, 133);
+        }
+        env->responder.clear();
+        EXPECT_FALSE(CompileProgram()) << c.name;
+        EXPECT_EQ(env->responder.lastText(), c.message) << c.name;
+    }
+}
+
 INSTANTIATE_EDITIONS(CompilerTest);
 
 }  // namespace

@@ -101,6 +101,53 @@ TEST_P(TimerModeTest, TimingTables) {
     }
 }
 
+struct Interval {
+    int from, to;
+};
+
+struct WaveCase {
+    const char* name;
+    int mode, p1, p2;
+    std::vector<Interval> trigger, reset;
+    int until;
+    Changes expected;
+};
+
+const WaveCase kWaveCases[] = {
+    {"OffDelayRetrigger", kModeOffDelay, 20, 0, {{0, 1000}, {2000, 3000}}, {}, 6000, {{10, 1}, {5010, 0}}},
+    {"OffDelayResetHeld", kModeOffDelay, 20, 0, {{0, 5000}}, {{1000, 9000}}, 8000, {{10, 1}, {1010, 0}}},
+    {"SinglePulseNeedsANewTrigger", kModeSinglePulse, 10, 0, {{0, 3000}, {4000, 5000}}, {}, 7000,
+     {{10, 1}, {1010, 0}, {4010, 1}, {5010, 0}}},
+    {"DelayedImpulseRestart", kModeDelayedImpulse, 10, 30, {{0, 1000}, {2000, 10000}}, {}, 9000, {{5010, 1}, {6010, 0}}},
+    {"TrailingEdge1KeepsItsPulse", kModeTrailingEdge1, 20, 0, {{0, 1000}, {1500, 1600}}, {}, 5000, {{1000, 1}, {3000, 0}}},
+    {"TrailingEdge2ReArms", kModeTrailingEdge2, 20, 0, {{0, 1000}, {1500, 1600}}, {}, 5000,
+     {{1000, 1}, {1500, 0}, {1600, 1}, {3600, 0}}},
+    {"SignalOffOnRetrigger", kModeSignalOffOn, 20, 0, {{0, 5000}, {6000, 6500}}, {}, 10000, {{2000, 1}, {8490, 0}}},
+    {"OnOff2ResetFlash", kModeOnOff2, 20, 10, {{0, 9000}}, {{0, 9000}}, 3000, {{10, 1}, {20, 0}}},
+    {"OffOn2NoResetFlash", kModeOffOn2, 20, 10, {{0, 9000}}, {{0, 9000}}, 3000, {}},
+    {"LeadingEdge1ResetFlash", kModeLeadingEdge1, 20, 0, {{0, 9000}}, {{0, 9000}}, 3000, {{10, 1}, {20, 0}}},
+    {"ImpulseOnOffAfterReset", kModeImpulseOnOff, 10, 0, {{0, 2000}}, {{0, 1000}}, 4000,
+     {{10, 1}, {20, 0}, {2010, 1}, {3000, 0}}},
+    {"OnOff1RunsOnAfterTheTrigger", kModeOnOff1, 10, 10, {{0, 10}}, {{2500, 2510}}, 4000, {{10, 1}, {1010, 0}, {2010, 1}, {2510, 0}}},
+};
+
+TEST_P(TimerModeTest, WaveformTables) {
+    auto inside = [](const std::vector<Interval>& intervals) {
+        return [intervals](int t) {
+            for (const auto& i : intervals)
+                if (t >= i.from && t < i.to) return true;
+            return false;
+        };
+    };
+    for (const auto& c : kWaveCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (!Setup(c.mode, c.p1, c.p2)) continue;
+        EXPECT_EQ(Run(c.until, inside(c.trigger), inside(c.reset)), c.expected);
+    }
+}
+
 TEST_P(TimerModeTest, OnDelayResetHoldsTheStart) {
     ASSERT_TRUE(Setup(kModeOnDelay, 10, 0));
     // Trigger from 0; reset until 500 ms: the timing starts when the reset drops.
