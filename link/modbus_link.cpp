@@ -320,6 +320,7 @@ bool Connect() {
     if (!tcp) return false;
     try {
         tcp->ConnectTo(gstrIpAddress, glngEthernetPort);
+        if (gLinkHooks.connectStarted) gLinkHooks.connectStarted();
         const int64_t deadline = Now() + int64_t{kConnectTimeoutMs} * 1000;
         while (tcp->State() != kTcpConnected) {
             const int state = tcp->State();
@@ -330,6 +331,7 @@ bool Connect() {
             }
             Pump().WaitMicros(1000);
         }
+        if (gLinkHooks.connectFinished) gLinkHooks.connectFinished();
         gblnEthernetConnected = true;
         return true;
     } catch (const std::exception& e) {

@@ -37,6 +37,10 @@ struct LinkHooks {
     void (*ethernetDisconnected)() = nullptr;
     // Shows the Comm Port Settings dialog modally (MakePortReady with no link chosen).
     void (*showCommPortSettings)() = nullptr;
+    // Connect has started (the dialog disables OK, Connect and the parameters, hourglass) and
+    // has reached the connected state (the dialog enables them again, default pointer).
+    void (*connectStarted)() = nullptr;
+    void (*connectFinished)() = nullptr;
 };
 extern LinkHooks gLinkHooks;
 

@@ -417,8 +417,21 @@ TEST_F(LinkTest, ConnectEndsOnRefusalAndOnATimeout) {
     EXPECT_TRUE(h->responder.anyContains("Connection with Ethernet Port could not be established because"));
     EXPECT_EQ(h->tcp.State(), kTcpClosed);
     h->tcp.outcome = FakeTcpClient::ConnectOutcome::Succeed;
+    static int started = 0, finished = 0, disconnected = 0;
+    started = finished = disconnected = 0;
+    gLinkHooks.connectStarted = [] { ++started; };
+    gLinkHooks.connectFinished = [] { ++finished; };
+    gLinkHooks.ethernetDisconnected = [] { ++disconnected; };
     EXPECT_TRUE(Connect());
     EXPECT_TRUE(gblnEthernetConnected);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    h->tcp.outcome = FakeTcpClient::ConnectOutcome::Refuse;
+    EXPECT_FALSE(Connect());
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_FALSE(gblnEthernetConnected);
 }
 
 INSTANTIATE_LINK_EDITIONS(LinkEditionTest);
