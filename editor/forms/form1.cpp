@@ -586,12 +586,16 @@ void Form1::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void Form1::dropEvent(QDropEvent* e) {
+    HandleDrop(e->mimeData());
+    e->acceptProposedAction();
+}
+
+void Form1::HandleDrop(const QMimeData* data) {
     std::vector<std::string> files;
-    if (e->mimeData()->hasUrls())
-        for (const QUrl& url : e->mimeData()->urls())
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
             if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
     ProgramFileDropped(files);
-    e->acceptProposedAction();
 }
 
 }  // namespace lumora

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QMimeData;
 class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
@@ -95,6 +96,9 @@ public:
     // A program file opened: disable the cells until BlinkTimer enables them again.
     void SetCellAreaEnabled(bool enabled);
     void StartBlinkTimer();
+    // A drop on the window or any of its controls (they pass drops to the window): the first
+    // file of the list is opened; a drop without a file list does nothing.
+    void HandleDrop(const QMimeData* data);
     // Form1.MouseWheel (one rung per message).
     void MouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 

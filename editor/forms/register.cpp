@@ -75,11 +75,32 @@ void RegisterEditorWindows() {
     auto& children = ChildWindows();
     children.ladderWindow = [](frmMain& main) -> QWidget* {
         auto* form = new Form1;
+        // The cell menu's items stay hidden until a cell builds them.
+        for (QAction* item : main.mnuEditProperties)
+            if (item) item->setVisible(false);
         gintDrawingNotation = static_cast<int16_t>(main.ViewMode());
         LoadStartupProgram();
         form->Load();
         PurgeUnusedTextMessages();
-        return AddChild(main, form);
+        QWidget* child = AddChild(main, form);
+        // Activation and deactivation of the ladder window.
+        static bool firstActivation = true;
+        firstActivation = true;
+        QObject::connect(main.mdiArea(), &QMdiArea::subWindowActivated, form, [form](QMdiSubWindow* sub) {
+            frmMain* m = frmMain::Instance();
+            const bool active = sub && sub->widget() == form;
+            if (active) {
+                SetMainCaption();
+                UpdateUndoRedoCommands(true);
+                blnIgnoreNextClick = firstActivation ? false : gintSelectedColumn != kSelNone;
+                firstActivation = false;
+            } else {
+                if (m) m->SetClipboardCommandsEnabled(false);
+                UpdateUndoRedoCommands(false);
+                blnIgnoreNextClick = false;
+            }
+        });
+        return child;
     };
     children.palette = [](frmMain& main) -> QWidget* {
         auto* palette = new Form2;
