@@ -241,7 +241,13 @@ void DrawLiveFields() {
       if (Live(FieldOf(f)) && Visible(f)) DrawField(f);
   }
   TakeCoveredGlyph();
-  if (gFw.blinkPhase) ToggleCursor();
+  if (gFw.paramType == 13 && gFw.mvSelected != 255) {
+    // the message view blinks by blanking the cell under the cursor
+    if (gFw.blinkPhase) PutCell(gFw.cursorRow, gFw.cursorCol, 128);
+    else PutCell(3, 0, 'E');
+  } else if (gFw.blinkPhase) {
+    ToggleCursor();
+  }
 }
 
 // ---- editing ----------------------------------------------------------------------------------

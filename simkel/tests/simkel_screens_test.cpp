@@ -169,3 +169,35 @@ TEST_F(ScreensTest, ClockScreenShowsThePcClock) {
   EXPECT_EQ(Row(1), "22/12/26");
   EXPECT_EQ(Row(3), "09{29}41");
 }
+
+TEST_F(ScreensTest, JumpFromAMessageValueToItsTimer) {
+  Program p;
+  p.Rung(0, {{kI, 1}}, 0, kX, 1);
+  p.Rung(1, {{kI, 2}}, 0, kT, 1);
+  p.Rung(2, {{kI, 3}}, 0, kT, 2);
+  p.Timer(1, 0, 123);
+  p.Timer(2, 0, 45, 0, 0, 1 | 2);  // locked
+  const uint8_t text[12] = {'P', '1', 96, 1, 0, 0, 128, 'P', '2', 96, 1, 1};
+  std::copy(text, text + 12, p.area.begin() + 3488);
+  p.area[3488 + 12] = 0;  // T2's option: Preset1
+  Start(p, 0);
+  Keys({kDown, kOk, kOk});
+  In(1);
+  Passes(3);
+  EXPECT_EQ(Text(0, 0, 7), "P1012.3");
+  Key(kZ3);  // onto the first value
+  Key(kAlt);
+  Pass();
+  EXPECT_EQ(Screen()[10], 'T');
+  EXPECT_EQ(Screen()[11], '1');
+  Key(kEsc);
+  Pass();
+  EXPECT_EQ(Text(0, 0, 7), "P1012.3") << "back on the message";
+  // The locked timer shows the notice, which goes away on its own.
+  Keys({kZ3, kZ3, kAlt});
+  Pass();
+  EXPECT_EQ(Row(0), "PARAMETER");
+  EXPECT_EQ(Row(1), "LOCKED");
+  Advance(3000);
+  EXPECT_NE(Row(0), "PARAMETER") << "the notice counts down on the one-second flag";
+}
