@@ -266,7 +266,10 @@ bool FindIllegalConnections() {
     return true;
 }
 
-bool SplitNetworks() {
+namespace {
+
+// Splits the rungs into networks (NetworkCount, NetworkStart, NetworkEnd) without a message.
+void SplitRungsIntoNetworks() {
     auto& n = CompiledNetwork;
     n.NetworkCount = 0;
     bool open = false;
@@ -287,6 +290,19 @@ bool SplitNetworks() {
             open = false;
         }
     }
+}
+
+}  // namespace
+
+int16_t FindNumBlocksUsed() {
+    SplitRungsIntoNetworks();
+    if (CompiledNetwork.NetworkCount == 0) DumpCompiledTables();
+    return CompiledNetwork.NetworkCount;
+}
+
+bool SplitNetworks() {
+    auto& n = CompiledNetwork;
+    SplitRungsIntoNetworks();
     if (n.NetworkCount == 0) {
         CompileMessage(" 50", TableText(4263, "There is no program to run."), 0);
         return false;

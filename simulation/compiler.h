@@ -26,6 +26,10 @@ void DumpCompiledTables();
 // shows its message box, writes "x.txt" and gives false.
 bool CompileProgram();
 
+// The rung-block count of the device simulator command: splits the rungs into networks by
+// the compiler's rule, without a message; writes "x.txt" when there is none.
+int16_t FindNumBlocksUsed();
+
 // The steps, in calling order (the checking steps return false when they failed).
 bool FindIllegalConnections();
 bool SplitNetworks();

@@ -269,6 +269,19 @@ TEST_P(CompilerTest, DumpWritesAtMostSixtyFourGroupsOfALevel) {
     EXPECT_NE(text.find("AND1 No:  69 "), std::string::npos);
 }
 
+TEST_P(CompilerTest, RungBlockCountWithoutMessages) {
+    EXPECT_EQ(FindNumBlocksUsed(), 0);
+    EXPECT_TRUE(std::filesystem::exists(env->folder / "x.txt"));
+    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    SimpleRung(1, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
+    Wire(0, 0, 141);
+    Wire(1, 0, 135);
+    SimpleRung(7, kKindInputI, 3, kCoilContactor, kKindOutputQ, 3);
+    EXPECT_EQ(FindNumBlocksUsed(), 2);
+    EXPECT_EQ(CompiledNetwork.NetworkEnd[0], 1);
+    EXPECT_TRUE(env->responder.shown().empty());
+}
+
 TEST_P(CompilerTest, ClearCoilTablesSetsEveryEntryTo255) {
     CoilTables.EH[3] = 4;
     CoilTables.QD[0] = 0;
