@@ -284,8 +284,12 @@ TEST_F(LcdTest, SecondStartReleasesTheFirst) {
   Keys({kDown, kOk, kOk});
   In(1);
   Advance(1000);
-  Start(TimerProgram(), 0);  // without EndDLLTimer in between
+  lib.InitialiseDLL(path.c_str(), 0);  // without EndDLLTimer in between
   Pass();
   EXPECT_EQ(Row(0), "PROGRAM");
   EXPECT_EQ(Out(), 0);
+  Advance(3000);
+  EXPECT_EQ(Screen()[0], 'P') << "the first run's timer was stopped: no ticks, no blink";
+  lib.StartDLLTimer();
+  EXPECT_EQ(ShownCursor(), 0);
 }
