@@ -190,7 +190,9 @@ TEST_P(CheckerTest, AnalogContactNotPermittedOnAcModels) {
         CheckProgram();
         const bool refused = model == 0 || model == 2;
         EXPECT_EQ(gErrorRows.size(), refused ? 1u : 0u) << "model " << model;
-        if (refused) EXPECT_EQ(gErrorRows[0].description, "Analog functions are not permitted in AC model");
+        if (refused) {
+            EXPECT_EQ(gErrorRows[0].description, "Analog functions are not permitted in AC model");
+        }
     }
 }
 

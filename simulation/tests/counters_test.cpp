@@ -111,7 +111,6 @@ INSTANTIATE_EDITIONS(CounterTest);
 class ScaledCounterTest : public CounterTest {};
 
 TEST_P(ScaledCounterTest, PulseScalingAndDecimalPlaces) {
-    if (!telvik()) GTEST_SKIP() << "pulse scaling is the Telvik build's";
     Scaling(4, 3, 1);
     ASSERT_TRUE(env->Prepare());
     const float shown[] = {0.7f, 1.5f, 2.2f, 3.0f};
@@ -120,7 +119,6 @@ TEST_P(ScaledCounterTest, PulseScalingAndDecimalPlaces) {
 }
 
 TEST_P(ScaledCounterTest, CapsByDecimalPlaces) {
-    if (!telvik()) GTEST_SKIP();
     struct Case {
         int pulses, units, dp;
         float count;
@@ -138,7 +136,6 @@ TEST_P(ScaledCounterTest, CapsByDecimalPlaces) {
 }
 
 TEST_P(ScaledCounterTest, RemainderOfPulsesBelowOneStep) {
-    if (!telvik()) GTEST_SKIP();
     Scaling(10, 1, 0);
     ASSERT_TRUE(env->Prepare());
     for (int i = 0; i < 5; ++i) Pulse();
@@ -150,7 +147,6 @@ TEST_P(ScaledCounterTest, RemainderOfPulsesBelowOneStep) {
 }
 
 TEST_P(ScaledCounterTest, ZeroPulsesEndsTheScanWithAMessage) {
-    if (!telvik()) GTEST_SKIP();
     ASSERT_TRUE(env->Prepare());
     Scaling(0, 1, 0);
     gintPanelInputs[0] = 1;
@@ -160,7 +156,8 @@ TEST_P(ScaledCounterTest, ZeroPulsesEndsTheScanWithAMessage) {
     EXPECT_TRUE(std::isfinite(CounterRunState.Value[0]));
 }
 
-INSTANTIATE_EDITIONS(ScaledCounterTest);
+// Pulse scaling and decimal places are the Telvik build's.
+INSTANTIATE_TEST_SUITE_P(Telvik, ScaledCounterTest, ::testing::Values(Edition::Telvik), EditionName);
 
 }  // namespace
 }  // namespace lumora::testing

@@ -109,7 +109,6 @@ TEST_F(HourMeterTest, MeterWithoutEnableCoilIsNotEnabled) {
     SetCell(0, 11, 128);
     ASSERT_TRUE(env.Prepare());
     ASSERT_EQ(CoilTables.EH[0], kNoLine);
-    gintNetworkResults.Or3[kNoLine - 1] = 1;
     Run(5, 1);
     EXPECT_EQ(HourMeterRunState.State[0], 0);
     EXPECT_DOUBLE_EQ(MT(), 0);

@@ -270,8 +270,9 @@ TEST_P(AnalogTest, EqualAndNotEqualBands) {
     }
 }
 
-TEST_P(AnalogTest, MardunEndsSwitchOff) {
-    if (telvik()) GTEST_SKIP() << "the raw-count rule is the Mardun build's";
+class MardunAnalogTest : public AnalogTest {};
+
+TEST_P(MardunAnalogTest, EndsSwitchOff) {
     gbytAnalogParams[0][3] = 0 | (1 << 4);  // V1 against V2
     gbytAnalogParams[0][4] = 0;
     ASSERT_TRUE(env->Prepare());
@@ -287,6 +288,8 @@ TEST_P(AnalogTest, MardunEndsSwitchOff) {
 }
 
 INSTANTIATE_EDITIONS(AnalogTest);
+// The raw-count rule of the ends is the Mardun build's.
+INSTANTIATE_TEST_SUITE_P(Mardun, MardunAnalogTest, ::testing::Values(Edition::Mardun), EditionName);
 
 TEST(AnalogTelvik, DecimalPlacesAndNegativeReference) {
     SimEnvironment env;
