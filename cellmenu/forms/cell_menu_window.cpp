@@ -115,6 +115,10 @@ void RegisterCellMenuWindows() {
     gCellMenuHooks.menuChanged = &MenuChanged;
     for (int i = 0; i < kCellMenuItems; ++i)
         SetCommandHandler(QString("mnuEditProperties_%1").arg(i), [i] { MainMenuCellItemClick(i); });
+    // The sub-menu items by name too, for a main window whose design holds them itself.
+    for (int m = 0; m < kRetentiveMenus; ++m)
+        for (int i = 0; i < 2; ++i)
+            SetCommandHandler(QString("%1_%2").arg(kSubMenuNames[m]).arg(i), [m, i] { RetentiveSubMenuClick(m, i); });
     SetCommandHandler("mnuViewComments", [] { frmAllComments::ShowModal(frmMain::Instance()); });
 }
 

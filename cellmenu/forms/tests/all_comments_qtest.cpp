@@ -64,6 +64,7 @@ private slots:
     void opensOnInputIWithTheTabsOfTheBaseUnit() {
         Open();
         QCOMPARE(window->objectName(), QString("frmAllComments"));
+        QCOMPARE(window->windowTitle(), QString("Comments"));
         QCOMPARE(Keys(), QStringList({"Input I", "Output Q", "Timers", "Counters", "Comapre Counters",
                                       "Auxiliary Relays", "Time Switches", "Z Keys", "Soft text", "Hour Meter"}));
         QCOMPARE(Tabs()->tabText(0), QString("Input I"));

@@ -87,6 +87,7 @@ private slots:
         QVERIFY(Item(0)->isChecked());
         QCOMPARE(main->mnuEditCut->text(), QString("Cu&t"));
         QVERIFY(main->mnuEditCut->isEnabled());
+        QCOMPARE(main->ToolbarButton("Cut")->toolTip(), QString("Cu&t"));
         gblnModified = false;
         Item(2)->trigger();
         QCOMPARE(Cell(0, 9), kCoilSet);
@@ -134,6 +135,8 @@ private slots:
         QTest::mouseClick(wire, Qt::LeftButton, {}, QPoint(4, 4));
         for (int i = 0; i <= 18; ++i) QVERIFY(!Item(i)->isVisible());
         QVERIFY(!main->mnuEditCut->isEnabled());
+        QVERIFY(!main->ToolbarButton("Cut")->isEnabled());
+        QVERIFY(!main->ToolbarButton("Paste")->isEnabled());
         QVERIFY(main->mnuEditBar3->isVisible());
     }
 
