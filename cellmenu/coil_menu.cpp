@@ -83,19 +83,32 @@ constexpr RowItem kRelayItems[] = {
     {18, kLineInsert, Rule::R},
 };
 
-#define LUMORA_OUTPUT_ITEMS(resetPt)                                                                               \
-    {0, {"State C&hange: Contactor", "Estado Mudança: Contator", "Cambio de estado : Contactor"}, Rule::R},        \
-        {1,                                                                                                        \
-         {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"}, \
-         Rule::R},                                                                                                 \
-        {2, {"Bistable: &Set", "Biestável: Configurar", "Biestable : &Set"}, Rule::R},                             \
-        {3, {"Bistable: R&eset", resetPt, "Biestable : R&eset"}, Rule::R}, {4, kSeparator, Rule::Separator},       \
-        {5, kDeleteCoil, Rule::R}, {6, kSeparator, Rule::Separator}, {7, kLineDelete, Rule::R},                    \
-        {8, kLineInsert, Rule::R}
+constexpr RowItem kOutputItems[] = {
+    {0, {"State C&hange: Contactor", "Estado Mudança: Contator", "Cambio de estado : Contactor"}, Rule::R},
+    {1, {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
+     Rule::R},
+    {2, {"Bistable: &Set", "Biestável: Configurar", "Biestable : &Set"}, Rule::R},
+    {3, {"Bistable: R&eset", "Biestável: reset", "Biestable : R&eset"}, Rule::R},
+    {4, kSeparator, Rule::Separator},
+    {5, kDeleteCoil, Rule::R},
+    {6, kSeparator, Rule::Separator},
+    {7, kLineDelete, Rule::R},
+    {8, kLineInsert, Rule::R},
+};
 
-constexpr RowItem kOutputItems[] = {LUMORA_OUTPUT_ITEMS("Biestável: reset")};
-constexpr RowItem kOutputItemsMardun[] = {LUMORA_OUTPUT_ITEMS("Biestável: Repor")};
-#undef LUMORA_OUTPUT_ITEMS
+// The Mardun build's outputs (and auxiliary relays): only the Portuguese reset differs.
+constexpr RowItem kOutputItemsMardun[] = {
+    {0, {"State C&hange: Contactor", "Estado Mudança: Contator", "Cambio de estado : Contactor"}, Rule::R},
+    {1, {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
+     Rule::R},
+    {2, {"Bistable: &Set", "Biestável: Configurar", "Biestable : &Set"}, Rule::R},
+    {3, {"Bistable: R&eset", "Biestável: Repor", "Biestable : R&eset"}, Rule::R},
+    {4, kSeparator, Rule::Separator},
+    {5, kDeleteCoil, Rule::R},
+    {6, kSeparator, Rule::Separator},
+    {7, kLineDelete, Rule::R},
+    {8, kLineInsert, Rule::R},
+};
 
 constexpr RowItem kTimerItems[] = {
     {0, {"Tri&gger Input", "Entrada de Disparo", "Entrada T", "&Trigger Input"}, Rule::R},
