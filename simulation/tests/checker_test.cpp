@@ -345,6 +345,17 @@ TEST_P(CheckerTest, LanguagesOfTheMessages) {
     gintLanguageBase = 0;
 }
 
+TEST_P(CheckerTest, PolishHeadersAndLocationsWithEnglishMessages) {
+    gintLanguageBase = kLanguagePolish;
+    SimpleRung(0, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
+    CheckProgram();
+    EXPECT_EQ(ErrorListHeaders()[1], "Linia nr");
+    ASSERT_EQ(gErrorRows.size(), 1u);
+    EXPECT_EQ(gErrorRows[0].location, "Styk-1");
+    EXPECT_EQ(gErrorRows[0].description, "Coil Q1 should be defined, since it is used as a contact");
+    gintLanguageBase = 0;
+}
+
 TEST_P(CheckerTest, TwoRunsGiveTheSameList) {
     SimpleRung(2, kKindOutputQ, 1, kCoilSet, kKindOutputQ, 2);
     Wire(40, 1, 129);
