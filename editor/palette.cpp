@@ -224,6 +224,8 @@ void PaletteCommentChanged(int row, const std::string& text) {
     if (SetElementComment(code, index, text)) {
         const CommentArray comments = ShownComments();
         gPaletteView.comment[row] = comments.items[index];
+        // Text the box took in by itself (a paste) is shown as it was stored.
+        if (gPaletteView.comment[row] != text) Changed();
     }
     ShowCommentCaptions();
 }

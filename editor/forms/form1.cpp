@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -288,9 +289,10 @@ void Form1::Build() {
         b->setAutoExclusive(true);
         b->setFocusPolicy(Qt::TabFocus);
         b->setGeometry(r == 0 ? Px(30) : 0, Px(285 + 720 * r), r == 0 ? Px(465) : Px(495), Px(720));
-        connect(b, &NumberButton::releasedWith, this, [this, r, b](Qt::MouseButton button) {
+        connect(b, &NumberButton::releasedWith, this, [r, b](Qt::MouseButton button) {
             NumberButtonMouseUp(r, button == Qt::RightButton, b->isChecked());
         });
+        b->installEventFilter(this);
         Command2[r] = b;
     }
     picHScroll = new QWidget(Picture4);
@@ -533,9 +535,20 @@ void Form1::HScroll1_Change(int value) {
 }
 
 void Form1::Text1_Change(int index) {
+    if (gintSuppressTextChange != 0) return;
     QString text = Text1[index]->toPlainText();
     text.replace("\n", "\r\n");
     RungCommentBoxChanged(index, text.toStdString());
+    // Text the box took in by itself (a paste) is shown as it was stored.
+    QString stored = Q(gstrRungComments[gintTopRung + index]);
+    if (stored != text) {
+        stored.replace("\r\n", "\n");
+        const int16_t before = gintSuppressTextChange;
+        gintSuppressTextChange = 1;
+        Text1[index]->setPlainText(stored);
+        Text1[index]->moveCursor(QTextCursor::End);
+        gintSuppressTextChange = before;
+    }
 }
 
 void Form1::MouseWheel(int mouseKeys, int rotation, int xpos, int ypos) {
@@ -553,6 +566,14 @@ void Form1::keyPressEvent(QKeyEvent* e) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) {
+        // A number button reached with the keyboard acts as a left click on it.
+        for (int r = 0; r < 10; ++r)
+            if (watched == Command2[r] && !gblnPrintFooterEditing) {
+                Command2[r]->setChecked(true);
+                NumberButtonMouseUp(r, false, true);
+            }
+    }
     for (int r = 0; r < 10; ++r) {
         if (watched != Text1[r]) continue;
         if (event->type() == QEvent::FocusIn) gblnCommentEditing = true;

@@ -1,5 +1,6 @@
 #include "editor/forms/frm_find.h"
 
+#include "editions/series.h"
 #include "editor/selection.h"
 #include "shell/forms/localize.h"
 #include "shell/strings/string_table.h"
@@ -27,8 +28,9 @@ QString Text(int number, const char* english) {
 frmFind::frmFind(QWidget* parent) : QDialog(parent) {
     gFind = this;
     setObjectName("frmFind");
-    setProperty("Tag", "4088");
-    setWindowTitle(Text(4088, "Find"));
+    // The Mardun build's window keeps its design caption in every language.
+    if (IsTelvik()) setProperty("Tag", "4088");
+    setWindowTitle(IsTelvik() ? Text(4088, "Find") : QString("Find"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -119,6 +121,16 @@ void frmFind::btnFind_Click() {
     ShowButtonCaption();
 }
 
+void frmFind::reject() {
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
+    closing_ = true;
+    close();
+    closing_ = false;
+}
+
 void frmFind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     cmbFind->setFocus();
@@ -127,7 +139,10 @@ void frmFind::showEvent(QShowEvent* event) {
 void frmFind::closeEvent(QCloseEvent* event) {
     RememberSelectedCell();
     ReselectRememberedCell();
+    const bool was = closing_;
+    closing_ = true;  // the dialog's own close step rejects: let it hide
     QDialog::closeEvent(event);
+    closing_ = was;
 }
 
 bool frmFind::eventFilter(QObject* watched, QEvent* event) {

@@ -33,6 +33,9 @@ public:
     QPushButton* btnClose = nullptr;
     FindSession session;
 
+    // Esc and the close box unload the window like Cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -41,6 +44,7 @@ protected:
 private:
     void btnFind_Click();
     void ShowButtonCaption();
+    bool closing_ = false;
 };
 
 }  // namespace lumora

@@ -173,7 +173,9 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);  // the only occurrence: back at the first
         QVERIFY(boxes->anyContains("searched the whole document"));
         QCOMPARE(button->property("Tag").toString(), QString("4128"));
-        find->close();
+        QTest::keyClick(find, Qt::Key_Escape);  // Esc unloads the window like Cancel
+        QTRY_VERIFY(!frmFind::Instance());
+        QCOMPARE(gintSelectedColumn, int16_t(kSelCoil));  // the found cell keeps the selection
     }
 
     void wheelAndKeysScroll() {
