@@ -8,7 +8,7 @@ case "$edition" in
   *) echo "EDITION is telvik or mardun" >&2; exit 2 ;;
 esac
 if [ ! -x "$exe" ]; then
-  echo "The program's windows are not built yet: $exe does not exist." >&2
+  echo "$exe does not exist: build it first (make build)." >&2
   exit 1
 fi
 exec "$exe" "${@:3}"
