@@ -33,6 +33,8 @@ public:
         if (!replies.empty()) {
             buffer_ = replies.front();
             replies.pop_front();
+        } else {
+            buffer_ = {0};  // a byte of noise ends the try sooner than the time-out would
         }
         return true;
     }
