@@ -293,3 +293,29 @@ TEST_F(LcdTest, SecondStartReleasesTheFirst) {
   lib.StartDLLTimer();
   EXPECT_EQ(ShownCursor(), 0);
 }
+
+TEST_F(LcdTest, StartInRunModeAtPowerUpKeepsRetainedData) {
+  Program p;
+  p.Rung(0, {{kI, 1}}, 0, kQ, 1);
+  p.Rung(1, {{kI, 2}}, 0, kC, 1);
+  p.Counter(1, 1000, true);
+  auto f = DataFile(p);
+  f[5] = 1;
+  WriteFile(path, f);
+  // a retained value of 7 for C1 in both copies
+  std::vector<uint8_t> ret(96, 0);
+  ret[20] = 7;
+  ret[24] = 12;  // checksum 5 + 7
+  ret[86] = 7;
+  ret[90] = 12;
+  WriteFile(RetPath(), ret);
+  Boot(0);
+  In(1);
+  Passes(4);
+  EXPECT_EQ(Out(), 1) << "running from power-up";
+  EXPECT_EQ(ReadFile(RetPath())[20], 7) << "the first pass keeps the retained data";
+  // An LED model does not start from the header.
+  Boot(2);
+  Passes(4);
+  EXPECT_EQ(Out(), 0);
+}
