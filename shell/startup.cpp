@@ -3,6 +3,7 @@
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/modbus_frame.h"
+#include "link/modbus_link.h"
 #include "model/file_lock.h"
 #include "model/program_model.h"
 #include "model/project_file.h"
@@ -58,6 +59,10 @@ bool StartupBeforeMainWindow(const std::string& commandLinePath, const std::stri
 }
 
 void MainWindowLoadCore() {
+    // The link's probe state is cleared.
+    gbytProbeStep = 0;
+    gblnProbeMode = false;
+    gblnFastScan = false;
     gstrCompanyName = "Kezmor";
     ClearDstSettings();
     gstrAppVersion = AppVersionNumbers();

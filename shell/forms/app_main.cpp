@@ -3,6 +3,8 @@
 #include "model/file_lock.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
+#include "link/modbus_link.h"
+#include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
 #include "shell/config_ini.h"
 #include "shell/forms/main_window.h"
@@ -39,7 +41,17 @@ void SetProgramFolderFromExecutable() {
 int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName("Kezmor");
-    if (options.installServices) InstallQtServices();
+    if (options.installServices) {
+        InstallQtServices();
+        // The device link's floor: the pump on the Qt event loop and the real transports.
+        static QtEventPump pump;
+        static QtSerialTransport serial;
+        static QtTcpTransport tcp;
+        static QtUsbCableFinder usb;
+        SetPump(&pump);
+        InstallLinkTransports(&serial, &tcp);
+        InstallUsbCableFinder(&usb);
+    }
     frmMain* main = nullptr;
     try {
         if (options.programFolder.empty())
