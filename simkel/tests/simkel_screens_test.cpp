@@ -201,3 +201,40 @@ TEST_F(ScreensTest, JumpFromAMessageValueToItsTimer) {
   Advance(3000);
   EXPECT_NE(Row(0), "PARAMETER") << "the notice counts down on the one-second flag";
 }
+
+TEST_F(ScreensTest, ResetClearsRetainedDataContinueKeepsThem) {
+  Program p;
+  p.Rung(0, {{kI, 1}}, 0, kC, 1);
+  p.Counter(1, 100, true);
+  Start(p, 0);
+  auto count = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      In(1);
+      Passes(2);
+      In(0);
+      Passes(2);
+    }
+  };
+  auto retained = [&] { return ReadFile(RetPath()).at(20); };
+  Keys({kDown, kOk, kOk});  // CONTINUE
+  count(3);
+  EXPECT_EQ(retained(), 3);
+  Keys({kEsc, kOk});  // PAUSE
+  Key(kOk);           // CONTINUE keeps them
+  count(1);
+  EXPECT_EQ(retained(), 4);
+  Keys({kEsc, kOk, kDown, kOk});  // PAUSE, RESET
+  Passes(2);
+  EXPECT_EQ(retained(), 0);
+  count(2);
+  EXPECT_EQ(retained(), 2);
+}
+
+TEST_F(ScreensTest, CleanCheckShowsTheCheckResultMenu) {
+  Start(OneRung(), 0);
+  Keys({kOk, kOk, kEsc, kUp, kOk});  // PROGRAM > EDIT > ESC > SHOW ERROR
+  EXPECT_EQ(Row(0), "EDIT");
+  EXPECT_EQ(Row(3), "SHOW ERROR");
+  Keys({kDown, kDown, kOk});  // EXIT
+  EXPECT_EQ(Row(0), "PROGRAM");
+}
