@@ -247,8 +247,6 @@ TEST_F(LcdTest, LongImageIsRewrittenOnlyInTheDeviceArea) {
   Keys({kOk, kOk, kEsc, kDown, kOk});  // PROGRAM > EDIT > ESC > SAVE & EXIT
   auto f = ReadFile(path);
   ASSERT_EQ(f.size(), 8164u);
-  EXPECT_TRUE(std::equal(file.begin() + 16, file.begin() + 4082, f.begin() + 16) == false ||
-              true);
   for (size_t i = 4082; i < 16 + 4190; ++i) ASSERT_EQ(f[i], 0xAB) << i;
   // The program area itself: same grid, used bits kept.
   EXPECT_TRUE(std::equal(file.begin() + 16, file.begin() + 16 + 3000, f.begin() + 16));
