@@ -4,10 +4,13 @@
 #include "editor/comments.h"
 #include "editor/forms/form1.h"
 #include "shell/forms/localize.h"
+#include "shell/forms/main_window.h"
 #include "shell/strings/string_table.h"
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "model/program_model.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -92,6 +96,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     toolBarIOFunction->setObjectName("toolBarIOFunction");
     toolBarIOFunction->setOrientation(Qt::Vertical);
     toolBarIOFunction->setGeometry(0, 0, 34, 480);
+    // The main window's layout docks the collapsed palette by its toolbar's width (twips).
+    setProperty("CategoryToolbarWidth", 36 * 15.0);
     group_ = new QActionGroup(this);
     group_->setExclusive(true);
     for (int i = 0; i < PaletteButtonCount(); ++i) {
@@ -224,8 +230,23 @@ void Form2::OpenToolBar() {
 void Form2::ShowDetails(bool expand) {
     expanded_ = expand;
     details->setVisible(expand);
-    setMinimumWidth(0);
-    resize(expand ? 260 : 36, height());
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    QWidget* area = frame == this ? nullptr : frame->parentWidget();
+    if (!area) {
+        resize(expand ? 260 : 36, height());
+        return;
+    }
+    // Docked at the right edge of the main window's client area: expanded at least 3120 twips
+    // wide, collapsed to the category toolbar; the ladder window ends at the palette's left edge.
+    QWidget* ladder = Form1::Instance();
+    QWidget* ladderFrame = ladder && qobject_cast<QMdiSubWindow*>(ladder->parentWidget()) ? ladder->parentWidget() : nullptr;
+    int width = 36;
+    if (expand) width = std::max(area->width() - (ladderFrame ? ladderFrame->width() : 0), 3120 / 15);
+    width = std::max(width, 260);
+    if (!expand) width = 36;
+    frame->setGeometry(area->width() - width, 0, width, area->height());
+    if (ladderFrame && ladderFrame->isVisible() && ladderFrame->x() + ladderFrame->width() > frame->x())
+        ladderFrame->setGeometry(0, 0, frame->x(), ladderFrame->height());
 }
 
 void Form2::ButtonClick(const QString& key) {
@@ -293,9 +314,10 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
-    // Closing only hides the palette.
+    // Closing only hides the palette; View > Function Toolbox loses its tick.
     event->ignore();
     hide();
+    if (frmMain* main = frmMain::Instance()) main->mnuViewFuncSelector->setChecked(false);
 }
 
 }  // namespace lumora

@@ -8,6 +8,7 @@
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
+#include "model/project_file.h"
 #include "model/used_flags.h"
 #include "platform/desktop.h"
 #include "shell/edit_commands.h"
@@ -59,6 +60,7 @@ QWidget* AddChild(frmMain& main, QWidget* window) {
     QMdiSubWindow* sub = main.mdiArea()->addSubWindow(window, Qt::FramelessWindowHint);
     sub->setObjectName(window->objectName() + "_frame");
     window->show();
+    sub->show();
     return window;
 }
 
@@ -80,6 +82,7 @@ void RegisterEditorWindows() {
             if (item) item->setVisible(false);
         gintDrawingNotation = static_cast<int16_t>(main.ViewMode());
         LoadStartupProgram();
+        ConvertOldElementNumbers();
         form->Load();
         PurgeUnusedTextMessages();
         QWidget* child = AddChild(main, form);

@@ -10,6 +10,7 @@
 #include "editor/forms/register.h"
 #include "editor/palette.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -44,6 +45,16 @@ private slots:
         QCOMPARE(gintPaletteCategory, int16_t(0));
         QCOMPARE(palette->findChild<QLabel*>("lblElement_0")->text(), QString("I-1"));
         QCOMPARE(ladder->findChild<QPushButton*>("Command2_0")->text(), QString("01"));
+        // A picture of the whole program window after start-up.
+        const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/editor-screens";
+        QDir().mkpath(dir);
+        run.main->resize(1280, 800);
+        QApplication::processEvents();
+        run.main->ArrangeChildWindows();  // as start-up lays the windows out, then opens the palette
+        palette->ShowDetails(true);
+        QApplication::processEvents();
+        QCOMPARE(ladder->parentWidget()->geometry().right() + 1, palette->parentWidget()->x());
+        QVERIFY(run.main->grab().save(dir + "/main_window.png"));
         // The notation follows View > Edit Mode.
         run.Trigger("mnuViewEditModeMode_0");
         QCOMPARE(gintDrawingNotation, int16_t(kNotationPelion));
