@@ -244,12 +244,20 @@ TEST_F(LcdTest, LongImageIsRewrittenOnlyInTheDeviceArea) {
   auto file = DataFile(TimerProgram(), 0, 4190, 0xAB);
   WriteFile(path, file);
   Boot(0);
-  Keys({kOk, kOk, kEsc, kDown, kOk});  // PROGRAM > EDIT > ESC > SAVE & EXIT
+  auto before = ReadFile(path);
+  ASSERT_EQ(before.size(), 8164u) << "the Modbus ID repair extends the file";
+  // A parameter change on the device: timer 1's preset 005.0 -> 105.0, saved.
+  Keys({kDown, kDown, kOk, kZ3, kZ3, kZ3, kZ3, kAlt, kUp, kAlt, kOk});
   auto f = ReadFile(path);
   ASSERT_EQ(f.size(), 8164u);
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < f.size(); ++i)
+    if (f[i] != before[i]) changed.push_back(i);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0], 16u + 3003) << "the preset's low byte";
+  EXPECT_EQ(changed[1], 16u + 3004);
+  EXPECT_EQ(f[16 + 3003] | f[16 + 3004] << 8, 1050);
   for (size_t i = 4082; i < 16 + 4190; ++i) ASSERT_EQ(f[i], 0xAB) << i;
-  // The program area itself: same grid, used bits kept.
-  EXPECT_TRUE(std::equal(file.begin() + 16, file.begin() + 16 + 3000, f.begin() + 16));
 }
 
 TEST_F(LcdTest, DisplayMappingOnTheSurface) {
