@@ -238,3 +238,19 @@ TEST_F(ScreensTest, CleanCheckShowsTheCheckResultMenu) {
   Keys({kDown, kDown, kOk});  // EXIT
   EXPECT_EQ(Row(0), "PROGRAM");
 }
+
+TEST_F(ScreensTest, ParameterListStepsToTheNextUsedKind) {
+  Program p;
+  p.Rung(0, {{kI, 1}}, 0, kT, 4);
+  p.Rung(1, {{kI, 2}}, 0, kC, 2);
+  p.Timer(4, 0, 10);
+  p.Counter(2, 321);
+  Start(p, 0);
+  Keys({kDown, kDown, kOk});  // the list starts with the counters: C2
+  EXPECT_EQ(Screen()[31], 'C');
+  EXPECT_EQ(Screen()[32], '2');
+  EXPECT_EQ(Text(0, 1, 5), "00321");
+  Keys({kAlt, kDown, kAlt});  // kind field: C -> T, the first used timer
+  EXPECT_EQ(Screen()[10], 'T');
+  EXPECT_EQ(Screen()[11], '4');
+}
