@@ -326,6 +326,7 @@ void CellKeyUp(bool coil) {
 
 void NumberButtonMouseUp(int i, bool rightButton, bool pressed) {
     if (gblnRunMode || i < 0 || i >= kVisibleRungs) return;
+    for (int r = 0; r < kVisibleRungs; ++r) gLadderView.numberPressed[r] = pressed && r == i;
     if (!rightButton && gintSelectedColumn != kSelNone) DeselectPresentCell();
     if (gEditorHooks.showLineCommands) gEditorHooks.showLineCommands();
     if (pressed) show_new_contact_selection(3 * i);

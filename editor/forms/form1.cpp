@@ -491,7 +491,9 @@ void Form1::PaintHeaders() {
     gintSuppressTextChange = 1;
     for (int r = 0; r < 10; ++r) {
         Command2[r]->setText(Q(gLadderView.numberCaption[r]));
-        if (!gLadderView.numberPressed[r] && Command2[r]->isChecked()) {
+        if (gLadderView.numberPressed[r] && !Command2[r]->isChecked()) {
+            Command2[r]->setChecked(true);
+        } else if (!gLadderView.numberPressed[r] && Command2[r]->isChecked()) {
             Command2[r]->setAutoExclusive(false);
             Command2[r]->setChecked(false);
             Command2[r]->setAutoExclusive(true);

@@ -164,9 +164,14 @@ TEST_F(EditorTest, NumberButtonMarksTheRungAndMakesColumnZeroCurrent) {
     NumberButtonMouseUp(2, false, true);
     EXPECT_EQ(gintCurrentCell[0], 444);
     EXPECT_EQ(intMarkedRung, 2);
+    EXPECT_TRUE(gLadderView.numberPressed[2]);
     for (int c = 6; c < 9; ++c) EXPECT_EQ(gLadderView.contactBack[c], kSelectionColour);
     EXPECT_EQ(gLadderView.coilBack[2], kSelectionColour);
+    RefreshLadderView(0);
+    EXPECT_TRUE(gLadderView.numberPressed[2]);  // a redraw keeps the button pressed
+    SelectRung(2);
     SelectRung(-1);
+    EXPECT_FALSE(gLadderView.numberPressed[2]);
     EXPECT_EQ(gLadderView.coilBack[2], kCoilBackColour);
     EXPECT_EQ(intMarkedRung, -1);
 }
