@@ -77,6 +77,9 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         if (!main->Form1) LoadStartupProgram();
         if (!main->error_form) main->error_form = Load(children.errorList, *main);
         if (!main->Form2) main->Form2 = Load(children.palette, *main);
+        // The View items carry their ticks while the error list and the palette are shown.
+        if (main->error_form) main->mnuViewErrors->setChecked(true);
+        if (main->Form2) main->mnuViewFuncSelector->setChecked(true);
         main->ArrangeChildWindows();
         if (main->Form1) main->Form1->show();
         main->ArrangeChildWindows();

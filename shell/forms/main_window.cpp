@@ -24,6 +24,7 @@
 #include "shell/strings/string_table.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -135,6 +136,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    tmrPrint = new QTimer(this);  // the printouts' timer, off until printing starts it
+    tmrPrint->setObjectName("tmrPrint");
+    tmrPrint->setInterval(1000);
+    tmrTimeOut = new QTimer(this);  // the link's reply time-out, off at load
+    tmrTimeOut->setObjectName("tmrTimeOut");
     // Design size 9300 x 8025 twips (Mardun 8850 x 8025), opened maximised.
     resize((IsMardun() ? 8850 : 9300) / 15, 8025 / 15);
     setProperty("HelpContextID", 10);
@@ -463,6 +469,7 @@ void frmMain::Load() {
     mnuPolish->setChecked(gintLanguageBase == kLanguagePolish);
     mnuSpanish->setChecked(gintLanguageBase == kLanguageSpanish);
     setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(windowIcon());  // the dialogs show the program's icon too
     MainWindowLoadCore();  // maker's name, daylight-saving entries, version, folders
     if (Series().hasLanguageMenu) mnuLanguage->menuAction()->setVisible(true);
     // 7: the first-run language dialog, then the captions.
@@ -667,8 +674,26 @@ void frmMain::mnuViewErrors_Click() {
 }
 
 void frmMain::mnuViewFuncSelector_Click() {
-    ToggleChild(mnuViewFuncSelector, Form2);
-    RunOrNothing("mnuViewFuncSelector");
+    // The action has toggled its tick already.
+    if (!Form2) {
+        RunOrNothing("mnuViewFuncSelector");
+        return;
+    }
+    auto frame = [](QWidget* w) {
+        return w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+    };
+    QWidget* palette = frame(Form2);
+    if (!mnuViewFuncSelector->isChecked()) {
+        palette->hide();
+        // The ladder window grows by the palette's width less 120 twips.
+        if (Form1) {
+            QWidget* ladder = frame(Form1);
+            ladder->resize(ladder->width() + palette->width() - 120 / 15, ladder->height());
+        }
+    } else {
+        palette->show();
+        Form2->show();
+    }
 }
 
 void frmMain::mnuViewTextDisplay_Click() {

@@ -63,6 +63,8 @@ public:
     QWidget* Form2 = nullptr;
     QWidget* error_form = nullptr;
 
+    QTimer* tmrPrint = nullptr;
+    QTimer* tmrTimeOut = nullptr;
     QToolBar* toolbarMain = nullptr;
     QStatusBar* sbStatusBar = nullptr;
     QLabel* sbStatusText = nullptr;
