@@ -1,6 +1,7 @@
 // The link over its real transports: QSerialPort on a pseudo-terminal pair and QTcpSocket on
 // a loopback port, with the device emulator on the far end in this process.
 #include <QCoreApplication>
+#include <QSettings>
 #include <QtTest/QtTest>
 
 #include "editions/series.h"
@@ -55,6 +56,7 @@ private slots:
         previousPump_ = SetPump(&pump_);
         InstallLinkTransports(&serial_, &tcp_);
         QVERIFY2(socat_.Start(), "socat could not make a pseudo-terminal pair");
+        QSettings().remove(QStringLiteral("ComPorts"));  // the table of an earlier run
         RememberComPort(5, socat_.portA());
     }
 
