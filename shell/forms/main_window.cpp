@@ -558,6 +558,8 @@ void frmMain::ArrangeChildWindows() {
     if (!Form1) return;
     try {
         showMaximized();
+        // The window system applies the maximised size through the event loop.
+        QCoreApplication::processEvents();
         ChildLayoutInput in{};
         in.mainWidth = width() * 15.0;
         in.mainHeight = height() * 15.0;
