@@ -316,8 +316,16 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
 void Form2::closeEvent(QCloseEvent* event) {
     // Closing only hides the palette; View > Function Toolbox loses its tick.
     event->ignore();
-    hide();
-    if (frmMain* main = frmMain::Instance()) main->mnuViewFuncSelector->setChecked(false);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->hide();
+    frmMain* main = frmMain::Instance();
+    if (!main) return;
+    main->mnuViewFuncSelector->setChecked(false);
+    // The ladder window grows by the palette's width less 120 twips.
+    if (QWidget* ladder = Form1::Instance()) {
+        QWidget* ladderFrame = qobject_cast<QMdiSubWindow*>(ladder->parentWidget()) ? ladder->parentWidget() : ladder;
+        ladderFrame->resize(ladderFrame->width() + frame->width() - 120 / 15, ladderFrame->height());
+    }
 }
 
 }  // namespace lumora

@@ -131,9 +131,6 @@ void RegisterEditorWindows() {
         if (frmMain* main = frmMain::Instance()) gintDrawingNotation = static_cast<int16_t>(main->ViewMode());
         RefreshLadderView(0);
     });
-    SetCommandHandler("mnuViewFuncSelector", [] {
-        if (Form2* palette = Form2::Instance()) palette->setVisible(!palette->isVisible());
-    });
 
     gEditorHooks.setClipboardText = [](const std::string& text) {
         Desktop().ClearClipboard();
