@@ -14,6 +14,7 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,7 +60,9 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         else
             gstrProgramFolder = options.programFolder;
         // The path of a project file to open, if given (a path with blanks arrives whole).
-        const std::string path = argc > 1 && argv[1] ? CommandLinePath(argv[1]) : std::string();
+        std::string path = argc > 1 && argv[1] ? CommandLinePath(argv[1]) : std::string();
+        // A relative path is taken from the folder the program was started in.
+        if (!path.empty()) path = FromQ(QFileInfo(ToQ(path)).absoluteFilePath());
         if (!StartupBeforeMainWindow(path, FromQ(QLocale().toString(0.5)))) return 1;
         main = new frmMain;
         gStarted = main;

@@ -6,6 +6,8 @@
 #include "shell/forms/select_language.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 using namespace lumora;
@@ -95,6 +97,33 @@ private slots:
         const std::string path = run.MakeProject("tank.lx4");
         QCOMPARE(run.Start({"\"" + path + "\""}), 0);
         QCOMPARE(Q(gstrProgramPath), Q(path));
+    }
+
+    void relativeCommandLinePathBecomesAbsolute() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        const std::string path = run.MakeProject("rel.lx4");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(Q(run.folder));
+        QCOMPARE(run.Start({"rel.lx4"}), 0);
+        QDir::setCurrent(before);
+        QCOMPARE(Q(gstrProgramPath), QFileInfo(Q(path)).absoluteFilePath());
+    }
+
+    void mardunRefusesAFileOfANewerLayoutAtStart() {
+        ShellRun run(Edition::Mardun);
+        run.WriteConfig(1, 0);
+        const std::string path = run.Path("newer.lx3");
+        {
+            QFile f(Q(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("VERSION-1.5.7 1.0.0\r\n");
+        }
+        QCOMPARE(run.Start({path}), 1);
+        QVERIFY(!run.main);
+        QCOMPARE(Q(run.responder.lastText()),
+                 QString("Ladder incompatible error. \r\n\r\nLadder file is created in newer version software. "));
+        QVERIFY(!Exists(LockFileName(path)));
     }
 
     void secondCopyIsRefusedWithFileAlreadyOpened() {
