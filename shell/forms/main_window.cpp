@@ -233,8 +233,12 @@ void frmMain::BuildMenus() {
     Connect(mnuFileOpen, &frmMain::mnuFileOpen_Click);
     Connect(mnuFileSave, &frmMain::mnuFileSave_Click);
     Connect(mnuFileSaveAs, &frmMain::mnuFileSaveAs_Click);
-    for (QAction* a : {mnuEditPrintFooter, mnuFilePrintShort, mnuFilePrintDetail, mnuPrintParameters, mnuPrintComments})
-        delegate(a);
+    for (QAction* a : {mnuFilePrintShort, mnuFilePrintDetail, mnuPrintParameters, mnuPrintComments}) delegate(a);
+    // The footer mode sets and clears its tick itself: the click's own toggle is taken back.
+    connect(mnuEditPrintFooter, &QAction::triggered, this, [this] {
+        mnuEditPrintFooter->setChecked(!mnuEditPrintFooter->isChecked());
+        RunOrNothing("mnuEditPrintFooter");
+    });
     Connect(mnuFileSend, &frmMain::mnuFileSend_Click);
     Connect(mnuFileUpdateFirware, &frmMain::mnuFileUpdateFirware_Click);
     Connect(mnuFileExit, &frmMain::mnuFileExit_Click);
@@ -626,7 +630,6 @@ void frmMain::ToolbarButtonClick(const QString& key) {
     const QString name = commands.value(key);
     if (name.isEmpty()) return;  // a key that names no command
     if (QAction* item = findChild<QAction*>(name)) {
-        if (name == "mnuViewParameters") item->toggle();
         item->trigger();
     }
 }
@@ -719,9 +722,10 @@ void frmMain::mnuViewEditModeMode_Click(int index) {
 }
 
 void frmMain::mnuViewParameters_Click() {
-    // The Parameters window keeps the tick itself once it exists.
+    // The tick belongs to the Parameters window (set while it is open): the click's own toggle
+    // is taken back, so that the window's command sees the tick as it was.
+    mnuViewParameters->setChecked(!mnuViewParameters->isChecked());
     RunOrNothing("mnuViewParameters");
-    if (!HasCommandHandler("mnuViewParameters")) mnuViewParameters->setChecked(false);
 }
 
 void frmMain::mnuViewToolbar_Click() {
