@@ -26,6 +26,17 @@ struct ChildWindowFactories {
 ChildWindowFactories& ChildWindows();
 
 // The handler of a command by its control name ("mnuTransferProg"); empty when none.
+//
+// Besides the menu items' names, the main window asks for these steps of other windows:
+//   "frmUpdateFirmware"        File > Update Firmware after the user answered Yes
+//   "CloseFind"                With PC / With Device close the Find window first
+//   "RefreshLadderView"        View > Edit Mode redraws the ladder (no new check)
+//   "ShowDeviceScreen", "HideDeviceScreen"   View > Device Screen
+//   "NumberBarEnable", "NumberBarDisable"    SetRunCommandsEnabled, unless the footer mode is on
+//   "RememberSelectedCell", "ShowModulePictures", "PaletteShowInputs", "ReselectRememberedCell"
+//                              the model dialog's OK steps in the ladder window and palette
+//   "mnuSimulationEnd"         closing while a simulation runs and the user ends it
+// Menu items whose own handler does the whole command (File > New, Open, Save...) never ask.
 void SetCommandHandler(const QString& controlName, std::function<void()> handler);
 bool RunCommandHandler(const QString& controlName);  // false when none is installed
 bool HasCommandHandler(const QString& controlName);
