@@ -11,6 +11,8 @@
 #include "shell/forms/opening_form.h"
 #include "shell/forms/picture_box.h"
 #include "shell/forms/whats_new.h"
+#include "shell/forms/select_language.h"
+#include "shell/window_scale.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -272,6 +274,31 @@ private slots:
         QTest::keyClick(about.Command1, Qt::Key_Escape);
         QVERIFY(!about.isVisible());
         SelectEdition(Edition::Telvik);
+    }
+
+    void windowsScaleToASmallScreenAndItsDpi() {
+        FakeDesktop desktop;
+        desktop.screenHeight = 600;
+        desktop.dpiX = desktop.dpiY = 120;
+        DesktopService* previous = SetDesktopService(&desktop);
+        gvarScreenScale.reset();
+        MeasureDpi(0, 0);
+        {
+            // Before anything was measured the language dialog keeps its design layout.
+            frmSelectLanguage first;
+            QCOMPARE(TwipsOf(first.cmdOK).width(), 1455.0);
+        }
+        about_form about;  // measures the screen (factor 1.28) and the DPI (ratio 1.25)
+        QVERIFY(gvarScreenScale.has_value());
+        QCOMPARE(*gvarScreenScale, 1.28);
+        QCOMPARE(gsngDpiRatioX, 1.25f);
+        const QRectF ok = TwipsOf(about.Command1);
+        QVERIFY(std::abs(ok.width() - 1095 / 1.28 / 1.25) < 1e-3);
+        QVERIFY(std::abs(ok.top() - 6840 / 1.28 / 1.25) < 1e-3);
+        QCOMPARE(about.Command1->width(), qRound(ok.width() / 15));
+        SetDesktopService(previous);
+        gvarScreenScale.reset();
+        MeasureDpi(0, 0);
     }
 
     void whatsNewScrollsToItsLastRow() {
