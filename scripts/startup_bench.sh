@@ -9,6 +9,8 @@ build=${1:-build}; runs=${2:-9}
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
 fi
+# The X server must answer before the first start.
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for edition in telvik mardun; do
@@ -21,13 +23,13 @@ for edition in telvik mardun; do
     printf '[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n' > "$run/prog/Config.ini"
     start=$(date +%s%N)
     HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
-      XDG_RUNTIME_DIR=$run/rt "$run/prog/lumora-$edition" >/dev/null 2>&1 &
+      XDG_RUNTIME_DIR=$run/rt "$run/prog/lumora-$edition" >/dev/null 2>"$run/stderr" &
     pid=$!
     # The first window of the program titled "Lumora" that is mapped (viewable) is the main
     # window: the splash follows it.
     shown=
     while [ -z "$shown" ]; do
-      kill -0 "$pid" 2>/dev/null || { echo "lumora-$edition ended early" >&2; exit 1; }
+      kill -0 "$pid" 2>/dev/null || { echo "lumora-$edition ended early:" >&2; tail -5 "$run/stderr" >&2; exit 1; }
       for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Lumora/ && /lumora-/ {print $1}'); do
         if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then shown=$id; break; fi
       done
