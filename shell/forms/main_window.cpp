@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -150,6 +151,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     gEditCommandHooks.setUndoRedoEnabled = &UndoRedoHook;
     InstallEditCommandHooks();
     SetDialogOwner(this);
+    for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [] { Desktop().ShowHelp(gstrHelpFile, 10); });
 }
@@ -801,6 +803,25 @@ void frmMain::mnuHelpAbout_Click() {
 
 void frmMain::mnuOptionUSBDrvVideo_Click() {
     if (Desktop().OpenDocument(gstrProgramFolder + "/Pelion.htm")) Desktop().Beep();
+}
+
+int frmMain::HelpTopicFor(const QMenu* menu) const {
+    if (menu) {
+        if (const QAction* a = menu->activeAction(); a && a->property("HelpContextID").isValid())
+            return a->property("HelpContextID").toInt();
+        if (menu->property("HelpContextID").isValid()) return menu->property("HelpContextID").toInt();
+    }
+    return property("HelpContextID").toInt();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            Desktop().ShowHelp(gstrHelpFile, HelpTopicFor(menu));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

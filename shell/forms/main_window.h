@@ -93,8 +93,12 @@ public:
     // Whether the close steps ended the process in this run (tests read it).
     bool unloaded() const { return unloaded_; }
 
+    // F1: the help topic of the highlighted menu command, of its menu, else the window's (10).
+    int HelpTopicFor(const QMenu* menu) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();

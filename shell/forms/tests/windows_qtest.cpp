@@ -205,6 +205,15 @@ private slots:
         run.desktop.openResult = false;
         run.Trigger("mnuOptionUSBDrvVideo");
         QCOMPARE(run.desktop.beeps, 1);
+        // F1 in an open menu opens the topic of the highlighted command.
+        QMenu* simulation = run.Menu("mnuSimulation");
+        simulation->setActiveAction(run.Action("mnuSimulateWithPLC"));
+        QCOMPARE(run.main->HelpTopicFor(simulation), 260);
+        QTest::keyClick(simulation, Qt::Key_F1);
+        QCOMPARE(run.desktop.helpCalls.back().topic, 260);
+        simulation->setActiveAction(nullptr);
+        QCOMPARE(run.main->HelpTopicFor(run.Menu("mnuTransfer")), 280);
+        QCOMPARE(run.main->HelpTopicFor(nullptr), 10);
         run.Trigger("mnuOptionUSBDrv");
         QVERIFY(run.responder.anyContains("dialout"));
         QVERIFY(run.desktop.started.empty());
