@@ -36,18 +36,7 @@ MATCHER_P3(IsRow, line, location, description, "") {
     return arg.line == line && arg.location == location && arg.description == description;
 }
 
-class CheckerTest : public EditionTest {
-protected:
-    void SetUp() override {
-        EditionTest::SetUp();
-        env = std::make_unique<SimEnvironment>();
-    }
-    void TearDown() override {
-        env.reset();
-        EditionTest::TearDown();
-    }
-    std::unique_ptr<SimEnvironment> env;
-};
+class CheckerTest : public SimEditionTest {};
 
 TEST_P(CheckerTest, EmptyProgramAndAGoodRungGiveNoRows) {
     CheckProgram();

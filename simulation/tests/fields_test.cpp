@@ -12,18 +12,7 @@ SoftTextCells Cells(const std::string& line0) {
     return cells;
 }
 
-class FieldsTest : public EditionTest {
-protected:
-    void SetUp() override {
-        EditionTest::SetUp();
-        env = std::make_unique<SimEnvironment>();
-    }
-    void TearDown() override {
-        env.reset();
-        EditionTest::TearDown();
-    }
-    std::unique_ptr<SimEnvironment> env;
-};
+class FieldsTest : public SimEditionTest {};
 
 const std::string kMark(1, '`');
 

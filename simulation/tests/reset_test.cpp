@@ -4,18 +4,7 @@
 namespace lumora::testing {
 namespace {
 
-class ResetTest : public EditionTest {
-protected:
-    void SetUp() override {
-        EditionTest::SetUp();
-        env = std::make_unique<SimEnvironment>();
-    }
-    void TearDown() override {
-        env.reset();
-        EditionTest::TearDown();
-    }
-    std::unique_ptr<SimEnvironment> env;
-};
+class ResetTest : public SimEditionTest {};
 
 void SetTimer(int t, int base, std::array<int, 4> p1, std::array<int, 4> p2 = {0, 0, 0, 0}) {
     gbytTimerParams[t][1] = static_cast<uint8_t>(base);

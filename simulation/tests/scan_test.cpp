@@ -4,18 +4,7 @@
 namespace lumora::testing {
 namespace {
 
-class ScanTest : public EditionTest {
-protected:
-    void SetUp() override {
-        EditionTest::SetUp();
-        env = std::make_unique<SimEnvironment>();
-    }
-    void TearDown() override {
-        env.reset();
-        EditionTest::TearDown();
-    }
-    std::unique_ptr<SimEnvironment> env;
-};
+class ScanTest : public SimEditionTest {};
 
 TEST_P(ScanTest, ProgramWithoutRungsKeepsEverythingOff) {
     ResetSimulation();

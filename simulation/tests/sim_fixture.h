@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editions/series.h"
+#include "model/tests/edition_fixture.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "model/used_flags.h"
@@ -101,5 +102,19 @@ struct SimEnvironment {
 };
 
 inline int16_t Img(int index) { return gintOperandImage[index]; }
+
+// A case run in both editions, each with a fresh simulation environment.
+class SimEditionTest : public EditionTest {
+protected:
+    void SetUp() override {
+        EditionTest::SetUp();
+        env = std::make_unique<SimEnvironment>();
+    }
+    void TearDown() override {
+        env.reset();
+        EditionTest::TearDown();
+    }
+    std::unique_ptr<SimEnvironment> env;
+};
 
 }  // namespace lumora::testing
