@@ -362,4 +362,75 @@ bool WriteConfigIni(const std::string& path) {
     return true;
 }
 
+std::string DefaultConfigIniText() {
+    SetConfigDefaults();
+    return ConfigIniText();
+}
+
+namespace {
+
+// The whole text of a regular file of at most kMaxConfigBytes; false when it cannot be read.
+bool ReadSmallFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() + static_cast<size_t>(n) > kMaxConfigBytes) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string RealFolder(const std::string& folder) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return folder;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+}  // namespace
+
+bool SeedConfigIni(const std::string& programFolder, const std::string& executableFolder) {
+    if (programFolder.empty() || RealFolder(programFolder) == RealFolder(executableFolder)) return true;
+    const std::string path = programFolder + "/" + std::string(kConfigFileName);
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 || errno != ENOENT) return true;
+    std::string text;
+    if (executableFolder.empty() ||
+        !ReadSmallFile(executableFolder + "/" + std::string(kConfigFileName), text))
+        text = DefaultConfigIniText();
+    // Written under a temporary name and linked into place, so that a reader never sees half a
+    // file and a Config.ini made meanwhile is never replaced.
+    std::string temp = programFolder + "/.Config.ini.XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace lumora

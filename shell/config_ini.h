@@ -61,6 +61,19 @@ std::string ConfigIniText();
 bool WriteConfigIni();
 bool WriteConfigIni(const std::string& path);
 
+// The file as the program ships it: ConfigIniText after SetConfigDefaults, in a process whose
+// other communication settings still hold their initial values (the build writes it beside
+// the executables with this text). Leaves the settings at those defaults.
+std::string DefaultConfigIniText();
+
+// A program folder other than the executable's folder (the user's configuration folder) that
+// holds no Config.ini gets one before the file is read: a copy of the Config.ini shipped
+// beside the executable, or the default file when none is shipped there. An existing entry of
+// that name (even one that cannot be read) is left alone, so that the reader reports it.
+// False only when a file was needed and could not be written (the reader then reports the
+// missing file).
+bool SeedConfigIni(const std::string& programFolder, const std::string& executableFolder);
+
 struct ConfigIniHooks {
     void (*applySerialSettings)() = nullptr;
 };

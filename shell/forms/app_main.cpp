@@ -39,26 +39,34 @@ void SetProgramFolderFromExecutable() {
     gstrProgramFolder = folder.empty() ? FromQ(QCoreApplication::applicationDirPath()) : folder;
 }
 
+void InstallQtLinkServices() {
+    // The device link's floor: the pump on the Qt event loop and the real transports.
+    static QtEventPump pump;
+    static QtSerialTransport serial;
+    static QtTcpTransport tcp;
+    static QtUsbCableFinder usb;
+    SetPump(&pump);
+    InstallLinkTransports(&serial, &tcp);
+    InstallUsbCableFinder(&usb);
+}
+
 int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName("Kezmor");
     if (options.installServices) {
         InstallQtServices();
-        // The device link's floor: the pump on the Qt event loop and the real transports.
-        static QtEventPump pump;
-        static QtSerialTransport serial;
-        static QtTcpTransport tcp;
-        static QtUsbCableFinder usb;
-        SetPump(&pump);
-        InstallLinkTransports(&serial, &tcp);
-        InstallUsbCableFinder(&usb);
+        InstallQtLinkServices();
     }
     frmMain* main = nullptr;
     try {
-        if (options.programFolder.empty())
+        if (options.programFolder.empty()) {
             SetProgramFolderFromExecutable();
-        else
+            // In the user's configuration folder the first run starts from the Config.ini
+            // shipped beside the executable.
+            SeedConfigIni(gstrProgramFolder, FromQ(QCoreApplication::applicationDirPath()));
+        } else {
             gstrProgramFolder = options.programFolder;
+        }
         // The path of a project file to open, if given (a path with blanks arrives whole).
         std::string path = argc > 1 && argv[1] ? CommandLinePath(argv[1]) : std::string();
         // A relative path is taken from the folder the program was started in.

@@ -19,6 +19,10 @@ struct StartupOptions {
 // A QApplication must exist.
 int RunLumora(int argc, char** argv, const StartupOptions& options = {});
 
+// The device link's services on Qt: the event pump, the serial and TCP transports and the USB
+// cable finder (start-up installs them with the other Qt services).
+void InstallQtLinkServices();
+
 // The main window of the run (nullptr before start-up created it or after a failed start).
 frmMain* StartedMainWindow();
 
