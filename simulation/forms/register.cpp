@@ -1,0 +1,80 @@
+#include "simulation/forms/register.h"
+
+#include "shell/forms/main_window.h"
+#include "shell/forms/registry.h"
+#include "simulation/checker.h"
+#include "simulation/compiler.h"
+#include "simulation/forms/error_form.h"
+#include "model/file_lock.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace lumora {
+
+namespace {
+
+QPointer<error_form> gErrorList;
+
+// The list lives in a frame of the main window's MDI area. Hiding the list itself (its close
+// request) hides the frame too, and showing the frame (View > Program Errors) shows the list
+// inside it again, so that the two never disagree.
+class FrameFollower : public QObject {
+public:
+    FrameFollower(QMdiSubWindow* frame, error_form* list) : QObject(list), frame_(frame), list_(list) {
+        frame->installEventFilter(this);
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ && event->type() == QEvent::HideToParent && frame_ && frame_->isVisible())
+            frame_->hide();
+        if (watched == frame_ && event->type() == QEvent::Show && list_ && list_->isHidden()) list_->show();
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> frame_;
+    QPointer<error_form> list_;
+};
+
+void ErrorListChanged() {
+    if (gErrorList) gErrorList->Refresh();
+}
+
+void ErrorListHidden() {
+    if (frmMain* main = frmMain::Instance()) main->mnuViewErrors->setChecked(false);
+}
+
+}  // namespace
+
+error_form* ErrorListWindow() { return gErrorList.data(); }
+
+void RegisterSimulationWindows() {
+    // The editor installs the palette marks of the check; the list's repaint is this window's.
+    gCheckerHooks.errorListChanged = &ErrorListChanged;
+    ChildWindows().errorList = [](frmMain& main) -> QWidget* {
+        // The compiler's table dump goes to the program folder.
+        gstrCompilerDumpFolder = gstrProgramFolder;
+        auto* list = new error_form;
+        list->onHidden = &ErrorListHidden;
+        // A titled tool frame without control box, minimise or maximise button.
+        QMdiSubWindow* frame = main.mdiArea()->addSubWindow(
+            list, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        frame->setObjectName("error_form_frame");
+        frame->setOption(QMdiSubWindow::RubberBandMove, false);
+        new FrameFollower(frame, list);
+        gErrorList = list;
+        // The ladder window was loaded first and has checked its program already.
+        list->Refresh();
+        list->show();
+        frame->show();
+        return list;
+    };
+}
+
+}  // namespace lumora
