@@ -3,6 +3,7 @@
 #include "cellmenu/menu_language.h"
 #include "editions/series.h"
 #include "editor/editor_state.h"
+#include "editor/selection.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 
@@ -185,9 +186,33 @@ void HideCellMenu() {
 
 void ResetCellMenu() { gCellMenu = CellMenuState{}; }
 
+void ShowLineCommands() {
+    const LineCommandCaptions c = LineCommandCaptionsOf(gintLanguageBase);
+    for (int i = 0; i < CellMenuItemCount(); ++i) gCellMenu.items[i].visible = false;
+    gCellMenu.items[6].caption = c.lineDelete;
+    gCellMenu.items[6].visible = true;
+    gCellMenu.items[7].caption = c.lineInsert;
+    gCellMenu.items[7].visible = true;
+    gCellMenu.cutCaption = c.cut;
+    gCellMenu.copyCaption = c.copy;
+    gCellMenu.pasteCaption = c.paste;
+    SetClipboardCommandsEnabled(true);
+    Notify(CellMenuChange::Build);
+}
+
+void PopupCellMenu(bool disableJoiningLink) {
+    if (disableJoiningLink) {
+        gCellMenu.items[4].enabled = false;
+        Notify(CellMenuChange::Build);
+    }
+    if (gEditorHooks.showEditMenu) gEditorHooks.showEditMenu();
+}
+
 void InstallCellMenu() {
     gEditorHooks.buildCellMenu = &BuildCellMenu;
     gEditorHooks.hideCellMenu = &HideCellMenu;
+    gEditorHooks.showLineCommands = &ShowLineCommands;
+    gEditorHooks.popupCellMenu = &PopupCellMenu;
 }
 
 }  // namespace lumora

@@ -71,6 +71,17 @@ void BuildContactCellMenu();
 void MarkContactMenuChecks(int16_t code);
 void BuildCoilCellMenu();
 
+// The line form of the menu that a click on the rung number bar gives: every cell item hidden,
+// items 6 and 7 shown with their line captions, Cut, Copy and Paste with theirs ("Cu&t Line"...)
+// and enabled (never while a simulation runs). Other properties keep what the last build left.
+// The captions are the number bar's (LineCommandCaptionsOf, editor/selection.h).
+void ShowLineCommands();
+
+// The right button on a contact or coil cell: item 4 (Joining Link) disabled first when asked
+// (a contact in the first position of its rung), then the Edit menu pops up at the pointer
+// (the editor's showEditMenu hook).
+void PopupCellMenu(bool disableJoiningLink);
+
 // Back to the state of the main window's load (all items hidden and empty). Tests use it.
 void ResetCellMenu();
 

@@ -106,6 +106,9 @@ struct EditorHooks {
     void (*hideCellMenu)() = nullptr;
     void (*popupCellMenu)(bool disableJoiningLink) = nullptr;
     void (*showLineCommands)() = nullptr;  // number-bar click: line captions on Cut/Copy/Paste
+    // The main window's Edit menu as a pop-up at the pointer, with the cell items as the cell
+    // menu last left them (filled by the ladder window; popupCellMenu calls it).
+    void (*showEditMenu)() = nullptr;
     // Element palette.
     void (*paletteChanged)() = nullptr;   // rows, labels, boxes, marks or the chosen row changed
     // Clipboard text.

@@ -324,6 +324,14 @@ void CellKeyUp(bool coil) {
 
 // ---- Number bar ----------------------------------------------------------------------------
 
+LineCommandCaptions LineCommandCaptionsOf(int16_t base) {
+    if (base == 900) return {"Excluir Linha", "Inserir Linha", "Recortar Linha", "Copiar Linha", "Colar Linha"};
+    if (base == 2700)
+        return {"Eliminar l\xC3\xADnea", "&Insertar l\xC3\xADnea", "Cor&tar l\xC3\xADnea", "&Copiar l\xC3\xADnea",
+                "&Pegar L\xC3\xADnea"};
+    return {"Line &Delete", "Line &Insert", "Cu&t Line", "&Copy Line", "&Paste Line"};
+}
+
 void NumberButtonMouseUp(int i, bool rightButton, bool pressed) {
     if (gblnRunMode || i < 0 || i >= kVisibleRungs) return;
     for (int r = 0; r < kVisibleRungs; ++r) gLadderView.numberPressed[r] = pressed && r == i;

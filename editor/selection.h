@@ -54,6 +54,14 @@ void CellKeyUp(bool coil);
 // Release of a mouse button on number button i; pressed: the button's option value.
 void NumberButtonMouseUp(int i, bool rightButton, bool pressed);
 
+// The captions a click on the number bar gives the cell menu's items 6 and 7 and the Edit
+// commands, by language base: 900 Portuguese, 2700 Spanish, any other (0, 1800) English.
+// The Edit commands act on the whole marked rung while Cut carries its line caption.
+struct LineCommandCaptions {
+    const char *lineDelete, *lineInsert, *cut, *copy, *paste;
+};
+LineCommandCaptions LineCommandCaptionsOf(int16_t base);
+
 // Hook for the properties dispatch (block dialogs): F4 and a double click on a caption.
 extern void (*gOpenElementProperties)();
 void OpenElementProperties();

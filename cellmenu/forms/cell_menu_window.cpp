@@ -33,7 +33,9 @@ void Guarded(F&& f) {
 void ApplyItem(QAction* action, const CellMenuItem& item) {
     const bool separator = item.caption == "-";
     action->setSeparator(separator);
-    if (!separator) action->setText(ToQ(item.caption));
+    // A separator keeps no caption of an earlier build: the menu style would print it as a
+    // section heading ("Bistable: &Set" between the contact items).
+    action->setText(separator ? QString() : ToQ(item.caption));
     action->setEnabled(item.enabled);
     action->setCheckable(item.checked);
     action->setChecked(item.checked);

@@ -27,19 +27,6 @@ namespace lumora {
 
 namespace {
 
-struct LineCaptions {
-    const char *lineDelete, *lineInsert, *cut, *copy, *paste;
-};
-
-LineCaptions LineCaptionsFor(int16_t base) {
-    if (base == kLanguagePortuguese)
-        return {"Excluir Linha", "Inserir Linha", "Recortar Linha", "Copiar Linha", "Colar Linha"};
-    if (base == kLanguageSpanish)
-        return {"Eliminar l\xC3\xADnea", "&Insertar l\xC3\xADnea", "Cor&tar l\xC3\xADnea", "&Copiar l\xC3\xADnea",
-                "&Pegar L\xC3\xADnea"};
-    return {"Line &Delete", "Line &Insert", "Cu&t Line", "&Copy Line", "&Paste Line"};
-}
-
 uint8_t gPressedBeforeUndo = 0;
 
 void PressPaletteButton(uint8_t position) {
@@ -69,7 +56,7 @@ QWidget* AddChild(frmMain& main, QWidget* window) {
 bool EditCommandsInLineForm() {
     frmMain* main = frmMain::Instance();
     if (!main) return intMarkedRung != -1;
-    return main->mnuEditCut->text() == QString::fromUtf8(LineCaptionsFor(gintLanguageBase).cut);
+    return main->mnuEditCut->text() == QString::fromUtf8(LineCommandCaptionsOf(gintLanguageBase).cut);
 }
 
 void RegisterEditorWindows() {
@@ -142,30 +129,10 @@ void RegisterEditorWindows() {
         gblnOpenPending = true;
         OpenProgramFile();
     };
-    gEditorHooks.popupCellMenu = [](bool disableJoiningLink) {
-        frmMain* main = frmMain::Instance();
-        if (!main) return;
-        if (disableJoiningLink && main->mnuEditProperties[4]) main->mnuEditProperties[4]->setEnabled(false);
-        main->mnuEdit->popup(QCursor::pos());
-    };
-    gEditorHooks.showLineCommands = [] {
-        frmMain* main = frmMain::Instance();
-        if (!main) return;
-        const LineCaptions c = LineCaptionsFor(gintLanguageBase);
-        for (QAction* item : main->mnuEditProperties)
-            if (item) item->setVisible(false);
-        if (main->mnuEditProperties[6]) {
-            main->mnuEditProperties[6]->setText(QString::fromUtf8(c.lineDelete));
-            main->mnuEditProperties[6]->setVisible(true);
-        }
-        if (main->mnuEditProperties[7]) {
-            main->mnuEditProperties[7]->setText(QString::fromUtf8(c.lineInsert));
-            main->mnuEditProperties[7]->setVisible(true);
-        }
-        main->mnuEditCut->setText(QString::fromUtf8(c.cut));
-        main->mnuEditCopy->setText(QString::fromUtf8(c.copy));
-        main->mnuEditPaste->setText(QString::fromUtf8(c.paste));
-        main->SetClipboardCommandsEnabled(true);
+    // The cell menu (cellmenu) owns the items and the line captions; the ladder window only
+    // shows the Edit menu as its pop-up.
+    gEditorHooks.showEditMenu = [] {
+        if (frmMain* main = frmMain::Instance()) main->mnuEdit->popup(QCursor::pos());
     };
 
     gShellHooks.refreshLadderWithCheck = [] { RefreshLadderView(-1); };

@@ -140,6 +140,57 @@ private slots:
         QVERIFY(main->mnuEditBar3->isVisible());
     }
 
+    // The right button on a contact in the first position pops up the Edit menu with Joining
+    // Link disabled; the separators of the contact menu carry no caption of the coil menu
+    // built before it.
+    void rightClickOnAContactPopsUpTheEditMenu() {
+        PutCoil(2, kCoilContactor, kKindOutputQ, 1);
+        Cell(2, 0) = 73;
+        Cell(2, 1) = NumberCellOf(0);
+        RefreshLadderView(-1);
+        Click("Pict_coil_2");
+        QCOMPARE(Item(2)->text(), QString("Bistable: &Set"));
+        QWidget* contact = form1->findChild<QWidget*>("Pict_contact_6");
+        QTest::mouseClick(contact, Qt::RightButton, {}, contact->rect().center());
+        QTRY_VERIFY(main->mnuEdit->isVisible());
+        QVERIFY(!Item(4)->isEnabled());
+        QCOMPARE(Item(4)->text(), QString("&Joining Link"));
+        QVERIFY(Item(0)->isChecked());
+        for (int i : {2, 5, 8}) {
+            QVERIFY(Item(i)->isSeparator());
+            QVERIFY2(Item(i)->text().isEmpty(), qPrintable(Item(i)->text()));
+        }
+        main->mnuEdit->hide();
+        QWidget* second = form1->findChild<QWidget*>("Pict_contact_7");
+        QTest::mouseClick(second, Qt::RightButton, {}, second->rect().center());
+        QTRY_VERIFY(main->mnuEdit->isVisible());
+        QVERIFY(Item(4)->isEnabled());
+        main->mnuEdit->hide();
+    }
+
+    // A click on a number gives the Edit commands and items 6 and 7 their line captions; a
+    // right click on the pressed number pops the menu up with only those two items.
+    void numberBarGivesTheLineCommands() {
+        auto* number = form1->findChild<QPushButton*>("Command2_3");
+        QVERIFY(number);
+        QTest::mouseClick(number, Qt::LeftButton);
+        QCOMPARE(main->mnuEditCut->text(), QString("Cu&t Line"));
+        QCOMPARE(main->mnuEditCopy->text(), QString("&Copy Line"));
+        QCOMPARE(main->mnuEditPaste->text(), QString("&Paste Line"));
+        QVERIFY(main->mnuEditCut->isEnabled());
+        QCOMPARE(main->ToolbarButton("Cut")->toolTip(), QString("Cu&t Line"));
+        for (int i = 0; i <= 18; ++i) QCOMPARE(Item(i)->isVisible(), i == 6 || i == 7);
+        QCOMPARE(Item(6)->text(), QString("Line &Delete"));
+        QCOMPARE(Item(7)->text(), QString("Line &Insert"));
+        QVERIFY(!main->mnuEdit->isVisible());
+        QTest::mouseClick(number, Qt::RightButton);
+        QTRY_VERIFY(main->mnuEdit->isVisible());
+        main->mnuEdit->hide();
+        Click("Pict_contact_0");
+        QCOMPARE(main->mnuEditCut->text(), QString("Cu&t"));
+        QVERIFY(Item(0)->isVisible());
+    }
+
     void viewCommentsShowsTheEditorModally() {
         bool seen = false;
         QTimer::singleShot(50, [&seen] {

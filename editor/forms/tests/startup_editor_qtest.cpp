@@ -3,6 +3,8 @@
 // reach the editor; a file dropped on the window is opened and a drop without files ignored.
 #include "shell/forms/tests/shell_fixture.h"
 
+#include "cellmenu/forms/cell_menu_window.h"
+
 #include "editor/editor_state.h"
 #include "editor/forms/form1.h"
 #include "editor/forms/form2.h"
@@ -27,7 +29,10 @@ class StartupEditorTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { RegisterEditorWindows(); }
+    void initTestCase() {
+        RegisterEditorWindows();
+        RegisterCellMenuWindows();  // as both programs do: the number bar's line form is the cell menu's
+    }
 
     void startupLoadsTheLadderWindowAndThePalette() {
         ShellRun run;
