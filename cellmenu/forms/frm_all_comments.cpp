@@ -79,6 +79,8 @@ frmAllComments::frmAllComments(QWidget* parent) : QDialog(parent) {
     grdComment->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdComment->setSelectionMode(QAbstractItemView::SingleSelection);
     grdComment->setTabKeyNavigation(false);
+    // The enter-cell step scrolls the rows itself (see grdComment_EnterCell).
+    grdComment->setAutoScroll(false);
     PlaceTwips(grdComment, 240, 480, 7485, 4845);
     const QFontMetrics metrics(grdComment->font());
     grdComment->setColumnWidth(0, metrics.averageCharWidth() * 30);
@@ -203,7 +205,11 @@ void frmAllComments::grdComment_EnterCell() {
     const int column = grdComment->currentColumn();
     QTableWidgetItem* cell = grdComment->item(row, column);
     if (column != 1 || row < 1 || !cell) return;
+    // Only the rows follow the current cell: the comment column can be wider than the room
+    // beside the labels, and scrolling it into view would push the labels out of sight.
+    const int across = grdComment->horizontalScrollBar()->value();
     grdComment->scrollToItem(cell);
+    grdComment->horizontalScrollBar()->setValue(across);
     txtComment->setGeometry(grdComment->visualItemRect(cell));
     {
         const QSignalBlocker block(txtComment);

@@ -7,6 +7,7 @@
 #include "editor/palette.h"
 #include "model/program_model.h"
 #include "shell/strings/string_table.h"
+#include "shell/window_scale.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,26 @@ private slots:
         QVERIFY(!Button("ApplyButton")->isEnabled());
         QCOMPARE(Button("OKButton")->text(), QString("&OK"));
         QVERIFY(Box()->isVisible());
+    }
+
+    // On a screen taller than 768 pixels the comment column grows wider than the room beside
+    // the labels; the grid still opens at its left edge, the labels in view and the edit box
+    // over the first comment cell beside them.
+    void aTallScreenKeepsTheLabelsInView() {
+        const std::optional<double> saved = gvarScreenScale;
+        gvarScreenScale = 768.0 / 1024.0;
+        Open();
+        gvarScreenScale = saved;
+        QVERIFY(Grid()->columnWidth(1) > Grid()->viewport()->width() - Grid()->columnWidth(0));
+        QCOMPARE(Grid()->horizontalScrollBar()->value(), 0);
+        QCOMPARE(Grid()->columnViewportPosition(0), 0);
+        QVERIFY(Box()->isVisible());
+        QCOMPARE(Box()->x(), Grid()->columnWidth(0));
+        QCOMPARE(Box()->y(), Grid()->rowViewportPosition(1));
+        // Enter on the last row wraps to the first and the view goes back to its top.
+        for (int i = 0; i < 8; ++i) Enter();
+        QCOMPARE(Grid()->currentRow(), 1);
+        QCOMPARE(Grid()->horizontalScrollBar()->value(), 0);
     }
 
     void everyTabWithTheAnalogModelAndThreeModules() {
