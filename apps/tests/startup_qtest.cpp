@@ -62,6 +62,8 @@ private slots:
         int lines = 0;
         for (size_t at = shipped.find("\r\n"); at != std::string::npos; at = shipped.find("\r\n", at + 2)) ++lines;
         QCOMPARE(lines, 55);
+        // The programs' folder (this test's too) holds a Config.ini.
+        QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/Config.ini"));
     }
 
     // Runs before any start-up, while nothing has installed the link's services yet.
@@ -149,6 +151,9 @@ private slots:
         QWidget* frame = Frame(list);
         QCOMPARE(frame->x(), 0);
         QCOMPARE(frame->y(), ladder->y() + ladder->height());
+        QVERIFY(frame->width() >= ladder->width());
+        QVERIFY(frame->height() >= 1170 / 15);
+        QVERIFY(list->gd1->height() > 0);
         QCOMPARE(Q(gstrCompilerDumpFolder), Q(run.folder));
     }
 
@@ -179,6 +184,16 @@ private slots:
         run.Trigger("mnuViewErrors");
         QVERIFY(list->isVisible());
         QCOMPARE(RowsWith(*list, "002", "Right connection missing"), 1);
+
+        // File > New checks the empty program and shows the hidden list with its tick.
+        run.Trigger("mnuViewErrors");
+        QVERIFY(!list->isVisible());
+        gblnModified = false;
+        run.Trigger("mnuFileNew");
+        QVERIFY(run.responder.shown().empty());
+        QVERIFY(list->isVisible());
+        QVERIFY(run.Action("mnuViewErrors")->isChecked());
+        QCOMPARE(list->gd1->rowCount(), 0);
     }
 };
 

@@ -23,6 +23,7 @@
 #include "shell/program_files.h"
 #include "shell/strings/string_table.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -582,7 +583,14 @@ void frmMain::ArrangeChildWindows() {
         if (palette)
             palette->setGeometry(int(l.paletteLeft / 15), int(l.paletteTop / 15), palette->width(),
                                  int(l.paletteHeight / 15));
-        if (error_form) frame(error_form)->move(int(l.errorLeft / 15), int(l.errorTop / 15));
+        if (error_form) {
+            // Below the ladder window, as wide as it; its height is the main window's less the top and
+            // 1300 twips.
+            QWidget* list = frame(error_form);
+            const int top = int(l.errorTop / 15);
+            list->setGeometry(int(l.errorLeft / 15), top, int(l.ladderWidth / 15),
+                              std::max(int((in.mainHeight - l.errorTop - 1300) / 15), 480 / 15));
+        }
     } catch (...) {
         // A child window missing or an impossible size leaves the remaining steps undone.
     }

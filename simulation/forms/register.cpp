@@ -2,6 +2,7 @@
 
 #include "shell/forms/main_window.h"
 #include "shell/forms/registry.h"
+#include "shell/program_files.h"
 #include "simulation/checker.h"
 #include "simulation/compiler.h"
 #include "simulation/forms/error_form.h"
@@ -50,6 +51,17 @@ void ErrorListHidden() {
     if (frmMain* main = frmMain::Instance()) main->mnuViewErrors->setChecked(false);
 }
 
+// File > New shows the list with its View item ticked, after the ladder window's and palette's
+// own steps.
+void (*gPreviousAfterNew)() = nullptr;
+void AfterNew() {
+    if (gPreviousAfterNew) gPreviousAfterNew();
+    frmMain* main = frmMain::Instance();
+    if (!main || !main->error_form) return;
+    main->mnuViewErrors->setChecked(false);
+    main->mnuViewErrors->trigger();
+}
+
 }  // namespace
 
 error_form* ErrorListWindow() { return gErrorList.data(); }
@@ -57,6 +69,11 @@ error_form* ErrorListWindow() { return gErrorList.data(); }
 void RegisterSimulationWindows() {
     // The editor installs the palette marks of the check; the list's repaint is this window's.
     gCheckerHooks.errorListChanged = &ErrorListChanged;
+    gShellHooks.checkProgram = [] { CheckProgram(); };
+    if (gShellHooks.afterNew != &AfterNew) {
+        gPreviousAfterNew = gShellHooks.afterNew;
+        gShellHooks.afterNew = &AfterNew;
+    }
     ChildWindows().errorList = [](frmMain& main) -> QWidget* {
         // The compiler's table dump goes to the program folder.
         gstrCompilerDumpFolder = gstrProgramFolder;
