@@ -15,12 +15,15 @@
 #include "model/program_model.h"
 #include "model/run_state.h"
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -82,6 +85,21 @@ void PaintPicture(QPainter& p, const CellPicture& pic) {
     }
 }
 
+// Design width of a coil's name label (lblOPElement), 408 twips.
+int CoilLabelDesignWidth() { return Px(408); }
+
+// An element name label keeps its design width unless its text needs more (a wide substitute
+// font, three-character names such as M16): then it grows to the text, and the cell places the
+// label, the mode picture and the gap in the wire again from the wider label. True when the
+// width changed.
+bool FitLabel(QLabel* label, const QString& text, int designWidth) {
+    const int need = label->fontMetrics().horizontalAdvance(text) + label->indent() + 1;
+    const int width = std::max(designWidth, need);
+    if (width == label->width()) return false;
+    label->resize(width, label->height());
+    return true;
+}
+
 CellMetrics MetricsOf(const QWidget* cell, const QWidget* label, const QWidget* mode) {
     CellMetrics m = CurrentCellMetrics();
     m.cellWidth = static_cast<float>(cell->width());
@@ -135,8 +153,10 @@ QColor LadderCellPicture::backColour() const { return ToQColor(CellBackColour(ki
 void LadderCellPicture::Redraw() {
     if (kind_ == kSelContact) {
         QLabel* label = form_->lblElement[slot_];
-        const ContactCellView v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
-                                                     MetricsOf(this, label, nullptr));
+        ContactCellView v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
+                                               MetricsOf(this, label, nullptr));
+        if (v.label.visible && FitLabel(label, Q(v.label.text), Px(468)))
+            v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, nullptr));
         label->setVisible(v.label.visible);
         if (v.label.visible) {
             label->setText(Q(v.label.text));
@@ -145,16 +165,31 @@ void LadderCellPicture::Redraw() {
     } else if (kind_ == kSelCoil) {
         QLabel* label = form_->lblOPElement[slot_];
         QLabel* mode = form_->Pict_coil1[slot_];
-        const CoilCellView v = ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
-                                               MetricsOf(this, label, mode));
+        CoilCellView v = ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
+                                         MetricsOf(this, label, mode));
+        if (v.label.visible && FitLabel(label, Q(v.label.text), CoilLabelDesignWidth()))
+            v = ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, mode));
         label->setVisible(v.label.visible);
         mode->setVisible(v.modePictureVisible);
         if (v.clearCaption) form_->Lab_coil[slot_]->clear();
         if (v.label.visible) {
             label->setText(Q(v.label.text));
             label->move(static_cast<int>(v.label.left), static_cast<int>(v.label.top));
+            // In the PELION notation the name lies in the gap of the wire and, like the mode
+            // picture, covers the wire under it in the cell's colour; over a coil circle it is
+            // transparent.
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, ToQColor(CellBackColour(kind_, slot_)));
+            label->setPalette(palette);
+            label->setAutoFillBackground(gintDrawingNotation == kNotationPelion);
         }
         if (v.modePictureVisible) {
+            // The mode picture is a control lying over the cell: it covers the wire under it
+            // with the cell's colour, so the picture and the element name sit side by side.
+            QPalette palette = mode->palette();
+            palette.setColor(QPalette::Window, ToQColor(CellBackColour(kind_, slot_)));
+            mode->setPalette(palette);
+            mode->setAutoFillBackground(true);
             mode->setProperty("PictureKey", Q(v.modePictureKey));
             mode->setPixmap(NONCImage(Q(v.modePictureKey), mode->width(), mode->height()));
             mode->move(static_cast<int>(v.modeLeft), static_cast<int>(v.modeTop));
@@ -365,7 +400,8 @@ void Form1::Build() {
         auto* l = new ClickLabel(c);
         l->setObjectName(QString("lblOPElement_%1").arg(r));
         l->setFont(labelFont);
-        l->setStyleSheet("color: black; background: transparent;");
+        l->setIndent(2);  // a little room between the mode picture and the name
+        l->setStyleSheet("color: black;");
         l->setGeometry(Px(684), Px(240), Px(408), Px(348));
         l->hide();
         connect(l, &ClickLabel::pressed, this, [r](Qt::MouseButton b) { CoilLabelMouseDown(r, ButtonOf(b)); });

@@ -20,12 +20,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
 using namespace lumora;
+
+namespace {
+QColor ToQColor(Colour c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+}  // namespace
 
 class LadderWindowTest : public QObject {
     Q_OBJECT
@@ -200,6 +205,46 @@ private slots:
         QTest::keyClicks(box, "Pump, 2");
         QCOMPARE(QString::fromStdString(gstrRungComments[3]), QString("Pump 2"));
         form1->setFocus();
+    }
+
+    // PELION coils: the mode picture and the element name side by side in the middle of the
+    // cell, the name starting where the picture ends, and the wire hidden under the picture
+    // (it runs only in the cell's colour there), selected or not.
+    void pelionCoilShowsItsModePictureBesideTheName() {
+        ResetProgram();
+        gintLadderCells[9] = kCoilContactor; gintLadderCells[10] = kKindOutputQ; gintLadderCells[11] = 210;
+        gintLadderCells[21] = kCoilLevel; gintLadderCells[22] = kKindRelayM; gintLadderCells[23] = 225;
+        gintDrawingNotation = kNotationPelion;
+        RefreshLadderView(0);
+        DeselectPresentCell();
+        SelectCell(kSelCoil, 1);
+        QApplication::processEvents();
+        for (int slot = 0; slot < 2; ++slot) {
+            QWidget* cell = form1->findChild<QWidget*>(QString("Pict_coil_%1").arg(slot));
+            QLabel* mode = form1->findChild<QLabel*>(QString("Pict_coil1_%1").arg(slot));
+            QLabel* name = form1->findChild<QLabel*>(QString("lblOPElement_%1").arg(slot));
+            QVERIFY(mode->isVisible() && name->isVisible());
+            QCOMPARE(name->text(), QString(slot == 0 ? "Q1" : "M16"));
+            QCOMPARE(name->x(), mode->x() + mode->width());
+            QCOMPARE(mode->x(), (cell->width() - (name->width() + mode->width())) / 2);
+            const QImage image = cell->grab().toImage();
+            const QColor wire = ToQColor(glngLineColour);
+            const QColor back = ToQColor(CellBackColour(kSelCoil, slot));
+            const int y = cell->height() / 2;
+            QCOMPARE(image.pixelColor(2, y), wire);                    // the wire left of the symbol
+            QCOMPARE(image.pixelColor(cell->width() - 3, y), wire);    // and right of it
+            for (int x = mode->x() + 2; x < mode->x() + mode->width() - 2; ++x)
+                QVERIFY2(image.pixelColor(x, y) != wire, qPrintable(QString("wire at x=%1").arg(x)));
+            QCOMPARE(image.pixelColor(mode->x() + 1, mode->y() + 2), back);
+            // The whole name fits its label and the wire stays out of it.
+            const int textLeft = name->x() + name->indent();
+            const int textWidth = name->fontMetrics().horizontalAdvance(name->text());
+            QVERIFY(name->indent() + textWidth <= name->width());
+            for (int x = mode->x() + mode->width(); x < textLeft + textWidth; ++x)
+                QVERIFY2(image.pixelColor(x, y) != wire, qPrintable(QString("wire in the name at x=%1").arg(x)));
+            QVERIFY(image.save(ScreenFolder() + QString("/coil_pelion_%1.png").arg(slot)));
+        }
+        gintDrawingNotation = kNotationElectrical;
     }
 
     void writesPicturesOfTheThreeNotations() {
