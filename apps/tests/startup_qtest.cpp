@@ -152,6 +152,10 @@ private slots:
         QCOMPARE(frame->x(), 0);
         QCOMPARE(frame->y(), ladder->y() + ladder->height());
         QVERIFY(frame->width() >= ladder->width());
+        // It ends where the docked palette begins.
+        QWidget* palette = Frame(run.main->Form2);
+        QVERIFY(palette && palette->isVisible());
+        QVERIFY(frame->x() + frame->width() <= palette->x());
         QVERIFY(frame->height() >= 1170 / 15);
         QVERIFY(list->gd1->height() > 0);
         QCOMPARE(Q(gstrCompilerDumpFolder), Q(run.folder));

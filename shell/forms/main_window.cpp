@@ -584,12 +584,12 @@ void frmMain::ArrangeChildWindows() {
             palette->setGeometry(int(l.paletteLeft / 15), int(l.paletteTop / 15), palette->width(),
                                  int(l.paletteHeight / 15));
         if (error_form) {
-            // Below the ladder window, as wide as it; its height is the main window's less the top and
-            // 1300 twips.
+            // Below the ladder window, as wide as it, down to the bottom of the window area (the
+            // main window's height less the list's top and the menu, tool and status bars).
             QWidget* list = frame(error_form);
             const int top = int(l.errorTop / 15);
-            list->setGeometry(int(l.errorLeft / 15), top, int(l.ladderWidth / 15),
-                              std::max(int((in.mainHeight - l.errorTop - 1300) / 15), 480 / 15));
+            const int height = mdiArea_->viewport()->height() - top;
+            list->setGeometry(int(l.errorLeft / 15), top, int(l.ladderWidth / 15), std::max(height, 480 / 15));
         }
     } catch (...) {
         // A child window missing or an impossible size leaves the remaining steps undone.

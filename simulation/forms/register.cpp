@@ -14,11 +14,28 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <functional>
+
 namespace lumora {
 
 namespace {
 
 QPointer<error_form> gErrorList;
+
+QWidget* FrameOf(QWidget* w) {
+    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
+// While the palette is shown, the list ends where the palette begins.
+void FitBesidePalette() {
+    frmMain* main = frmMain::Instance();
+    if (!main || !gErrorList) return;
+    QWidget* list = FrameOf(gErrorList);
+    QWidget* palette = FrameOf(main->Form2);
+    if (!palette || !palette->isVisible()) return;
+    if (list->x() + list->width() > palette->x() && palette->x() > list->x())
+        list->resize(palette->x() - list->x(), list->height());
+}
 
 // The list lives in a frame of the main window's MDI area. Hiding the list itself (its close
 // request) hides the frame too, and showing the frame (View > Program Errors) shows the list
@@ -34,7 +51,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == list_ && event->type() == QEvent::HideToParent && frame_ && frame_->isVisible())
             frame_->hide();
-        if (watched == frame_ && event->type() == QEvent::Show && list_ && list_->isHidden()) list_->show();
+        if (watched == frame_ && event->type() == QEvent::Show) {
+            if (list_ && list_->isHidden()) list_->show();
+            FitBesidePalette();
+        }
         return false;
     }
 
@@ -54,6 +74,8 @@ void ErrorListHidden() {
 // File > New shows the list with its View item ticked, after the ladder window's and palette's
 // own steps.
 void (*gPreviousAfterNew)() = nullptr;
+std::function<void(frmMain&)> gPreviousAfterStartup;
+
 void AfterNew() {
     if (gPreviousAfterNew) gPreviousAfterNew();
     frmMain* main = frmMain::Instance();
@@ -73,6 +95,16 @@ void RegisterSimulationWindows() {
     if (gShellHooks.afterNew != &AfterNew) {
         gPreviousAfterNew = gShellHooks.afterNew;
         gShellHooks.afterNew = &AfterNew;
+    }
+    // After the palette has docked at the end of start-up.
+    static bool chained = false;
+    if (!chained) {
+        chained = true;
+        gPreviousAfterStartup = ChildWindows().afterStartup;
+        ChildWindows().afterStartup = [](frmMain& main) {
+            if (gPreviousAfterStartup) gPreviousAfterStartup(main);
+            FitBesidePalette();
+        };
     }
     ChildWindows().errorList = [](frmMain& main) -> QWidget* {
         // The compiler's table dump goes to the program folder.
