@@ -40,6 +40,13 @@ QLabel* Text(QWidget* parent, int number, const QRect& geometry) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
     label->setWordWrap(true);
+    // The design sizes fit the design font; a wider font would wrap a row onto a second line
+    // that its height cuts off, so such a row gets a slightly smaller font.
+    QFont font = label->font();
+    while (label->heightForWidth(geometry.width()) > geometry.height() && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
     return label;
 }
 
