@@ -27,6 +27,8 @@ const char* const kInvalidBaudRateText =
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
+// The help topic that explains firmware compatibility.
+constexpr int kCompatibilityHelpTopic = 15;
 constexpr int kInfoReplyMin = 22;      // bytes 0 to 19 and the CRC
 constexpr size_t kSlaveIdLastByte = 47;
 
@@ -153,7 +155,9 @@ uint8_t CheckFirmwareCompatibility(uint8_t infoCode) {
         std::vector<uint8_t> request = {gbytModbusId, 100, 1, kBlockCompatibility, 0, 4, 1, gbytModelSeries, 1, 0, 0, 0};
         std::vector<uint8_t> reply;
         if (!ModbusTransaction(request, reply, 50)) return 1;
-        const auto showBox = [] { MsgBox(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle); };
+        const auto showBox = [] {
+            MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, kCompatibilityHelpTopic);
+        };
         if (reply.size() < 12 || reply[5] != 4 || (reply[7] == request[7] && reply[8] != 1)) {
             showBox();
             return 0;

@@ -1,11 +1,16 @@
 #include "platform/message_box.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace lumora {
 namespace {
 MessageService* gService = nullptr;
+std::string gHelpFile;
 }
+
+void SetMessageHelpFile(std::string path) { gHelpFile = std::move(path); }
+const std::string& MessageHelpFile() { return gHelpFile; }
 
 MsgAnswer FirstAnswer(MsgButtons buttons) {
     switch (buttons) {
@@ -19,13 +24,26 @@ MsgAnswer FirstAnswer(MsgButtons buttons) {
     return MsgAnswer::Ok;
 }
 
-MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
-                 int defaultButton) {
-    MessageRequest request{std::string(text), buttons, icon,
-                           title.empty() ? std::string(kApplicationTitle) : std::string(title), defaultButton};
+namespace {
+MsgAnswer ShowRequest(const MessageRequest& request) {
     if (gService) return gService->Show(request);
     std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
-    return FirstAnswer(buttons);
+    return FirstAnswer(request.buttons);
+}
+
+std::string TitleOrDefault(std::string_view title) {
+    return title.empty() ? std::string(kApplicationTitle) : std::string(title);
+}
+}  // namespace
+
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
+                 int defaultButton) {
+    return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), defaultButton});
+}
+
+MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
+                         int helpTopic) {
+    return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), 1, helpTopic});
 }
 
 MessageService* SetMessageService(MessageService* service) {

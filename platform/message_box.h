@@ -19,6 +19,7 @@ struct MessageRequest {
     MsgIcon icon = MsgIcon::None;
     std::string title;        // empty: the application title
     int defaultButton = 1;    // 1-based position of the default button
+    int helpTopic = 0;        // above 0: the box also has a Help button that opens this help topic
 };
 
 class MessageService {
@@ -34,6 +35,15 @@ inline constexpr std::string_view kApplicationTitle = "Lumora";
 // (a tool run without windows) the text goes to standard error and the first button's answer is given.
 MsgAnswer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  std::string_view title = {}, int defaultButton = 1);
+
+// The same box with a Help button that opens the program's help file at `helpTopic`; the box
+// stays until one of its other buttons answers.
+MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
+                         int helpTopic);
+
+// The help file that a box's Help button opens; start-up sets it.
+void SetMessageHelpFile(std::string path);
+const std::string& MessageHelpFile();
 
 // Installs a service; returns the previous one. nullptr removes it.
 MessageService* SetMessageService(MessageService* service);

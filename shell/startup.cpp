@@ -51,6 +51,7 @@ bool StartupBeforeMainWindow(const std::string& commandLinePath, const std::stri
     gdatStartTime = std::chrono::system_clock::now();
     gstrDecimalSeparator = DecimalSeparatorOf(oneHalfText);
     gstrHelpFile = gstrProgramFolder + "/RUROVIZIDER.oru";
+    SetMessageHelpFile(gstrHelpFile);
     gstrDefFilePath = DefFilePathIn(gstrProgramFolder);
     InitialiseMainWindowObject();
     if (!OpenCommandLineFile(commandLinePath)) return false;

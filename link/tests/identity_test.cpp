@@ -115,7 +115,11 @@ TEST_F(LinkTest, CompatibilityResults) {
     h->responder.clear();
     h->device.AddFault({.fault = Fault::Truncated, .count = 1, .keepBytes = 9});
     EXPECT_EQ(CheckFirmwareCompatibility(0), 0);
-    EXPECT_TRUE(h->responder.anyContains("does not support"));
+    ASSERT_TRUE(h->responder.anyContains("does not support"));
+    const MessageRequest& box = h->responder.shown().back();
+    EXPECT_EQ(box.helpTopic, 15) << "the box's Help button opens the compatibility topic";
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, MsgButtons::Ok);
 }
 
 TEST_F(LinkTest, CompatibilityAsksAboutSavingAndStopsTheDevice) {

@@ -65,10 +65,16 @@ MsgAnswer QtMessageService::Show(const MessageRequest& request) {
     const auto set = ButtonsOf(request.buttons);
     QMessageBox::StandardButtons all;
     for (const auto& b : set) all |= b.button;
+    if (request.helpTopic > 0) all |= QMessageBox::Help;
     box.setStandardButtons(all);
     const int index = std::clamp(request.defaultButton, 1, static_cast<int>(set.size())) - 1;
     box.setDefaultButton(set[index].button);
-    const int result = box.exec();
+    int result = box.exec();
+    // Help opens the topic and the box stays for its answer.
+    while (request.helpTopic > 0 && result == QMessageBox::Help) {
+        Desktop().ShowHelp(MessageHelpFile(), request.helpTopic);
+        result = box.exec();
+    }
     for (const auto& b : set)
         if (result == b.button) return b.answer;
     // Closed by its close box: the cancelling answer of the set, else the first.
