@@ -20,6 +20,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -455,9 +456,14 @@ void Form1::Build() {
             BlinkTimer->stop();
         }
     });
-    resize(Px(15045), Px(9225));
+    // The frame of the cell area ends with the comment column, so no white strip stands between
+    // the grid and the vertical bar.
+    Picture4->resize(picHScroll->x() + Px(10080 + 3015), Picture4->height());
+    resize(std::min(Px(15045), ContentWidth()), Px(9225));
     LayoutScrollBars();
 }
+
+int Form1::ContentWidth() const { return Picture4->x() + Picture4->width() + Px(255); }
 
 void Form1::LayoutScrollBars() {
     const int w = Px(255);
@@ -468,6 +474,19 @@ void Form1::LayoutScrollBars() {
 
 void Form1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    // The window's limits (its frame in the main window is sized with it): at least 480 twips
+    // each way, at most 9920 twips high and no wider than its content.
+    if (isVisible()) {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        const int extraW = frame->width() - width(), extraH = frame->height() - height();
+        const int w = std::clamp(width(), Px(480), std::max(Px(480), std::min(Px(15360), ContentWidth())));
+        const int h = std::clamp(height(), Px(480), Px(9920));
+        if (w != width() || h != height()) {
+            frame->resize(w + extraW, h + extraH);
+            if (frame != this && size() != QSize(w, h)) resize(w, h);
+            return;
+        }
+    }
     const bool narrow = width() < Picture4->width() + VScroll1->width();
     if (!narrow) HScroll1->setValue(0);
     HScroll1->setVisible(narrow);

@@ -136,6 +136,8 @@ private:
     void HScroll1_Change(int value);
     void Text1_Change(int index);
     void LayoutScrollBars();
+    // The cell area with the number bar and the vertical bar: the widest the window gets.
+    int ContentWidth() const;
 };
 
 // Key codes and shift state of the system from a Qt key event.

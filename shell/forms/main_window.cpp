@@ -561,9 +561,12 @@ void frmMain::SyncToolbarToolTips() {
     for (const auto& [key, item] : pairs) buttons_[key]->setToolTip(item->text());
 }
 
+bool gblnDockedLayout = false;
+
 void frmMain::ArrangeChildWindows() {
     if (!Form1) return;
     try {
+        gblnDockedLayout = true;
         showMaximized();
         // The window system applies the maximised size through the event loop.
         QCoreApplication::processEvents();
@@ -587,7 +590,8 @@ void frmMain::ArrangeChildWindows() {
             // Below the ladder window, as wide as it, down to the bottom of the window area (the
             // main window's height less the list's top and the menu, tool and status bars).
             QWidget* list = frame(error_form);
-            const int top = int(l.errorTop / 15);
+            // The ladder window's own size limits may have kept it shorter than asked.
+            const int top = std::min(int(l.errorTop / 15), frame(Form1)->y() + frame(Form1)->height());
             const int height = mdiArea_->viewport()->height() - top;
             list->setGeometry(int(l.errorLeft / 15), top, int(l.ladderWidth / 15), std::max(height, 480 / 15));
         }

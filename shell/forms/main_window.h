@@ -22,6 +22,10 @@ namespace lumora {
 struct DeviceModelState;
 class opening_form;
 
+// Set by ArrangeChildWindows: the ladder window, the palette and the error list stand docked
+// inside the main window.
+extern bool gblnDockedLayout;
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 

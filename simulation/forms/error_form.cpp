@@ -1,11 +1,15 @@
 #include "simulation/forms/error_form.h"
 
+#include "shell/forms/main_window.h"
 #include "simulation/checker.h"
 #include "simulation/text_helpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
 #include <QResizeEvent>
 #include <QTableWidget>
 
@@ -14,6 +18,12 @@ namespace lumora {
 namespace {
 // Design sizes are in twips; the window works in pixels at 15 twips a pixel.
 constexpr int TwipsToPixels(int twips) { return twips / 15; }
+
+// The frame a child window of the main window's MDI area stands in (the window itself when it
+// has none): sizes and places of the rules below are those of the frames.
+QWidget* FrameOf(QWidget* w) {
+    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+}
 }  // namespace
 
 error_form::error_form(QWidget* parent) : QWidget(parent, Qt::Tool), gd1(new QTableWidget(this)) {
@@ -56,21 +66,60 @@ void error_form::Refresh() {
             gd1->setItem(r, c + 1, item);
         }
     }
+    // More rows may bring the vertical bar, which takes its width from column 4.
+    FitLastColumn();
 }
 
 void error_form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void error_form::FitLastColumn() {
+    // Column 4 takes the rest of the grid's inside width, so that no horizontal bar shows.
+    int inside = gd1->width() - 2 * gd1->frameWidth();
+    const int rowsHeight = gd1->verticalHeader()->length();
+    const int rowsRoom = gd1->height() - 2 * gd1->frameWidth() - gd1->horizontalHeader()->height();
+    if (rowsHeight > rowsRoom) inside -= gd1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, gd1);
+    int rest = inside;
+    for (int c = 0; c <= 3; ++c) rest -= gd1->isColumnHidden(c) ? 0 : gd1->columnWidth(c);
+    gd1->setColumnWidth(4, std::max(rest, 0));
+}
+
+void error_form::Form_Resize() {
     if (!isVisible()) return;
-    const int least = TwipsToPixels(480);
-    if (height() < least || width() < least) {
-        resize(std::max(width(), least), std::max(height(), least));
-        return;
-    }
-    if (width() > TwipsToPixels(140) && height() > TwipsToPixels(550)) {
-        gd1->setGeometry(0, 0, width() - TwipsToPixels(140), height() - TwipsToPixels(550));
-        int rest = gd1->width() - 2;
-        for (int c = 0; c <= 3; ++c) rest -= gd1->isColumnHidden(c) ? 0 : gd1->columnWidth(c);
-        gd1->setColumnWidth(4, std::max(rest, 0));
+    QWidget* window = FrameOf(this);
+    frmMain* main = frmMain::Instance();
+    QWidget* ladder = main && main->Form1 ? FrameOf(main->Form1) : nullptr;
+    try {
+        const int least = TwipsToPixels(480);
+        if (window->height() < least || window->width() < least) {
+            window->resize(std::max(window->width(), least), std::max(window->height(), least));
+            return;
+        }
+        if (window->width() > TwipsToPixels(140) && window->height() > TwipsToPixels(550)) {
+            // The frame's border and title take the difference; the grid never leaves the
+            // window's inside.
+            gd1->setGeometry(0, 0, std::min(window->width() - TwipsToPixels(140), width()),
+                             std::min(window->height() - TwipsToPixels(550), height()));
+            FitLastColumn();
+        }
+        if (!resizing_) {
+            resizing_ = true;
+            if (gblnDockedLayout && ladder && ladder->isVisible())
+                ladder->setGeometry(ladder->x(), 0, window->width(), window->y());
+            resizing_ = false;
+        }
+        // While the palette is shown, the list and the ladder window end where it begins.
+        QWidget* palette = main && main->Form2 ? FrameOf(main->Form2) : nullptr;
+        if (palette && palette->isVisible() && window->width() > palette->x()) {
+            window->resize(palette->x(), window->height());
+            if (ladder) ladder->resize(palette->x(), ladder->height());
+        }
+        if (ladder) ladder->resize(window->width(), ladder->height());
+    } catch (...) {
+        resizing_ = false;
+        if (ladder) ladder->resize(window->width(), ladder->height());
     }
 }
 
@@ -83,8 +132,17 @@ void error_form::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    QWidget* window = FrameOf(this);
+    const int listHeight = window->height();
+    const bool wasVisible = window->isVisible();
     hide();
     if (onHidden) onHidden();
+    // Docked, the ladder window takes the place the list leaves.
+    frmMain* main = frmMain::Instance();
+    if (wasVisible && gblnDockedLayout && main && main->Form1) {
+        QWidget* ladder = FrameOf(main->Form1);
+        ladder->resize(ladder->width(), ladder->height() + listHeight);
+    }
 }
 
 }  // namespace lumora

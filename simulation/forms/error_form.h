@@ -24,12 +24,19 @@ public:
 
     QTableWidget* gd1;
 
+    // The resize rules of the list and of the ladder window above it (docked layout): also
+    // run when the list's frame is shown again or the palette has docked.
+    void Form_Resize();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
+    void FitLastColumn();
+    // Set while the resize sizes the ladder window, whose own resize sizes the list again.
+    bool resizing_ = false;
 };
 
 }  // namespace lumora

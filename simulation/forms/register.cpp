@@ -26,17 +26,6 @@ QWidget* FrameOf(QWidget* w) {
     return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
 }
 
-// While the palette is shown, the list ends where the palette begins.
-void FitBesidePalette() {
-    frmMain* main = frmMain::Instance();
-    if (!main || !gErrorList) return;
-    QWidget* list = FrameOf(gErrorList);
-    QWidget* palette = FrameOf(main->Form2);
-    if (!palette || !palette->isVisible()) return;
-    if (list->x() + list->width() > palette->x() && palette->x() > list->x())
-        list->resize(palette->x() - list->x(), list->height());
-}
-
 // The list lives in a frame of the main window's MDI area. Hiding the list itself (its close
 // request) hides the frame too, and showing the frame (View > Program Errors) shows the list
 // inside it again, so that the two never disagree.
@@ -53,7 +42,7 @@ protected:
             frame_->hide();
         if (watched == frame_ && event->type() == QEvent::Show) {
             if (list_ && list_->isHidden()) list_->show();
-            FitBesidePalette();
+            if (list_) list_->Form_Resize();
         }
         return false;
     }
@@ -76,12 +65,23 @@ void ErrorListHidden() {
 void (*gPreviousAfterNew)() = nullptr;
 std::function<void(frmMain&)> gPreviousAfterStartup;
 
+// Showing the list's frame makes it the active sub-window; the ladder window stays the active
+// one (its Edit commands and the focus on its cell).
+void KeepLadderActive(frmMain& main) {
+    auto* ladder = main.Form1 ? qobject_cast<QMdiSubWindow*>(FrameOf(main.Form1)) : nullptr;
+    if (ladder && ladder->isVisible() && main.mdiArea()->activeSubWindow() != ladder)
+        main.mdiArea()->setActiveSubWindow(ladder);
+}
+
 void AfterNew() {
-    if (gPreviousAfterNew) gPreviousAfterNew();
     frmMain* main = frmMain::Instance();
-    if (!main || !main->error_form) return;
-    main->mnuViewErrors->setChecked(false);
-    main->mnuViewErrors->trigger();
+    if (main && main->error_form) {
+        main->mnuViewErrors->setChecked(false);
+        main->mnuViewErrors->trigger();
+        KeepLadderActive(*main);
+    }
+    // The ladder window's and palette's own steps end with the focus on the first contact.
+    if (gPreviousAfterNew) gPreviousAfterNew();
 }
 
 }  // namespace
@@ -102,8 +102,10 @@ void RegisterSimulationWindows() {
         chained = true;
         gPreviousAfterStartup = ChildWindows().afterStartup;
         ChildWindows().afterStartup = [](frmMain& main) {
+            KeepLadderActive(main);
             if (gPreviousAfterStartup) gPreviousAfterStartup(main);
-            FitBesidePalette();
+            if (gErrorList) gErrorList->Form_Resize();
+            KeepLadderActive(main);
         };
     }
     ChildWindows().errorList = [](frmMain& main) -> QWidget* {
