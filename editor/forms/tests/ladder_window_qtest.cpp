@@ -120,6 +120,31 @@ private slots:
         QCOMPARE(Find<QLabel>(form2, "CheckMark_0")->property("Checked").toBool(), true);
     }
 
+    // The window stays between 480 twips and its limits: at most 9920 twips high and no wider
+    // than its cells, comment column and vertical bar, with no strip between grid and bar.
+    void windowKeepsItsLimitsAndHugsItsCells() {
+        QWidget* picture4 = Find<QWidget>(form1, "Picture4");
+        QWidget* comments = Find<QWidget>(form1, "Text1_0");
+        QWidget* vscroll = Find<QWidget>(form1, "VScroll1");
+        const int gridRight = comments->mapTo(form1, QPoint(comments->width(), 0)).x();
+        QCOMPARE(picture4->x() + picture4->width(), gridRight);
+        const struct {
+            QSize asked, expected;
+        } cases[] = {
+            {{2000, 2000}, {gridRight + vscroll->width(), 9920 / 15}},
+            {{10, 10}, {480 / 15, 480 / 15}},
+            {{600, 400}, {600, 400}},
+        };
+        for (const auto& c : cases) {
+            form1->resize(c.asked);
+            QCOMPARE(form1->size(), c.expected);
+        }
+        form1->resize(2000, 540);
+        QCOMPARE(vscroll->x(), gridRight);
+        QVERIFY(!Find<QWidget>(form1, "HScroll1")->isVisible());
+        form1->resize(1000, 540);
+    }
+
     void drawsAParallelBranch() {
         Category("Inputs");
         ChooseRow(2);
