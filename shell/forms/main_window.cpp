@@ -687,8 +687,19 @@ void frmMain::mnuEditUndo_Click() { PerformUndo(); }
 void frmMain::mnuEditRedo_Click() { PerformRedo(); }
 
 void frmMain::mnuViewErrors_Click() {
-    // The action has toggled its tick already: the list follows it.
+    // The action has toggled its tick already: the list follows it. Hiding it gives its height
+    // to the ladder window.
+    auto frame = [](QWidget* w) {
+        return w && w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+    };
+    QWidget* list = frame(error_form);
+    const bool hiding = !mnuViewErrors->isChecked() && list && list->isVisible();
+    const int listHeight = list ? list->height() : 0;
     ToggleChild(mnuViewErrors, error_form);
+    if (hiding && Form1) {
+        QWidget* ladder = frame(Form1);
+        ladder->resize(ladder->width(), ladder->height() + listHeight);
+    }
     RunOrNothing("mnuViewErrors");
 }
 

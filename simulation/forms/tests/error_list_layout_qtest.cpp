@@ -135,6 +135,18 @@ private slots:
         QCOMPARE(Ladder()->height(), ladderHeight + listHeight);
     }
 
+    // View > Program Errors hides the list the same way; showing it again gives the ladder
+    // window back its height above the list.
+    void viewCommandGrowsAndShrinksTheLadder() {
+        ListFrame()->setGeometry(0, 400, 500, 180);
+        run_->Trigger("mnuViewErrors");
+        QVERIFY(!ListFrame()->isVisible());
+        QCOMPARE(Ladder()->height(), 400 + 180);
+        run_->Trigger("mnuViewErrors");
+        QVERIFY(ListFrame()->isVisible());
+        QCOMPARE(Ladder()->height(), 400);
+    }
+
     void closeWithoutDockingKeepsTheLadderHeight() {
         gblnDockedLayout = false;
         Ladder()->setGeometry(0, 0, 500, 350);
