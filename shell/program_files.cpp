@@ -62,23 +62,6 @@ void ShowIncompatibleFile() {
            MsgIcon::Exclamation);
 }
 
-// The notice and target of saving a program of an older file type (empty notice: current type).
-struct SaveTarget {
-    std::string path, name, notice;
-};
-SaveTarget SaveTargetOf(const std::string& name, const std::string& path) {
-    const std::string own = OwnType();
-    for (std::string_view old : {std::string_view("lx2"), std::string_view("lx3")}) {
-        if (old == own) continue;
-        if (EndsWith(name, old)) {
-            return {WithType(path, own), WithType(name, own),
-                    "This file is in old format(." + std::string(old) + "). The file will now be saved in new file format(." +
-                        own + ")\r\nOriginal file will not be changed "};
-        }
-    }
-    return {path, name, {}};
-}
-
 }  // namespace
 
 std::string MainWindowCaption(const std::string& name, const std::string& path) {
@@ -175,7 +158,8 @@ void OpenProgramFile() {
 }
 
 int16_t SaveProgram(bool saveAs) {
-    SaveTarget target = SaveTargetOf(gstrProgramName, gstrProgramPath);
+    // An older file type is saved under the current type beside the original.
+    SendFileTarget target = SendFileTargetOf(gstrProgramName, gstrProgramPath);
     if (!target.notice.empty()) MsgBox(target.notice, MsgButtons::Ok, MsgIcon::Information);
 
     // A program with a name but no path (as after reading one from the device) asks too.
