@@ -88,6 +88,18 @@ bool ReadText(std::string_view fileText, std::string_view key, std::string& text
     return FindConfigKey(fileText, key, text);
 }
 
+// Writes the whole text to fd; false (errno set) when a write fails.
+bool WriteWhole(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsPrivateWritableFolder(const std::string& folder) {
@@ -340,17 +352,11 @@ bool WriteConfigIni(const std::string& path) {
         return false;
     };
     if (fd < 0) return fail(errno);
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail(error);
-        }
-        done += static_cast<size_t>(n);
+    if (!WriteWhole(fd, text)) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(error);
     }
     ::fchmod(fd, 0644);
     if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -418,14 +424,7 @@ bool SeedConfigIni(const std::string& programFolder, const std::string& executab
     std::string temp = programFolder + "/.Config.ini.XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
+    bool ok = WriteWhole(fd, text);
     ok = ::fchmod(fd, 0644) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST);
