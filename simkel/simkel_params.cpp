@@ -17,7 +17,6 @@ uint8_t Variant(const ParameterField& f) { return f.colVariant >> 4; }
 uint8_t Digits(const ParameterField& f) { return f.digitsNav & 0x0F; }
 bool Live(const ParameterField& f) { return f.flags & 0x80; }
 bool Conditional(const ParameterField& f) { return f.flags & 0x40; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void PutText(int row, int col, int start, int width) {
   for (int i = 0; i < width; ++i) {

@@ -257,6 +257,8 @@ void WriteDataFile(const uint8_t* buffer, uint16_t offset, uint16_t length);
 void ReadRetentiveFile(uint8_t* buffer, uint16_t offset, uint16_t length);
 void WriteRetentiveFile(const uint8_t* buffer, uint16_t offset, uint8_t length);
 uint16_t Checksum5(const uint8_t* bytes, size_t count);
+// A 16-bit value stored low byte first.
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void ReadProgramArea();
 void WriteProgramArea();
 void WriteSettingsHeader();
