@@ -123,6 +123,12 @@ void UndoRedoHook(bool undo, bool redo) {
     if (gMain) gMain->SetUndoRedoEnabled(undo, redo);
 }
 
+// The frame that moves and sizes a child window: its sub-window in the window area, else the
+// window itself (nullptr for none).
+QWidget* FrameOf(QWidget* w) {
+    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
 }  // namespace
 
 frmMain* frmMain::Instance() { return gMain; }
@@ -580,8 +586,7 @@ void frmMain::ArrangeChildWindows() {
         const QVariant toolbarWidth = Form2 ? Form2->property("CategoryToolbarWidth") : QVariant();
         in.paletteToolbarWidth = toolbarWidth.isValid() ? toolbarWidth.toDouble() : in.paletteWidth;
         const ChildLayout l = ComputeChildLayout(in);
-        auto frame = [](QWidget* w) { return w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; };
-        frame(Form1)->setGeometry(int(l.ladderLeft / 15), int(l.ladderTop / 15), int(l.ladderWidth / 15),
+        FrameOf(Form1)->setGeometry(int(l.ladderLeft / 15), int(l.ladderTop / 15), int(l.ladderWidth / 15),
                                   int(l.ladderHeight / 15));
         if (palette)
             palette->setGeometry(int(l.paletteLeft / 15), int(l.paletteTop / 15), palette->width(),
@@ -589,9 +594,9 @@ void frmMain::ArrangeChildWindows() {
         if (error_form) {
             // Below the ladder window, as wide as it, down to the bottom of the window area (the
             // main window's height less the list's top and the menu, tool and status bars).
-            QWidget* list = frame(error_form);
+            QWidget* list = FrameOf(error_form);
             // The ladder window's own size limits may have kept it shorter than asked.
-            const int top = std::min(int(l.errorTop / 15), frame(Form1)->y() + frame(Form1)->height());
+            const int top = std::min(int(l.errorTop / 15), FrameOf(Form1)->y() + FrameOf(Form1)->height());
             const int height = mdiArea_->viewport()->height() - top;
             list->setGeometry(int(l.errorLeft / 15), top, int(l.ladderWidth / 15), std::max(height, 480 / 15));
         }
@@ -659,9 +664,7 @@ void frmMain::ToolbarButtonMenuClick(const QString& key) {
 
 void frmMain::ToggleChild(QAction* item, QWidget* window) {
     // The tick follows the window; without the window (not built) only the tick changes.
-    QWidget* w = window && window->parentWidget() && qobject_cast<QMdiSubWindow*>(window->parentWidget())
-                     ? window->parentWidget()
-                     : window;
+    QWidget* w = FrameOf(window);
     if (w) w->setVisible(item->isChecked());
 }
 
@@ -689,15 +692,12 @@ void frmMain::mnuEditRedo_Click() { PerformRedo(); }
 void frmMain::mnuViewErrors_Click() {
     // The action has toggled its tick already: the list follows it. Hiding it gives its height
     // to the ladder window.
-    auto frame = [](QWidget* w) {
-        return w && w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-    };
-    QWidget* list = frame(error_form);
+    QWidget* list = FrameOf(error_form);
     const bool hiding = !mnuViewErrors->isChecked() && list && list->isVisible();
     const int listHeight = list ? list->height() : 0;
     ToggleChild(mnuViewErrors, error_form);
     if (hiding && Form1) {
-        QWidget* ladder = frame(Form1);
+        QWidget* ladder = FrameOf(Form1);
         ladder->resize(ladder->width(), ladder->height() + listHeight);
     }
     RunOrNothing("mnuViewErrors");
@@ -709,15 +709,12 @@ void frmMain::mnuViewFuncSelector_Click() {
         RunOrNothing("mnuViewFuncSelector");
         return;
     }
-    auto frame = [](QWidget* w) {
-        return w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-    };
-    QWidget* palette = frame(Form2);
+    QWidget* palette = FrameOf(Form2);
     if (!mnuViewFuncSelector->isChecked()) {
         palette->hide();
         // The ladder window grows by the palette's width less 120 twips.
         if (Form1) {
-            QWidget* ladder = frame(Form1);
+            QWidget* ladder = FrameOf(Form1);
             ladder->resize(ladder->width() + palette->width() - 120 / 15, ladder->height());
         }
     } else {
@@ -758,7 +755,7 @@ void frmMain::mnuViewToolbar_Click() {
     toolbarMain->setVisible(mnuViewToolbar->isChecked());
     auto grow = [](QWidget* w, int twips) {
         if (!w) return;
-        QWidget* f = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+        QWidget* f = FrameOf(w);
         f->resize(f->width(), f->height() + twips / 15);
     };
     if (!mnuViewToolbar->isChecked()) {
