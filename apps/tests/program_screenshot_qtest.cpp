@@ -33,7 +33,8 @@ private slots:
         QCOMPARE(run.Start(), 0);
         QTest::qWait(100);
         // The ladder window fills the area left of the palette once the window is maximised.
-        if (run.main->Form1) QVERIFY(run.main->Form1->width() > run.main->width() / 2);
+        QVERIFY(run.main->Form1);
+        QVERIFY(run.main->Form1->width() > run.main->width() / 2);
         const QByteArray build = qgetenv("LUMORA_BUILD_DIR");
         const QString folder = (build.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(build)) + "/screenshots";
         QDir().mkpath(folder);
