@@ -29,11 +29,14 @@ void CheckChannel(int16_t channel) {
     if (channel < 0 || channel >= kScalingCount) throw std::out_of_range("Subscript out of range");
 }
 
+// One of the 1000 steps between the channel's minimum and maximum.
+float StepBetween(int16_t minimum, int16_t maximum) {
+    return static_cast<float>((static_cast<double>(maximum) - minimum) / 1000.0);
+}
+
 float Step(int16_t channel) {
     const uint8_t* row = gbytAnalogScaling[channel];
-    const int16_t minimum = JoinNumber(row + 7);
-    const int16_t maximum = JoinNumber(row + 1);
-    return static_cast<float>((static_cast<double>(maximum) - minimum) / 1000.0);
+    return StepBetween(JoinNumber(row + 7), JoinNumber(row + 1));
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ float GetScaledAnalogValue(int16_t channel, int16_t raw) {
         const uint8_t* row = gbytAnalogScaling[channel];
         const int16_t minimum = JoinNumber(row + 7);
         const int16_t maximum = JoinNumber(row + 1);
-        const float step = static_cast<float>((static_cast<double>(maximum) - minimum) / 1000.0);
+        const float step = StepBetween(minimum, maximum);
         const float product = static_cast<float>(raw * static_cast<double>(step));
         return static_cast<float>(minimum + static_cast<double>(product));
     } catch (const ScalingFault& e) {
