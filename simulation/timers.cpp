@@ -118,8 +118,7 @@ void StepTimerClock(int16_t n) {
     const Timer t{n};
     if (CoilTables.TT[n] == kNoLine) return;
     if (t.trig()) {
-        const double diff = RunClockSeconds() - t.start();
-        t.elapsed() = Timer::Reached(diff, t.p1()) ? t.p1() : diff;
+        t.timeAgainst(t.p1());
         if (t.expired(t.p1())) {
             t.on();
             t.state() = 2;
