@@ -101,8 +101,8 @@ bool Begin(const Timer& t, bool twoPresets) {
     return true;
 }
 
-// The start rule of modes C, D and E: on the trigger level, or only on a rising edge after a
-// time-base change.
+// The start rule of the on-delay and of modes C, D and E: on the trigger level, or only on a
+// rising edge after a time-base change.
 bool StartsOnEdgeRule(const Timer& t) {
     if (t.await() == 0) return t.trig();
     if (t.await() == -1 && t.rising()) {
@@ -133,18 +133,9 @@ void EvaluateOnDelayTimer(int16_t n) {
     if (!Begin(t, false)) return;
     switch (t.state()) {
         case 0:
-            if (!t.rst() && t.trig()) {
-                bool start = false;
-                if (t.await() == 0) {
-                    start = true;
-                } else if (t.await() == -1 && t.rising()) {
-                    t.await() = 0;
-                    start = true;
-                }
-                if (start) {
-                    t.state() = 1;
-                    t.mark();
-                }
+            if (!t.rst() && StartsOnEdgeRule(t)) {
+                t.state() = 1;
+                t.mark();
             }
             t.off();
             t.clearFlags();
