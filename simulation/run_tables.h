@@ -116,4 +116,10 @@ struct SimulationHooks {
 };
 extern SimulationHooks gSimulationHooks;
 
+// The number of five stored decimal digits, most significant first (block presets, counter
+// scaling fields).
+inline int32_t FiveDigitNumber(const uint8_t* d) {
+    return d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4];
+}
+
 }  // namespace lumora

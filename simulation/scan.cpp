@@ -28,8 +28,6 @@ inline void Write(int noIndex, int ncIndex, bool on) {
     gintOperandImage[ncIndex] = on ? 0 : 1;
 }
 
-int32_t FiveDigits(const uint8_t* d) { return d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4]; }
-
 const double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 }  // namespace
@@ -61,7 +59,7 @@ void EvaluateCounterBlocks() {
             Write(no, nc, st.Value[n] >= st.Preset[n]);
             continue;
         }
-        const int32_t pulses = FiveDigits(p + 6), units = FiveDigits(p + 11);
+        const int32_t pulses = FiveDigitNumber(p + 6), units = FiveDigitNumber(p + 11);
         if (pulses == 0) throw ScanError("Counter C" + std::to_string(n + 1) + " has a Number of Pulses of 0");
         const int dp = (p[0] >> 5) & 0x07;
         const double scale = kPowers[dp];
@@ -204,7 +202,7 @@ void EvaluateAnalogMardun(int i) {
 
 float CounterValueForCompare(int c) {
     const uint8_t* p = gbytCounterParams[c];
-    const int32_t pulses = FiveDigits(p + 6), units = FiveDigits(p + 11);
+    const int32_t pulses = FiveDigitNumber(p + 6), units = FiveDigitNumber(p + 11);
     if (pulses == 0) throw ScanError("Counter C" + std::to_string(c + 1) + " has a Number of Pulses of 0");
     return static_cast<float>(CounterRunState.Count[c] * static_cast<float>(static_cast<float>(units) / pulses));
 }
@@ -239,11 +237,11 @@ void EvaluateCompareCounter(int t) {
     bool on;
     if (Series().hasCounterScaling) {
         const float f1 = CounterValueForCompare(c1);
-        const float f2 = absolute ? static_cast<float>(FiveDigits(p + 1)) : CounterValueForCompare(c2);
+        const float f2 = absolute ? static_cast<float>(FiveDigitNumber(p + 1)) : CounterValueForCompare(c2);
         on = Relation(op, f1, f2);
     } else {
         const int32_t f1 = static_cast<int32_t>(CounterRunState.Value[c1]);
-        const int32_t f2 = absolute ? FiveDigits(p + 1) : static_cast<int32_t>(CounterRunState.Value[c2]);
+        const int32_t f2 = absolute ? FiveDigitNumber(p + 1) : static_cast<int32_t>(CounterRunState.Value[c2]);
         on = Relation(op, f1, f2);
     }
     Write(kOperandBaseP + t, kOperandBaseP + 16 + t, on);

@@ -100,8 +100,6 @@ bool PresetSeconds(int unit, const uint8_t* d, float& seconds) {
     }
 }
 
-int32_t FiveDigits(const uint8_t* d) { return d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4]; }
-
 }  // namespace
 
 void ConvertTimerPresets() {
@@ -121,7 +119,7 @@ void ConvertCounterPresets() {
     const bool scaling = Series().hasCounterScaling;
     for (int i = 0; i < kCounterCount; ++i) {
         const uint8_t* p = gbytCounterParams[i];
-        const int32_t digits = FiveDigits(p + 1);
+        const int32_t digits = FiveDigitNumber(p + 1);
         if (scaling) {
             const int places = (p[0] >> 5) & 0x07;
             CounterRunState.Preset[i] = static_cast<float>(digits / std::pow(10.0, places));
@@ -135,7 +133,7 @@ void ConvertHourMeterPresets() {
     if (!Series().hasHourMeters) return;
     for (int i = 0; i < kHourMeterCount; ++i) {
         const uint8_t* p = gbytHourMeterParams[i];
-        const int32_t v = FiveDigits(p + 1) * 3600;
+        const int32_t v = FiveDigitNumber(p + 1) * 3600;
         switch ((p[0] >> 2) & 0x03) {
             case 0: HourMeterRunState.PresetSeconds[i] = v / 100.0; break;
             case 1: HourMeterRunState.PresetSeconds[i] = v / 10.0; break;
