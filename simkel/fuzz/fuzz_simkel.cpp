@@ -7,6 +7,7 @@
 #include <string>
 
 #include "simkel/simkel_state.h"
+#include "simkel/simkel_surface.h"
 
 using namespace lumora::simkel;
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gHost.nextTickAt = 50;
   uint64_t now = 0;
   static uint32_t pixels[160 * 200];
-  struct { int32_t w, h, s; uint32_t* p; } surface{160, 200, 640, pixels};
+  SimkelSurface surface{160, 200, 640, pixels};
   for (int pass = 0; pass < 400; ++pass) {
     uint8_t c = control ? data[pass % control] : 0;
     now += 50 + (c & 0x80 ? 1000 : 0);
