@@ -44,11 +44,6 @@ void ClearSubMenuMarks() {
     for (auto& menu : gCellMenu.subChecked) menu[0] = menu[1] = false;
 }
 
-void RunProgramCheck() {
-    if (gEditorHooks.checkProgram) gEditorHooks.checkProgram();
-    else CheckProgram();
-}
-
 // The program check (which repaints the error list at its end) and the redraw with a check.
 void CheckAndRedraw() {
     RunProgramCheck();

@@ -11,6 +11,11 @@
 
 namespace lumora {
 
+std::optional<int16_t> CellCode(int index) {
+    if (index < 0 || index >= kLadderCellCount) return std::nullopt;
+    return gintLadderCells[index];
+}
+
 CellMenuState gCellMenu;
 CellMenuHooks gCellMenuHooks;
 
@@ -20,11 +25,6 @@ void Notify(CellMenuChange change) {
     if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(change);
 }
 
-// The code in a cell of the grid; nothing for an index outside it.
-std::optional<int16_t> CellCode(int index) {
-    if (index < 0 || index >= kLadderCellCount) return std::nullopt;
-    return gintLadderCells[index];
-}
 
 // The element codes whose contacts have a parameter dialog (Properties enabled).
 bool HasParameterDialog(int16_t code) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lumora {
@@ -84,6 +85,9 @@ void PopupCellMenu(bool disableJoiningLink);
 
 // Back to the state of the main window's load (all items hidden and empty). Tests use it.
 void ResetCellMenu();
+
+// The code in a cell of the grid; nothing for an index outside it.
+std::optional<int16_t> CellCode(int index);
 
 // Connects the builders to the ladder editor's cell-menu hooks. Called once at start-up.
 void InstallCellMenu();

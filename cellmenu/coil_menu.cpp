@@ -254,11 +254,6 @@ void BuildRelayRow(std::optional<int16_t> mode) {
     }
 }
 
-std::optional<int16_t> CellCode(int index) {
-    if (index < 0 || index >= kLadderCellCount) return std::nullopt;
-    return gintLadderCells[index];
-}
-
 }  // namespace
 
 void BuildCoilCellMenu() {

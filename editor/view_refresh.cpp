@@ -54,6 +54,11 @@ void Run(Step step) {
 }
 }  // namespace
 
+void RunProgramCheck() {
+    if (gEditorHooks.checkProgram) gEditorHooks.checkProgram();
+    else CheckProgram();
+}
+
 void RefreshLadderView(int16_t mode) {
     Pump().ProcessPendingEvents();
     Run([] { RefreshRungHeaders(); });
@@ -62,10 +67,7 @@ void RefreshLadderView(int16_t mode) {
     Run([] { DrawVisibleCoils(DrawingScale()); });
     Run([] { ShowCommentCaptions(); });
     if (mode == -1) {
-        Run([] {
-            if (gEditorHooks.checkProgram) gEditorHooks.checkProgram();
-            else CheckProgram();
-        });
+        Run([] { RunProgramCheck(); });
     }
 }
 

@@ -8,6 +8,8 @@ namespace lumora {
 
 // -1: redraw, then run the program check; any other value: redraw only.
 void RefreshLadderView(int16_t mode);
+// The program check through the installed check (the window's), else CheckProgram itself.
+void RunProgramCheck();
 void RefreshRungHeaders();
 void ShowRungHeader(int r);
 void DrawVisibleContacts(float s);
