@@ -200,22 +200,25 @@ void DeleteRung() {
     RefreshLadderView(-1);
 }
 
+// The first cell of rung 250.
+constexpr int kLastRungStart = kLadderCellCount - kRungCells;
+
 void RemoveRungCells() {
     const int f = gintCurrentCell[1];
-    if (f < 0 || f > kLadderCellCount - kRungCells || f % kRungCells != 0) return;
+    if (f < 0 || f > kLastRungStart || f % kRungCells != 0) return;
     for (int offset : {0, 3, 6, 10}) {
         gintCurrentCell[0] = static_cast<int16_t>(f + offset);
         ReleaseBlockOnLastUse();
     }
-    for (int i = f; i <= 2987; ++i) At(i) = At(i + 12);
-    for (int i = 2988; i < kLadderCellCount; ++i) At(i) = kEmptyCell;
+    for (int i = f; i < kLastRungStart; ++i) At(i) = At(i + kRungCells);
+    for (int i = kLastRungStart; i < kLadderCellCount; ++i) At(i) = kEmptyCell;
     for (int j = f / kRungCells + 1; j < kRungCount; ++j) gstrRungComments[j - 1] = gstrRungComments[j];
     gstrRungComments[kRungCount - 1].clear();
     for (int c : {2, 5, 8}) At(c) = static_cast<int16_t>(At(c) & ~kWireUp);
 }
 
 bool LastRungInUse() {
-    for (int i = 2988; i < kLadderCellCount; ++i)
+    for (int i = kLastRungStart; i < kLadderCellCount; ++i)
         if (At(i) != kEmptyCell) return true;
     return !gstrRungComments[kRungCount - 1].empty();
 }
@@ -234,8 +237,8 @@ void InsertRung() {
 
 void InsertRungCells() {
     const int f = gintCurrentCell[1];
-    if (f < 0 || f > kLadderCellCount - kRungCells || f % kRungCells != 0) return;
-    for (int i = 2987; i >= f; --i) At(i + 12) = At(i);
+    if (f < 0 || f > kLastRungStart || f % kRungCells != 0) return;
+    for (int i = kLastRungStart - 1; i >= f; --i) At(i + kRungCells) = At(i);
     for (int i = f; i < f + kRungCells; ++i) At(i) = kEmptyCell;
     for (int j = kRungCount - 1; j >= f / kRungCells + 1; --j) gstrRungComments[j] = gstrRungComments[j - 1];
     gstrRungComments[f / kRungCells].clear();
