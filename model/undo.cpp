@@ -99,15 +99,17 @@ bool PrepareRedoFolder(const std::string& folder) {
 
 }  // namespace
 
+std::string UserHomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
+}
+
 std::string ApplicationDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    std::string homeFolder = home != nullptr && home[0] == '/' ? home : "";
-    if (homeFolder.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) homeFolder = pw->pw_dir;
-    }
-    return homeFolder + "/.local/share";
+    return UserHomeFolder() + "/.local/share";
 }
 
 std::string VersionText() {
@@ -146,56 +148,52 @@ bool ClassUndoRedo::ClearRedoActions() {
     return deleted;
 }
 
-bool ClassUndoRedo::PerformUndoAction(int16_t& charPointer, int16_t& bLine) {
-    const std::string snapshot = SnapshotFileName(gstrUndoDir, UndoAction);
-    if (gstrUndoDir.empty() || !FileExists(snapshot)) {
+bool ClassUndoRedo::TakeSnapshotBack(const std::string& fromDir, const Entry* fromRing, int16_t& fromAction,
+                                     const std::string& oppositeDir, int16_t& oppositeAction,
+                                     bool recordOpposite(ClassUndoRedo&, const Entry&), int16_t& charPointer,
+                                     int16_t& bLine) {
+    const std::string snapshot = SnapshotFileName(fromDir, fromAction);
+    if (fromDir.empty() || !FileExists(snapshot)) {
         ReadProgramFile(snapshot);  // shows the reader's own message for the missing file
         return false;
     }
-    const Entry entry = undo_[UndoAction];
-    const int16_t previousRedo = RedoAction;
-    const bool redoWritten = AddRedoAction(entry.CharPointer, entry.bLine);
+    const Entry entry = fromRing[fromAction];
+    const int16_t previousOpposite = oppositeAction;
+    const bool oppositeWritten = recordOpposite(*this, entry);
     if (!ReadProgramFile(snapshot)) {
-        if (redoWritten) {
+        if (oppositeWritten) {
             std::error_code ec;
-            fs::remove(SnapshotFileName(gstrRedoDir, RedoAction), ec);
-            RedoAction = previousRedo;
+            fs::remove(SnapshotFileName(oppositeDir, oppositeAction), ec);
+            oppositeAction = previousOpposite;
         }
         return false;
     }
     std::error_code ec;
     fs::remove(snapshot, ec);
-    UndoAction = Previous(UndoAction);
+    fromAction = Previous(fromAction);
     charPointer = entry.CharPointer;
     bLine = entry.bLine;
     return true;
 }
 
+bool ClassUndoRedo::PerformUndoAction(int16_t& charPointer, int16_t& bLine) {
+    return TakeSnapshotBack(
+        gstrUndoDir, undo_, UndoAction, gstrRedoDir, RedoAction,
+        [](ClassUndoRedo& self, const Entry& e) { return self.AddRedoAction(e.CharPointer, e.bLine); }, charPointer,
+        bLine);
+}
+
 bool ClassUndoRedo::PerformRedoAction(int16_t& charPointer, int16_t& bLine) {
-    const std::string snapshot = SnapshotFileName(gstrRedoDir, RedoAction);
-    if (gstrRedoDir.empty() || !FileExists(snapshot)) {
-        ReadProgramFile(snapshot);
-        return false;
-    }
-    const Entry entry = redo_[RedoAction];
-    const int16_t previousUndo = UndoAction;
-    fromRedo_ = true;
-    const bool undoWritten = AddUndoAction(entry.CharPointer, entry.bLine);
-    fromRedo_ = false;
-    if (!ReadProgramFile(snapshot)) {
-        if (undoWritten) {
-            std::error_code ec;
-            fs::remove(SnapshotFileName(gstrUndoDir, UndoAction), ec);
-            UndoAction = previousUndo;
-        }
-        return false;
-    }
-    std::error_code ec;
-    fs::remove(snapshot, ec);
-    RedoAction = Previous(RedoAction);
-    charPointer = entry.CharPointer;
-    bLine = entry.bLine;
-    return true;
+    return TakeSnapshotBack(
+        gstrRedoDir, redo_, RedoAction, gstrUndoDir, UndoAction,
+        [](ClassUndoRedo& self, const Entry& e) {
+            // An undo step recorded by a redo keeps the redo ring.
+            self.fromRedo_ = true;
+            const bool written = self.AddUndoAction(e.CharPointer, e.bLine);
+            self.fromRedo_ = false;
+            return written;
+        },
+        charPointer, bLine);
 }
 
 bool ClassUndoRedo::CanUndoMore() const { return HasSnapshot(gstrUndoDir); }

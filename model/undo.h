@@ -28,6 +28,8 @@ extern int gintUndoFolderNumber;
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::string ApplicationDataFolder();
+// The user's home folder: $HOME when absolute, else the account's; empty when neither is known.
+std::string UserHomeFolder();
 // "Version " + gstrAppVersion + "   (Telvik)" (three blanks) or "  (Mardun)" (two blanks).
 std::string VersionText();
 // ApplicationDataFolder()/gstrCompanyName/Lumora/VersionText()/leaf ("Undo", "Redo", "Attachment").
@@ -66,6 +68,13 @@ private:
     Entry undo_[kUndoSlots];
     Entry redo_[kUndoSlots];
     bool fromRedo_ = false;
+
+    // Takes the newest snapshot of one ring (folder `fromDir`, slot `fromAction`) back into the
+    // program after `recordOpposite` saved the program as it stands into the other ring; on a
+    // failed read the opposite snapshot is withdrawn again and nothing changes.
+    bool TakeSnapshotBack(const std::string& fromDir, const Entry* fromRing, int16_t& fromAction,
+                          const std::string& oppositeDir, int16_t& oppositeAction,
+                          bool recordOpposite(ClassUndoRedo&, const Entry&), int16_t& charPointer, int16_t& bLine);
 };
 
 // The one instance.

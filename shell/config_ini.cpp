@@ -4,6 +4,7 @@
 #include "link/comm_settings.h"
 #include "model/file_lock.h"
 #include "model/program_image.h"
+#include "model/undo.h"
 #include "platform/message_box.h"
 #include "shell/strings/string_table.h"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +37,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
-    const passwd* pw = ::getpwuid(::getuid());
-    return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
 }
 
 // Makes every missing level of an absolute folder path with mode 0700.
@@ -114,7 +107,7 @@ bool IsPrivateWritableFolder(const std::string& folder) {
 std::string ProgramFolder(const std::string& executableFolder) {
     if (IsPrivateWritableFolder(executableFolder)) return executableFolder;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base = xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.config";
+    std::string base = xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : UserHomeFolder() + "/.config";
     if (base.empty() || base[0] != '/') return {};
     const std::string folder = base + "/Lumora";
     MakeFolders(folder);
