@@ -2,7 +2,7 @@
 // (not string-table entries): 900 Portuguese, 2700 Spanish, every other base English.
 #pragma once
 
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <cstdint>
 

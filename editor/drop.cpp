@@ -3,7 +3,7 @@
 #include "editions/series.h"
 #include "editor/editor_state.h"
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 namespace lumora {
 

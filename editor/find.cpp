@@ -5,7 +5,7 @@
 #include "editor/selection.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <cstdlib>
 

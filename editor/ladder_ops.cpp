@@ -8,7 +8,7 @@
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <algorithm>
 #include <cstring>

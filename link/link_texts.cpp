@@ -1,6 +1,6 @@
 #include "link/link_texts.h"
 
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 namespace lumora {
 

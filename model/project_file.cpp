@@ -3,7 +3,7 @@
 #include "editions/series.h"
 #include "model/cp1252.h"
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "model/program_image.h"
 #include "model/undo.h"
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <cerrno>
 #include <cmath>

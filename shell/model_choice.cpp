@@ -2,7 +2,7 @@
 
 #include "editions/series.h"
 #include "model/program_model.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 namespace lumora {
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/config_ini.h"
 #include "shell/program_files.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "model/program_model.h"
 #include "model/used_flags.h"
 #include "simulation/soft_text_fields.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 #include "simulation/text_helpers.h"
 
 #include <cstdio>

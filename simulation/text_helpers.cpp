@@ -1,6 +1,6 @@
 #include "simulation/text_helpers.h"
 
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 namespace lumora {
 

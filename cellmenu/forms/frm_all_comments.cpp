@@ -6,7 +6,7 @@
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
 #include "shell/forms/scaling.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <QApplication>
 #include <QHeaderView>

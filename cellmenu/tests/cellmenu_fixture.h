@@ -3,7 +3,7 @@
 
 #include "cellmenu/cell_menu.h"
 #include "editor/tests/editor_fixture.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 namespace lumora::testing {
 

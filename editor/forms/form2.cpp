@@ -5,7 +5,7 @@
 #include "editor/forms/form1.h"
 #include "shell/forms/localize.h"
 #include "shell/forms/main_window.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "model/program_model.h"

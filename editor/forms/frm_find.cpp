@@ -3,7 +3,7 @@
 #include "editions/series.h"
 #include "editor/selection.h"
 #include "shell/forms/localize.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -15,7 +15,7 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/registry.h"
 #include "shell/program_files.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <QAction>
 #include <QCursor>

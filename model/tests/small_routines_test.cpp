@@ -1,7 +1,7 @@
 #include "model/small_routines.h"
 
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "shell/forms/localize.h"
 
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <QAbstractButton>
 #include <QAction>

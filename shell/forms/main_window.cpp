@@ -21,7 +21,7 @@
 #include "shell/forms/select_language.h"
 #include "shell/forms/whats_new.h"
 #include "shell/program_files.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <algorithm>
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "shell/config_ini.h"
 #include "shell/forms/design.h"
 #include "shell/forms/scaling.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <QComboBox>
 #include <QFrame>

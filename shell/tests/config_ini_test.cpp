@@ -7,7 +7,7 @@
 #include "model/tests/edition_fixture.h"
 #include "model/tests/temp_folder.h"
 #include "platform/message_box.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

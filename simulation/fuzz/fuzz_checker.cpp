@@ -11,7 +11,7 @@
 #include "simulation/run_tables.h"
 #include "simulation/scan.h"
 #include "simulation/sim_reset.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include <cstddef>
 #include <cstdint>

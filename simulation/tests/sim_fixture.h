@@ -10,7 +10,7 @@
 #include "model/used_flags.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 #include "simulation/checker.h"
 #include "simulation/compiler.h"
 #include "simulation/run_tables.h"

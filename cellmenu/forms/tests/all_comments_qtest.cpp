@@ -6,7 +6,7 @@
 #include "editor/editor_state.h"
 #include "editor/palette.h"
 #include "model/program_model.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 #include "shell/window_scale.h"
 
 #include <QLineEdit>

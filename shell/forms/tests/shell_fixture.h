@@ -17,7 +17,7 @@
 #include "shell/forms/app_main.h"
 #include "shell/forms/main_window.h"
 #include "shell/program_files.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include "link/comm_settings.h"
 

@@ -1,5 +1,5 @@
 #include "model/program_model.h"
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 #include "simulation/checker.h"
 #include "simulation/forms/error_form.h"
 

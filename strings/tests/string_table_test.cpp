@@ -1,4 +1,4 @@
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include "editions/series.h"
 #include "model/tests/edition_fixture.h"

@@ -1,4 +1,4 @@
-#include "shell/strings/string_table.h"
+#include "strings/string_table.h"
 
 #include "editions/series.h"
 
@@ -15,11 +15,11 @@ using Entry = StringTableRow;
 
 // Each table lists entry numbers (language base included) in ascending order.
 constexpr Entry kTelvikTable[] = {
-#include "shell/strings/strings_telvik.inc"
+#include "strings/strings_telvik.inc"
 };
 
 constexpr Entry kMardunTable[] = {
-#include "shell/strings/strings_mardun.inc"
+#include "strings/strings_mardun.inc"
 };
 
 template <size_t N>
