@@ -132,7 +132,7 @@ int ValidateLadder() {
   for (int i = 0; i < n; ++i)
     if (!RungIndexesValid(i) && record(99, i)) return 1;
   // Per rung: an error flag and the code noted for it; a noted code is recorded at the
-  // rung's next visit (or at the end of the walk, so that no noted error is lost).
+  // rung's next visit, so a code noted at column 8, the last one walked, is never recorded.
   bool errorFlag[kRungs] = {};
   uint8_t noted[kRungs] = {};
   bool skip[kRungs] = {};
@@ -177,8 +177,6 @@ int ValidateLadder() {
       if (doRecord && recordRung(i)) return 1;
     }
   }
-  for (int i = 0; i < n; ++i)
-    if (errorFlag[i] && recordRung(i)) return 1;
   if (n == 0 && record(50, 0)) return 1;
   if (gFw.errorCount) return 1;
   BuildCoilRequests();

@@ -228,6 +228,12 @@ void DrawParameterScreen() {
 }
 
 void DrawLiveFields() {
+  // Take the cursor glyph off first, so that the glyph under it is the field's own, not a
+  // block left by an earlier blink (or by the cursor's previous field).
+  if (gFw.paramType != 13 || gFw.mvSelected == 255) {
+    uint16_t& cell = gFw.ScreenBuffer[gFw.remRow * 12 + gFw.remCol];
+    if (cell == 0 || cell == 1 || cell == 28) cell = gFw.covered;
+  }
   if (gFw.paramType == 13) {
     if (Type().text) ShowText(Type().text);
     if (gFw.mvSelected != 255) {

@@ -127,6 +127,45 @@ TEST_F(CoreTest, ValidateLadderCodes) {
   EXPECT_EQ(gFw.errors[3].code, 99);
 }
 
+// A code is recorded at the rung's next connection column; what column 8 notes is never
+// recorded, so such a rung is accepted, while a fault at column 5 is recorded at column 8.
+TEST_F(CoreTest, ValidateLadderRecordsNothingNotedAtColumnEight) {
+  struct Case {
+    const char* what;
+    int col;
+    uint8_t wire;
+    bool coil;
+    int result;
+  } cases[] = {
+      {"column 8: a wire from contact 3 and no coil", 8, 129, false, 0},
+      {"column 8: wire bit 4 alone before the coil", 8, 132, true, 0},
+      {"column 5: a single wire bit", 5, 129, true, 1},
+  };
+  for (const Case& c : cases) {
+    Program p;
+    p.Rung(0, {{simkel_test::kI, 1}}, 0, simkel_test::kQ, 1);
+    p.Rung(1, {{simkel_test::kI, 2}, {simkel_test::kI, 3}, {simkel_test::kI, 4}}, 0,
+           simkel_test::kQ, 2);
+    *p.cell(1, c.col) = c.wire;
+    if (!c.coil) *p.cell(1, 9) = *p.cell(1, 10) = *p.cell(1, 11) = 128;
+    Load(p);
+    EXPECT_EQ(ValidateLadder(), c.result) << c.what;
+    ASSERT_EQ(gFw.errorCount, c.result) << c.what;
+    if (c.result) {
+      EXPECT_EQ(gFw.errors[0].code, 99) << c.what;
+      EXPECT_EQ(gFw.errors[0].rung, 1) << c.what;
+    } else {
+      gFw.runFlags = 1;
+      SyncRunState();
+      gFw.InputByte[0] = 0x0F;
+      RunScan();
+      RunScan();
+      EXPECT_EQ(gFw.state[176] & kOn, kOn) << c.what << ": the sound rung still drives Q1";
+      EXPECT_EQ(gFw.state[177] & kOn, 0) << c.what << ": Q2 is not driven";
+    }
+  }
+}
+
 TEST_F(CoreTest, TimerUsedOnlyWithATriggerRung) {
   Program p;
   p.Rung(0, {{simkel_test::kT, 2}}, 2, simkel_test::kQ, 1);  // T2 as contact of a set coil
