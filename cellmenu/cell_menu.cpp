@@ -209,10 +209,14 @@ void PopupCellMenu(bool disableJoiningLink) {
 }
 
 void InstallCellMenu() {
-    gEditorHooks.buildCellMenu = &BuildCellMenu;
-    gEditorHooks.hideCellMenu = &HideCellMenu;
-    gEditorHooks.showLineCommands = &ShowLineCommands;
-    gEditorHooks.popupCellMenu = &PopupCellMenu;
+    // Installed once for the program; a second call replaces the first's listeners.
+    static HookConnections installed;
+    installed.clear();
+    constexpr int order = HookOrder::Editor;
+    installed += gEditorHooks.buildCellMenu.Add(order, &BuildCellMenu);
+    installed += gEditorHooks.hideCellMenu.Add(order, &HideCellMenu);
+    installed += gEditorHooks.showLineCommands.Add(order, &ShowLineCommands);
+    installed += gEditorHooks.popupCellMenu.Add(order, &PopupCellMenu);
 }
 
 }  // namespace lumora

@@ -7,6 +7,8 @@
 // build left, exactly as the menu items themselves would.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,7 +53,7 @@ extern CellMenuState gCellMenu;
 // only check marks.
 enum class CellMenuChange : uint8_t { Build, Hide, Marks };
 struct CellMenuHooks {
-    void (*menuChanged)(CellMenuChange change) = nullptr;
+    Hook<void(CellMenuChange change)> menuChanged;
 };
 extern CellMenuHooks gCellMenuHooks;
 

@@ -270,7 +270,7 @@ void PerformCutCopy(bool cut, bool line) {
 void PerformPaste(bool line) {
     if (gblnRunMode) return;
     RememberSelectedCell();
-    const std::string text = gEditorHooks.clipboardText ? gEditorHooks.clipboardText() : std::string();
+    const std::string text = gEditorHooks.clipboardText.Ask(std::string());
     if (!line) {
         RecordEditUndoStep();
         PasteFromText(text, true);

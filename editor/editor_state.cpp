@@ -47,8 +47,11 @@ void RecordEditUndoStep() {
 }
 
 void InstallEditorServices() {
-    gUndoHooks.selectedCell = [] { return gintCurrentCell[0]; };
-    gCheckerHooks.markUsedPaletteElements = [] { MarkUsedPaletteElements(); };
+    // Installed once for the program; a second call replaces the first's listeners.
+    static HookConnections installed;
+    installed.clear();
+    installed += gUndoHooks.selectedCell.Add(HookOrder::Editor, [] { return gintCurrentCell[0]; });
+    installed += gCheckerHooks.markUsedPaletteElements.Add(HookOrder::Editor, [] { MarkUsedPaletteElements(); });
 }
 
 void ResetEditorState() {

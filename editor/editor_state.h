@@ -4,6 +4,8 @@
 // and its neighbours (undo snapshots, program check). Without windows every hook may be unset.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 
@@ -91,31 +93,31 @@ Colour CellBackColour(int kind, int slot);
 // ---- Hooks ----------------------------------------------------------------------------------
 struct EditorHooks {
     // Neighbours.
-    void (*recordUndoStep)() = nullptr;  // replaces the undo snapshot (tests count the steps)
-    void (*checkProgram)() = nullptr;    // replaces the program check
+    Hook<void()> recordUndoStep;  // replaces the undo snapshot (tests count the steps)
+    Hook<void()> checkProgram;    // replaces the program check
     // Ladder window.
-    void (*paintCell)(int kind, int slot) = nullptr;  // repaint one cell from gLadderView
-    void (*headersChanged)() = nullptr;               // number bar and rung comment boxes rewritten
-    void (*captionsChanged)() = nullptr;              // comment captions rewritten
-    void (*focusCell)(int kind, int slot) = nullptr;
-    void (*scrollChanged)() = nullptr;                // gintTopRung moved (scroll bar to follow)
-    void (*restartScrollTimer)() = nullptr;           // tmrScroller: clears blnIgnoreNextClick later
-    void (*setHelpTopic)(int topic) = nullptr;
+    Hook<void(int kind, int slot)> paintCell;  // repaint one cell from gLadderView
+    Hook<void()> headersChanged;               // number bar and rung comment boxes rewritten
+    Hook<void()> captionsChanged;              // comment captions rewritten
+    Hook<void(int kind, int slot)> focusCell;
+    Hook<void()> scrollChanged;                // gintTopRung moved (scroll bar to follow)
+    Hook<void()> restartScrollTimer;           // tmrScroller: clears blnIgnoreNextClick later
+    Hook<void(int topic)> setHelpTopic;
     // Cell menu (filled by the cell-menu subsystem) and the main window's Edit menu.
-    void (*buildCellMenu)() = nullptr;
-    void (*hideCellMenu)() = nullptr;
-    void (*popupCellMenu)(bool disableJoiningLink) = nullptr;
-    void (*showLineCommands)() = nullptr;  // number-bar click: line captions on Cut/Copy/Paste
+    Hook<void()> buildCellMenu;
+    Hook<void()> hideCellMenu;
+    Hook<void(bool disableJoiningLink)> popupCellMenu;
+    Hook<void()> showLineCommands;  // number-bar click: line captions on Cut/Copy/Paste
     // The main window's Edit menu as a pop-up at the pointer, with the cell items as the cell
     // menu last left them (filled by the ladder window; popupCellMenu calls it).
-    void (*showEditMenu)() = nullptr;
+    Hook<void()> showEditMenu;
     // Element palette.
-    void (*paletteChanged)() = nullptr;   // rows, labels, boxes, marks or the chosen row changed
+    Hook<void()> paletteChanged;   // rows, labels, boxes, marks or the chosen row changed
     // Clipboard text.
-    void (*setClipboardText)(const std::string& text) = nullptr;
-    std::string (*clipboardText)() = nullptr;
+    Hook<void(const std::string& text)> setClipboardText;
+    Hook<std::string()> clipboardText;
     // A dropped project file: File > Open takes it as its pending file, without the dialog.
-    void (*openDroppedProgram)(const std::string& path) = nullptr;
+    Hook<void(const std::string& path)> openDroppedProgram;
 };
 extern EditorHooks gEditorHooks;
 

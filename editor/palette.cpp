@@ -156,6 +156,16 @@ void ShowPaletteCategory(int16_t category) {
     MarkUsedPaletteElements();
 }
 
+void ShowModulePictures() {
+    for (int m = 1; m <= 3; ++m) gPaletteView.moduleVisible[m] = gintExtModules[m - 1] != 0;
+    Changed();
+}
+
+void ShowPaletteAfterModelChange() {
+    ShowPaletteCategory(gintPaletteCategory);
+    Changed();
+}
+
 void SelectCategoryByKey(const std::string& key) {
     if (key == "Hide" || key == "Show") return;
     for (int i = 0; i < PaletteButtonCount(); ++i) {

@@ -59,6 +59,11 @@ struct PaletteKind {
 PaletteKind PaletteKindOf(int16_t category, int16_t module);
 
 void ShowPaletteCategory(int16_t category);
+// The pictures of extension modules A, B and C shown exactly for the fitted modules.
+void ShowModulePictures();
+// After a model change: the current category shown again (the caller then opens the palette
+// on its inputs with the base module chosen).
+void ShowPaletteAfterModelChange();
 void FillPaletteRows();
 void MarkUsedPaletteElements();
 // A category button pressed (key): category, help topic, note.

@@ -5,6 +5,7 @@
 
 #include "editions/series.h"
 #include "link/device_requests.h"
+#include "link/firmware_compatibility.h"
 #include "link/link_texts.h"
 #include "link/modbus_link.h"
 #include "model/program_model.h"
@@ -151,11 +152,13 @@ std::string ReadDeviceVersion() {
 }
 
 uint8_t CheckFirmwareCompatibility(uint8_t infoCode) {
+    gblnFirmwareRefused = false;
     try {
         std::vector<uint8_t> request = {gbytModbusId, 100, 1, kBlockCompatibility, 0, 4, 1, gbytModelSeries, 1, 0, 0, 0};
         std::vector<uint8_t> reply;
         if (!ModbusTransaction(request, reply, 50)) return 1;
         const auto showBox = [] {
+            gblnFirmwareRefused = true;
             MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, kCompatibilityHelpTopic);
         };
         if (reply.size() < 12 || reply[5] != 4 || (reply[7] == request[7] && reply[8] != 1)) {
@@ -166,9 +169,9 @@ uint8_t CheckFirmwareCompatibility(uint8_t infoCode) {
         const uint8_t level = reply[6];
         if (level >= 2 && level <= 244) {
             if (reply[9] != 2) return 0;
-            const bool yes = gIdentityHooks.dstConfirm && gIdentityHooks.dstConfirm();
+            const bool yes = gIdentityHooks.dstConfirm.Ask(false);
             if (!yes) return 0;
-            const bool stopped = gIdentityHooks.dstDeviceStopQuery && gIdentityHooks.dstDeviceStopQuery();
+            const bool stopped = gIdentityHooks.dstDeviceStopQuery.Ask(false);
             return stopped ? 0 : 1;
         }
         if (level == 1) return 2;

@@ -3,6 +3,8 @@
 // communication-settings registers 1000 to 1003 (at unit 1).
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,9 +18,9 @@ extern uint8_t gbytDeviceInfo[5];        // information reply bytes 15 to 19
 // Hooks into the clock dialog for the compatibility query.
 struct IdentityHooks {
     // frmClockSettings.DST_ConfirmMsg: true for Yes.
-    bool (*dstConfirm)() = nullptr;
+    Hook<bool()> dstConfirm;
     // frmClockSettings.DST_DeviceStopQuery: true when the device stopped.
-    bool (*dstDeviceStopQuery)() = nullptr;
+    Hook<bool()> dstDeviceStopQuery;
 };
 extern IdentityHooks gIdentityHooks;
 

@@ -85,11 +85,11 @@ std::string ReadDeviceBlock(uint8_t block) {
             return {};
         }
         if (block == kBlockDate) {
-            if (gRequestHooks.formatDeviceDate) return gRequestHooks.formatDeviceDate(reply[6], reply[7], reply[8]);
+            if (auto text = gRequestHooks.formatDeviceDate.Ask(reply[6], reply[7], reply[8])) return *text;
             return FormatDeviceDate(reply[6], reply[7], reply[8]);
         }
         const std::string text = TwoDigits(reply[6]) + ":" + TwoDigits(reply[7]) + ":" + TwoDigits(reply[8]);
-        return gRequestHooks.formatLongTime ? gRequestHooks.formatLongTime(text) : text;
+        return gRequestHooks.formatLongTime.Ask(text, text);
     } catch (const std::exception& e) {
         ShowException(e);
         return {};
@@ -371,7 +371,7 @@ bool ReadDstRegisters() {
             ReportUnusableReply();
             return false;
         }
-        return gRequestHooks.setDstSettings ? gRequestHooks.setDstSettings(reply) != 0 : true;
+        return gRequestHooks.setDstSettings.Ask(1, reply) != 0;
     } catch (const std::exception& e) {
         ShowException(e);
         return false;

@@ -2,6 +2,8 @@
 // areas, and the standard functions 2, 3, 4, 15, 16 and 17 with the clock registers.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,12 +48,12 @@ void StepTransferProgress(int step);
 // Hooks into the clock dialog and the PC's regional formats; unset, the date takes the
 // short-date order of FormatDeviceDate and the time stays hh:mm:ss.
 struct RequestHooks {
-    std::string (*formatDeviceDate)(uint8_t day, uint8_t month, uint8_t yearFrom2000) = nullptr;
-    std::string (*formatLongTime)(const std::string& hhmmss) = nullptr;
+    Hook<std::string(uint8_t day, uint8_t month, uint8_t yearFrom2000)> formatDeviceDate;
+    Hook<std::string(const std::string& hhmmss)> formatLongTime;
     // frmClockSettings.SetClockSettings (reply, offset of the first register's low byte).
-    void (*setClockSettings)(const std::vector<uint8_t>& reply, int offset) = nullptr;
+    Hook<void(const std::vector<uint8_t>& reply, int offset)> setClockSettings;
     // frmClockSettings.SetDSTSettings (reply): non-zero when accepted.
-    int (*setDstSettings)(const std::vector<uint8_t>& reply) = nullptr;
+    Hook<int(const std::vector<uint8_t>& reply)> setDstSettings;
 };
 extern RequestHooks gRequestHooks;
 

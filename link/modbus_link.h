@@ -3,6 +3,8 @@
 // Everything runs on the one thread; waits yield through the installed EventPump.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,18 +31,18 @@ extern uint8_t gbytProbeStep;
 // Windows above the core that the link calls; unset hooks do nothing.
 struct LinkHooks {
     // frmCommunicationErrorMsg, shown modally when the probe's last step found no device (serial).
-    void (*showCommErrorDialog)() = nullptr;
+    Hook<void()> showCommErrorDialog;
     // Closes frmCommunicationErrorMsg when it is loaded (the user's abort outside a probe).
-    void (*closeCommErrorDialog)() = nullptr;
+    Hook<void()> closeCommErrorDialog;
     // The TCP connection was closed after an error: the Comm Port Settings dialog takes its
     // unconnected look.
-    void (*ethernetDisconnected)() = nullptr;
+    Hook<void()> ethernetDisconnected;
     // Shows the Comm Port Settings dialog modally (MakePortReady with no link chosen).
-    void (*showCommPortSettings)() = nullptr;
+    Hook<void()> showCommPortSettings;
     // Connect has started (the dialog disables OK, Connect and the parameters, hourglass) and
     // has reached the connected state (the dialog enables them again, default pointer).
-    void (*connectStarted)() = nullptr;
-    void (*connectFinished)() = nullptr;
+    Hook<void()> connectStarted;
+    Hook<void()> connectFinished;
 };
 extern LinkHooks gLinkHooks;
 

@@ -53,7 +53,7 @@ void ApplyDeviceModel() {
     DeviceModelState state = gDeviceModelState;
     if (!DeviceModelStateOf(gintModel, state)) return;
     gDeviceModelState = state;
-    if (gDeviceModelHooks.showDeviceModel != nullptr) gDeviceModelHooks.showDeviceModel(gDeviceModelState);
+    gDeviceModelHooks.showDeviceModel(gDeviceModelState);
 }
 
 }  // namespace lumora

@@ -2,6 +2,8 @@
 // ApplyDeviceModel gives the windows for the current gintModel.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <string_view>
 
 namespace lumora {
@@ -39,7 +41,7 @@ extern DeviceModelState gDeviceModelState;
 
 // Installed by the shell: puts a state on the windows.
 struct DeviceModelHooks {
-    void (*showDeviceModel)(const DeviceModelState& state) = nullptr;
+    Hook<void(const DeviceModelState& state)> showDeviceModel;
 };
 extern DeviceModelHooks gDeviceModelHooks;
 

@@ -9,6 +9,8 @@
 // (message, cell) or element index.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -201,8 +203,8 @@ inline CommentArray CommentsOfKind(int16_t kind) { return CommentsOfKind(gProgra
 // Hooks that other subsystems install: NewProgram ends by emptying the palette's comment
 // boxes and scrolling the ladder view to the top; ResetProgram ends with ApplyDeviceModel.
 struct ProgramModelHooks {
-    void (*afterNewProgram)() = nullptr;
-    void (*applyDeviceModel)() = nullptr;
+    Hook<void()> afterNewProgram;
+    Hook<void()> applyDeviceModel;
 };
 extern ProgramModelHooks gProgramModelHooks;
 

@@ -214,9 +214,9 @@ ClassUndoRedo& UndoRedo() {
 
 // ---- Module procedures ---------------------------------------------------------------------
 void RecordUndoStep() {
-    const int16_t cell = gUndoHooks.selectedCell != nullptr ? gUndoHooks.selectedCell() : 0;
+    const int16_t cell = gUndoHooks.selectedCell.Ask(int16_t{0});
     UndoRedo().AddUndoAction(cell, 0);
-    if (gUndoHooks.updateUndoRedoCommands != nullptr) gUndoHooks.updateUndoRedoCommands(true);
+    gUndoHooks.updateUndoRedoCommands(true);
     gblnModified = true;
 }
 
@@ -231,7 +231,7 @@ void DeleteUndoFolders() {
 void ClearUndoHistory() {
     DeleteUndoFolders();
     UndoRedo().Reset();
-    if (gUndoHooks.updateUndoRedoCommands != nullptr) gUndoHooks.updateUndoRedoCommands(true);
+    gUndoHooks.updateUndoRedoCommands(true);
 }
 
 bool CreateFolderPath(const std::string& path) {

@@ -10,6 +10,8 @@
 // copies of the program never share one.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,8 +84,8 @@ ClassUndoRedo& UndoRedo();
 
 // Installed by the editor and the shell.
 struct UndoHooks {
-    int16_t (*selectedCell)() = nullptr;                  // gintCurrentCell entry 0
-    void (*updateUndoRedoCommands)(bool enable) = nullptr;  // Edit > Undo / Redo and the toolbar
+    Hook<int16_t()> selectedCell;                  // gintCurrentCell entry 0
+    Hook<void(bool enable)> updateUndoRedoCommands;  // Edit > Undo / Redo and the toolbar
 };
 extern UndoHooks gUndoHooks;
 

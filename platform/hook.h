@@ -87,6 +87,13 @@ public:
     Hook() : state_(std::make_shared<State>()) {}
     Hook(const Hook&) = delete;
     Hook& operator=(const Hook&) = delete;
+    // A moved-to hook starts afresh with the other's listeners; connections to the listeners
+    // it had before become empty (a test resets a whole hook table this way).
+    Hook(Hook&& other) noexcept : state_(std::exchange(other.state_, std::make_shared<State>())) {}
+    Hook& operator=(Hook&& other) noexcept {
+        if (this != &other) state_ = std::exchange(other.state_, std::make_shared<State>());
+        return *this;
+    }
 
     [[nodiscard]] HookConnection Add(int order, Function fn) {
         if (!fn) return {};
@@ -104,6 +111,9 @@ public:
     }
 
     bool empty() const { return state_->listeners.empty(); }
+    explicit operator bool() const { return !empty(); }
+    // Drops every listener (their connections become empty).
+    void Clear() { state_ = std::make_shared<State>(); }
     std::size_t size() const { return state_->listeners.size(); }
 
     // Notification: every listener in order. A listener may add or remove listeners while it
@@ -116,13 +126,13 @@ public:
 
     // Query: the first listener's answer, or `fallback` when none is connected.
     template <class Q = R, std::enable_if_t<!std::is_void_v<Q>, int> = 0>
-    R Ask(R fallback, Args... args) const {
+    Q Ask(Q fallback, Args... args) const {
         for (const auto& fn : Snapshot())
             if (auto f = fn.lock()) return (*f)(args...);
         return fallback;
     }
     template <class Q = R, std::enable_if_t<!std::is_void_v<Q>, int> = 0>
-    std::optional<R> Ask(Args... args) const {
+    std::optional<Q> Ask(Args... args) const {
         for (const auto& fn : Snapshot())
             if (auto f = fn.lock()) return (*f)(args...);
         return std::nullopt;

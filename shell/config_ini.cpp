@@ -357,7 +357,7 @@ bool WriteConfigIni(const std::string& path) {
         ::unlink(temp.c_str());
         return fail(error);
     }
-    if (!gblnEthernet && gConfigIniHooks.applySerialSettings != nullptr) gConfigIniHooks.applySerialSettings();
+    if (!gblnEthernet) gConfigIniHooks.applySerialSettings();
     return true;
 }
 

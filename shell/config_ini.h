@@ -9,6 +9,8 @@
 // still read, so that the next write keeps them.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,7 +77,7 @@ std::string DefaultConfigIniText();
 bool SeedConfigIni(const std::string& programFolder, const std::string& executableFolder);
 
 struct ConfigIniHooks {
-    void (*applySerialSettings)() = nullptr;
+    Hook<void()> applySerialSettings;
 };
 extern ConfigIniHooks gConfigIniHooks;
 

@@ -32,6 +32,10 @@ void Perform() {
 void PerformUndo() { Perform<true>(); }
 void PerformRedo() { Perform<false>(); }
 
-void InstallEditCommandHooks() { gUndoHooks.updateUndoRedoCommands = &UpdateUndoRedoCommands; }
+void InstallEditCommandHooks() {
+    // Installed once for the program; a second call replaces the first listener.
+    static HookConnection installed;
+    installed = gUndoHooks.updateUndoRedoCommands.Add(HookOrder::Shell, &UpdateUndoRedoCommands);
+}
 
 }  // namespace lumora

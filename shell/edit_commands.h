@@ -2,16 +2,18 @@
 // enabling of the two commands.
 #pragma once
 
+#include "platform/hook.h"
+
 namespace lumora {
 
 struct EditCommandHooks {
     // Undo and redo enabled states on the Edit menu and the toolbar.
-    void (*setUndoRedoEnabled)(bool undo, bool redo) = nullptr;
+    Hook<void(bool undo, bool redo)> setUndoRedoEnabled;
     // The editor's steps around an undo: remember the selected cell and palette button and
     // paint the cell unselected; afterwards redraw with the check, go to the cell of the
     // undone step, press the palette button again, clear the number bar, reselect.
-    void (*beforeUndoRedo)() = nullptr;
-    void (*afterUndoRedo)(int cell) = nullptr;
+    Hook<void()> beforeUndoRedo;
+    Hook<void(int cell)> afterUndoRedo;
 };
 extern EditCommandHooks gEditCommandHooks;
 

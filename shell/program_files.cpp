@@ -27,11 +27,6 @@ namespace {
 // The file-name field of the save dialog keeps its previous use since the program started.
 std::string gSaveDialogName;
 
-template <typename F, typename... Args>
-void Hook(F* hook, Args&&... args) {
-    if (hook) hook(std::forward<Args>(args)...);
-}
-
 bool EndsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -68,7 +63,7 @@ std::string MainWindowCaption(const std::string& name, const std::string& path) 
     return "Lumora      ( " + name + " )  ( " + path + " )";
 }
 
-void SetMainCaption() { Hook(gShellHooks.setCaption, MainWindowCaption(gstrProgramName, gstrProgramPath)); }
+void SetMainCaption() { gShellHooks.setCaption(MainWindowCaption(gstrProgramName, gstrProgramPath)); }
 
 std::string CommandLinePath(const std::string& argument) {
     if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
@@ -91,12 +86,12 @@ bool OpenCommandLineFile(const std::string& path) {
 }
 
 void OpenProgramFile() {
-    Hook(gShellHooks.setCellAreaEnabled, false);
+    gShellHooks.setCellAreaEnabled(false);
     if (gblnModified) {
         const MsgAnswer answer =
             MsgBox("Do you want to save the changes you made?", MsgButtons::YesNoCancel, MsgIcon::Exclamation);
         if (answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && SaveProgram(false) != kSaveDone)) {
-            Hook(gShellHooks.setCellAreaEnabled, true);
+            gShellHooks.setCellAreaEnabled(true);
             return;
         }
     }
@@ -112,14 +107,14 @@ void OpenProgramFile() {
         request.fileMustExist = true;
         const FileDialogResult chosen = ShowFileDialog(request);
         if (!chosen.accepted) {
-            Hook(gShellHooks.setCellAreaEnabled, true);
+            gShellHooks.setCellAreaEnabled(true);
             return;
         }
         path = chosen.path;
     }
     if (IsMardun() && !IsLoadableFileVersion(path)) {
         ShowIncompatibleFile();
-        Hook(gShellHooks.setCellAreaEnabled, true);
+        gShellHooks.setCellAreaEnabled(true);
         return;
     }
 
@@ -131,29 +126,28 @@ void OpenProgramFile() {
         gstrProgramName = FileTitleOf(path);
         gblnModified = false;
         NewProgram();
-        if (ReadProgramFile(path)) {
-            PurgeUnusedBlocks();
-        } else {
+        if (!ReadProgramFile(path)) {
             // The unreadable file does not become the program's file: its lock goes, and a new
             // empty program without a path takes its place.
             DropLock(0, path);
             ResetProgram();
         }
+        PurgeUnusedBlocks();  // also after a failed read: unused counters get their 1 and 1
     } else {
         MsgBox("File already Opened!");
     }
 
     SetMainCaption();
     ConvertOldElementNumbers();
-    Hook(gShellHooks.refreshLadderWithCheck);
+    gShellHooks.refreshLadderWithCheck();
     PurgeUnusedTextMessages();
     if (locked) {
         // A refused open keeps the history of the program that stays.
         ClearUndoHistory();
         CreateUndoFolders(gstrProgramName);
     }
-    Hook(gShellHooks.afterOpen);
-    if (!gShellHooks.afterOpen) Hook(gShellHooks.setCellAreaEnabled, true);
+    gShellHooks.afterOpen();
+    if (!gShellHooks.afterOpen) gShellHooks.setCellAreaEnabled(true);
     ClearDstSettings();
 }
 
@@ -228,14 +222,14 @@ void FileNewCommand() {
     gblnModified = false;
     for (auto& m : gintExtModules) m = 0;
     NewProgram();
-    Hook(gShellHooks.refreshLadderWithCheck);
-    Hook(gShellHooks.checkProgram);
+    gShellHooks.refreshLadderWithCheck();
+    gShellHooks.checkProgram();
     gstrProgramName = std::string(Series().untitledName);
     gstrProgramPath.clear();
     SetMainCaption();
     ClearUndoHistory();
     CreateUndoFolders(gstrProgramName);
-    Hook(gShellHooks.afterNew);
+    gShellHooks.afterNew();
     ClearDstSettings();
 }
 
@@ -248,7 +242,6 @@ void LoadStartupProgram() {
     const std::string path = gstrPendingFile;
     NewProgram();
     if (ReadProgramFile(path)) {
-        PurgeUnusedBlocks();
         gstrProgramPath = path;
         gstrProgramName = FileTitleOf(path);
     } else {
@@ -256,6 +249,7 @@ void LoadStartupProgram() {
         gstrPendingFile.clear();
         ResetProgram();
     }
+    PurgeUnusedBlocks();
     CreateUndoFolders(gstrProgramName);
     SetMainCaption();
 }
@@ -265,8 +259,8 @@ void ResetEditorSession() {
     gintModel = 1;
     for (auto& m : gintExtModules) m = 0;
     NewProgram();
-    Hook(gShellHooks.refreshLadderWithCheck);
-    Hook(gShellHooks.checkProgram);
+    gShellHooks.refreshLadderWithCheck();
+    gShellHooks.checkProgram();
     CreateUndoFolders(gstrProgramName);
     if (!gstrProgramPath.empty())
         ReleaseProgramFile(gstrProgramPath);
@@ -275,7 +269,7 @@ void ResetEditorSession() {
     if (gstrProgramPath == gstrPendingFile) gstrPendingFile.clear();
     gstrProgramPath.clear();
     SetMainCaption();
-    Hook(gShellHooks.afterReset);
+    gShellHooks.afterReset();
 }
 
 int16_t SaveFileBeforeSend() {

@@ -7,6 +7,8 @@
 // is not installed (a window not built yet, or a test) is skipped.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,23 +26,27 @@ inline constexpr int16_t kSaveCancelled = 32755;  // the user cancelled the save
 inline constexpr int16_t kSaveFailed = 1;         // the lock was refused or the write failed
 
 struct ShellHooks {
-    void (*setCaption)(const std::string& caption) = nullptr;
+    Hook<void(const std::string& caption)> setCaption;
     // The ladder's cell area on or off (off while a file operation runs).
-    void (*setCellAreaEnabled)(bool enabled) = nullptr;
+    Hook<void(bool enabled)> setCellAreaEnabled;
     // RefreshLadderView with the program check.
-    void (*refreshLadderWithCheck)() = nullptr;
+    Hook<void()> refreshLadderWithCheck;
     // CheckProgram: refills the error list.
-    void (*checkProgram)() = nullptr;
+    Hook<void()> checkProgram;
     // The ladder window's and palette's steps after a file was opened: palette module back to
     // the base unit, palette activated, number bar cleared, the first contact cell selected,
     // the ladder at rung 1 and the cell area enabled again 750 ms later.
-    void (*afterOpen)() = nullptr;
+    Hook<void()> afterOpen;
     // Their steps of File > New: the palette on "Inputs" with the base module, the ladder at
     // rung 1, the error list and palette shown with their View items ticked, the first contact
     // cell selected.
-    void (*afterNew)() = nullptr;
+    Hook<void()> afterNew;
+    // Their order: the error list is shown (and ticked) first, then the ladder window and
+    // palette take their steps, which end with the focus on the first contact cell.
+    static constexpr int kAfterNewErrorList = 10;
+    static constexpr int kAfterNewLadderAndPalette = 20;
     // The ladder window's steps after the session was reset (number bar cleared).
-    void (*afterReset)() = nullptr;
+    Hook<void()> afterReset;
 };
 extern ShellHooks gShellHooks;
 

@@ -3,6 +3,8 @@
 // (the check runs after nearly every edit); the gates before a transfer and a run read it.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,8 +59,8 @@ void CheckHourMeterBlocks();
 // Hooks that the windows install: the palette's used-element marks (the check's last step)
 // and a repaint of the error list after a check.
 struct CheckerHooks {
-    void (*markUsedPaletteElements)() = nullptr;
-    void (*errorListChanged)() = nullptr;
+    Hook<void()> markUsedPaletteElements;
+    Hook<void()> errorListChanged;
 };
 extern CheckerHooks gCheckerHooks;
 

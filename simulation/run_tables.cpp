@@ -41,7 +41,7 @@ double RunClockWholeSeconds() {
 }
 
 LocalClockReading ReadLocalClock() {
-    if (gSimulationHooks.localTime) return gSimulationHooks.localTime();
+    if (auto reading = gSimulationHooks.localTime.Ask()) return *reading;
     const std::time_t now = std::time(nullptr);
     const std::tm* found = std::localtime(&now);
     const std::tm local = found ? *found : std::tm{};

@@ -4,6 +4,8 @@
 // by which the scan reaches the windows that show it.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -110,9 +112,9 @@ LocalClockReading ReadLocalClock();
 // What the scan calls outside this subsystem. A null hook is skipped: without a device
 // screen the scan's last step counts as rendered.
 struct SimulationHooks {
-    LocalClockReading (*localTime)() = nullptr;     // null: the PC's local time
-    void (*showSimulatedOutputs)() = nullptr;       // the Simulate IO panel's lamps
-    bool (*evaluateSoftTextScreen)() = nullptr;     // the device screen; false = failed
+    Hook<LocalClockReading()> localTime;     // null: the PC's local time
+    Hook<void()> showSimulatedOutputs;       // the Simulate IO panel's lamps
+    Hook<bool()> evaluateSoftTextScreen;     // the device screen; false = failed
 };
 extern SimulationHooks gSimulationHooks;
 

@@ -144,6 +144,8 @@ double TextForm(double truncated, int places) {
 void EvaluateAnalogTelvik(int i) {
     const uint8_t* p = gbytAnalogParams[i];
     const int c1 = (p[3] / 2) & 7, code2 = (p[3] / 16) & 15;
+    CheckAnalogScalingForScan(static_cast<int16_t>(c1));
+    if (code2 < 8) CheckAnalogScalingForScan(static_cast<int16_t>(code2));
     const int dp1 = gbytAnalogScaling[c1][0] & 7;
     const float s1 = GetScaledAnalogValue(static_cast<int16_t>(c1), gintAnalogInputs[c1]);
     const double d1 = TextForm(std::floor(s1 * kPowers[dp1]) / kPowers[dp1], dp1);
@@ -382,7 +384,7 @@ int16_t PcScan(int16_t mode) {
         return kScanFailed;
     }
     // 14. The device screen: skipped (counts as rendered) until a screen is installed.
-    if (gSimulationHooks.evaluateSoftTextScreen && !gSimulationHooks.evaluateSoftTextScreen()) return kScanFailed;
+    if (!gSimulationHooks.evaluateSoftTextScreen.Ask(true)) return kScanFailed;
     return kScanDone;
 }
 

@@ -114,14 +114,20 @@ void ApplyCellMenu(frmMain& main, CellMenuChange change) {
 
 void RegisterCellMenuWindows() {
     InstallCellMenu();
-    gCellMenuHooks.menuChanged = &MenuChanged;
-    for (int i = 0; i < kCellMenuItems; ++i)
-        SetCommandHandler(QString("mnuEditProperties_%1").arg(i), [i] { MainMenuCellItemClick(i); });
-    // The sub-menu items by name too, for a main window whose design holds them itself.
+    static HookConnection menuChanged;
+    menuChanged = gCellMenuHooks.menuChanged.Add(HookOrder::Shell, &MenuChanged);
+    SetCommandHandler(Command::mnuEditProperties, [](int i) {
+        if (i >= 0 && i < kCellMenuItems) MainMenuCellItemClick(i);
+    });
+    // The retentive sub-menus' items (0 retentive, 1 non-retentive), for a main window whose
+    // design holds them itself.
+    constexpr Command kSubMenus[kRetentiveMenus] = {Command::mnuEditLevRetNonRet, Command::mnuEditSetRetNonRet,
+                                                    Command::mnuEditResetRetNonRet};
     for (int m = 0; m < kRetentiveMenus; ++m)
-        for (int i = 0; i < 2; ++i)
-            SetCommandHandler(QString("%1_%2").arg(kSubMenuNames[m]).arg(i), [m, i] { RetentiveSubMenuClick(m, i); });
-    SetCommandHandler("mnuViewComments", [] { frmAllComments::ShowModal(frmMain::Instance()); });
+        SetCommandHandler(kSubMenus[m], [m](int i) {
+            if (i == 0 || i == 1) RetentiveSubMenuClick(m, i);
+        });
+    SetCommandHandler(Command::mnuViewComments, [] { frmAllComments::ShowModal(frmMain::Instance()); });
 }
 
 }  // namespace lumora

@@ -1,4 +1,5 @@
 #include "cellmenu/cell_actions.h"
+#include "platform/hook_testing.h"
 #include "cellmenu/cell_menu.h"
 #include "cellmenu/tests/cellmenu_fixture.h"
 #include "editor/selection.h"
@@ -21,11 +22,11 @@ protected:
         CellMenuTest::SetUp();
         gModeAtUndo.clear();
         gChecks = 0;
-        gEditorHooks.recordUndoStep = [] {
+        SoleListener(gEditorHooks.recordUndoStep, [] {
             ++gUndoSteps;
             gModeAtUndo.push_back(gintLadderCells[gModeCellWatched]);
-        };
-        gEditorHooks.checkProgram = [] { ++gChecks; };
+        });
+        SoleListener(gEditorHooks.checkProgram, [] { ++gChecks; });
     }
     // Selects the coil of visible rung r as a click does.
     void ClickCoil(int r) {
@@ -43,7 +44,7 @@ class CellActionEditionTest : public CellMenuEditionTest {
 protected:
     void SetUp() override {
         CellMenuEditionTest::SetUp();
-        gEditorHooks.checkProgram = [] {};
+        SoleListener(gEditorHooks.checkProgram, [] {});
     }
 };
 
@@ -125,11 +126,11 @@ TEST_P(CoilModeCases, ModeAfterAnUndoStep) {
     ClickCoil(0);
     static int16_t markSeen;
     markSeen = -1;
-    gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+    SoleListener(gCellMenuHooks.menuChanged, [](CellMenuChange change) {
         if (change != CellMenuChange::Marks) return;  // the action's own mark, before the rebuild
         for (int i = 0; i < kCellMenuItems; ++i)
             if (gCellMenu.items[i].checked) markSeen = static_cast<int16_t>(i);
-    };
+    });
     CellMenuItemClick(c.item);
     EXPECT_EQ(CellAt(0, 9), c.mode);
     EXPECT_THAT(gModeAtUndo, ElementsAre(before));
@@ -245,9 +246,9 @@ TEST_F(CellActionTest, RetentiveIndexOutsideTheSubMenuChangesNoMode) {
     ASSERT_TRUE(gCellMenu.items[10].checked);
     static bool item10;
     item10 = true;
-    gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+    SoleListener(gCellMenuHooks.menuChanged, [](CellMenuChange change) {
         if (change == CellMenuChange::Marks) item10 = gCellMenu.items[10].checked;
-    };
+    });
     mnuEditSetRetNonRet_Click(2);
     EXPECT_EQ(CellAt(0, 9), kCoilContactor);
     EXPECT_EQ(gUndoSteps, 0);
@@ -298,10 +299,10 @@ TEST_P(CellActionEditionTest, OutputModeMarksOnlyInTheTelvikBuild) {
     BuildCellMenu();
     static bool anyMark;
     anyMark = false;
-    gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+    SoleListener(gCellMenuHooks.menuChanged, [](CellMenuChange change) {
         if (change == CellMenuChange::Marks)
             for (const auto& item : gCellMenu.items) anyMark = anyMark || item.checked;
-    };
+    });
     CellMenuItemClick(2);
     EXPECT_EQ(CellAt(0, 9), kCoilSet);
     EXPECT_EQ(anyMark, telvik());

@@ -1,4 +1,5 @@
 #include "cellmenu/cell_menu.h"
+#include "platform/hook_testing.h"
 #include "cellmenu/tests/cellmenu_fixture.h"
 #include "editor/selection.h"
 
@@ -174,7 +175,7 @@ TEST_F(CellMenuTest, ACellOutsideTheGridStillGetsItsCaptions) {
 TEST_F(CellMenuTest, BuildAndHideTellTheWindows) {
     static std::vector<CellMenuChange> calls;
     calls.clear();
-    gCellMenuHooks.menuChanged = [](CellMenuChange change) { calls.push_back(change); };
+    SoleListener(gCellMenuHooks.menuChanged, [](CellMenuChange change) { calls.push_back(change); });
     BuildForContact(0, 0);
     HideCellMenu();
     EXPECT_THAT(calls, ElementsAre(CellMenuChange::Build, CellMenuChange::Hide));

@@ -1,6 +1,7 @@
 // The number bar's line form of the cell menu and the right-button pop-up, through the
 // editor's hooks as the ladder window calls them: the menu state stays the cell menu's own.
 #include "cellmenu/cell_menu.h"
+#include "platform/hook_testing.h"
 #include "cellmenu/tests/cellmenu_fixture.h"
 #include "editor/mouse_edit.h"
 #include "editor/selection.h"
@@ -20,10 +21,10 @@ protected:
     void SetUp() override {
         CellMenuTest::SetUp();
         gPopups = gBuilds = 0;
-        gEditorHooks.showEditMenu = [] { ++gPopups; };
-        gCellMenuHooks.menuChanged = [](CellMenuChange change) {
+        SoleListener(gEditorHooks.showEditMenu, [] { ++gPopups; });
+        SoleListener(gCellMenuHooks.menuChanged, [](CellMenuChange change) {
             if (change == CellMenuChange::Build) ++gBuilds;
-        };
+        });
     }
 };
 

@@ -2,6 +2,7 @@
 // views computed as the ladder window computes them, once also painted with QPainter into
 // cell-sized images (offscreen), as the window paints them.
 #include "editor/cell_drawing.h"
+#include "platform/hook_testing.h"
 #include "editor/editor_state.h"
 #include "editor/view_refresh.h"
 #include "editions/series.h"
@@ -70,8 +71,8 @@ void BM_RefreshLadderView_Computed(benchmark::State& state) {
     FullProgram();
     ResetEditorState();
     gEditorHooks = EditorHooks{};
-    gEditorHooks.recordUndoStep = [] {};
-    gEditorHooks.paintCell = &ComputeOnly;
+    SoleListener(gEditorHooks.recordUndoStep, [] {});
+    SoleListener(gEditorHooks.paintCell, &ComputeOnly);
     int16_t top = 0;
     for (auto _ : state) {
         gintTopRung = top;
@@ -85,8 +86,8 @@ void BM_RefreshLadderView_Painted(benchmark::State& state) {
     FullProgram();
     ResetEditorState();
     gEditorHooks = EditorHooks{};
-    gEditorHooks.recordUndoStep = [] {};
-    gEditorHooks.paintCell = &Paint;
+    SoleListener(gEditorHooks.recordUndoStep, [] {});
+    SoleListener(gEditorHooks.paintCell, &Paint);
     QImage canvas(97, 49, QImage::Format_ARGB32_Premultiplied);
     gCanvas = &canvas;
     int16_t top = 0;

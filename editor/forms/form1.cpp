@@ -290,18 +290,15 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 
 Form1::~Form1() {
     if (gForm1 == this) gForm1 = nullptr;
-    if (gEditorHooks.paintCell) {
-        gEditorHooks.paintCell = nullptr;
-        gEditorHooks.headersChanged = nullptr;
-        gEditorHooks.captionsChanged = nullptr;
-        gEditorHooks.focusCell = nullptr;
-        gEditorHooks.scrollChanged = nullptr;
-        gEditorHooks.restartScrollTimer = nullptr;
-        gEditorHooks.setHelpTopic = nullptr;
-    }
+    // The window's hook listeners go with it (hooks_).
 }
 
 Form1* Form1::Instance() { return gForm1; }
+
+void Form1::SetNumberBarEnabled(bool enabled) {
+    for (NumberButton* b : Command2)
+        if (b) b->setEnabled(enabled);
+}
 
 void Form1::Build() {
     const QFont labelFont("Times New Roman", 10, QFont::Bold);
@@ -508,27 +505,15 @@ void Form1::Load() {
         for (auto* l : lblOPElement) l->setFont(small);
     }
     intMarkedRung = -1;
-    gEditorHooks.paintCell = [](int kind, int slot) {
-        if (gForm1) gForm1->PaintCell(kind, slot);
-    };
-    gEditorHooks.headersChanged = [] {
-        if (gForm1) gForm1->PaintHeaders();
-    };
-    gEditorHooks.captionsChanged = [] {
-        if (gForm1) gForm1->PaintCaptions();
-    };
-    gEditorHooks.focusCell = [](int kind, int slot) {
-        if (gForm1) gForm1->FocusCell(kind, slot);
-    };
-    gEditorHooks.scrollChanged = [] {
-        if (gForm1) gForm1->SyncScrollBar();
-    };
-    gEditorHooks.restartScrollTimer = [] {
-        if (gForm1) gForm1->tmrScroller->start();
-    };
-    gEditorHooks.setHelpTopic = [](int topic) {
-        if (gForm1) gForm1->setProperty("HelpContextID", topic);
-    };
+    hooks_.clear();
+    constexpr int order = HookOrder::Editor;
+    hooks_ += gEditorHooks.paintCell.Add(order, [this](int kind, int slot) { PaintCell(kind, slot); });
+    hooks_ += gEditorHooks.headersChanged.Add(order, [this] { PaintHeaders(); });
+    hooks_ += gEditorHooks.captionsChanged.Add(order, [this] { PaintCaptions(); });
+    hooks_ += gEditorHooks.focusCell.Add(order, [this](int kind, int slot) { FocusCell(kind, slot); });
+    hooks_ += gEditorHooks.scrollChanged.Add(order, [this] { SyncScrollBar(); });
+    hooks_ += gEditorHooks.restartScrollTimer.Add(order, [this] { tmrScroller->start(); });
+    hooks_ += gEditorHooks.setHelpTopic.Add(order, [this](int topic) { setProperty("HelpContextID", topic); });
     gintSelectedColumn = kSelNone;
     gintTopRung = 0;
     SyncScrollBar();

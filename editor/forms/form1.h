@@ -4,6 +4,8 @@
 // message is handed to the core, which edits the program and says what to repaint.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -96,6 +98,8 @@ public:
     // A program file opened: disable the cells until BlinkTimer enables them again.
     void SetCellAreaEnabled(bool enabled);
     void StartBlinkTimer();
+    // Every rung-number button of the number bar on or off (the run commands follow it).
+    void SetNumberBarEnabled(bool enabled);
     // A drop on the window or any of its controls (they pass drops to the window): the first
     // file of the list is opened; a drop without a file list does nothing.
     void HandleDrop(const QMimeData* data);
@@ -138,6 +142,7 @@ private:
     void LayoutScrollBars();
     // The cell area with the number bar and the vertical bar: the widest the window gets.
     int ContentWidth() const;
+    HookConnections hooks_;  // the editor's hooks to this window, removed with it
 };
 
 // Key codes and shift state of the system from a Qt key event.

@@ -1,5 +1,7 @@
 #include "editor/forms/form2.h"
 
+#include "model/device_models.h"
+
 #include "editions/series.h"
 #include "editor/comments.h"
 #include "editor/forms/form1.h"
@@ -194,15 +196,25 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     lblNote->setGeometry(0, 462, 220, 0);
     lblNote->hide();
     resize(260, 520);
-    gEditorHooks.paletteChanged = [] {
-        if (gForm2) gForm2->Repaint();
-    };
+    hooks_ += gEditorHooks.paletteChanged.Add(HookOrder::Editor, [this] { Repaint(); });
+    hooks_ += gDeviceModelHooks.showDeviceModel.Add(HookOrder::Editor,
+                                                    [this](const DeviceModelState& state) { ShowDeviceModel(state); });
+    ShowDeviceModel(gDeviceModelState);
+}
+
+void Form2::ShowModulePictures() { lumora::ShowModulePictures(); }
+
+void Form2::ShowDeviceModel(const DeviceModelState& state) {
+    // The categories the model has; a disabled button is greyed by the toolbar.
+    if (QAction* a = Button("Analog Functions")) a->setEnabled(state.analogFunctions);
+    if (QAction* a = Button("Text Display")) a->setEnabled(state.textDisplay);
+    if (QAction* a = Button("Z Keys")) a->setEnabled(state.zKeys);
+    if (state.setHelpTopic30) setProperty("HelpContextID", 30);
 }
 
 Form2::~Form2() {
     if (gForm2 == this) {
         gForm2 = nullptr;
-        gEditorHooks.paletteChanged = nullptr;
     }
 }
 

@@ -3,6 +3,8 @@
 // relay page bar, "Cancel Selection" and the note. It shows the core's PaletteView.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -28,6 +30,10 @@ public:
     void Load();
     // Presses "Inputs" and runs its click.
     void OpenToolBar();
+    // The category buttons and help topic of a device model.
+    void ShowDeviceModel(const struct DeviceModelState& state);
+    // The model dialog's OK: the pictures of the fitted extension modules, by the module flags.
+    void ShowModulePictures();
     // Expand (true) or collapse (false) the palette.
     void ShowDetails(bool expand);
     // Shows the core's palette view.
@@ -58,6 +64,7 @@ private:
     QActionGroup* group_ = nullptr;
     QAction* toggle_ = nullptr;
     bool expanded_ = true;
+    HookConnections hooks_;
 };
 
 }  // namespace lumora

@@ -14,6 +14,7 @@
 #include "shell/edit_commands.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/registry.h"
+#include "platform/commands.h"
 #include "shell/program_files.h"
 #include "strings/string_table.h"
 
@@ -97,49 +98,72 @@ void RegisterEditorWindows() {
         palette->Load();
         return AddChild(main, palette);
     };
-    auto previousAfter = children.afterStartup;
-    children.afterStartup = [previousAfter](frmMain& main) {
-        if (previousAfter) previousAfter(main);
+    // Installed once for the program; registering again replaces the first listeners.
+    static HookConnections installed;
+    installed.clear();
+    installed += children.afterStartup.Add(ChildWindowFactories::kStartupSelectAndOpenPalette, [](frmMain&) {
         SelectFirstContact();
         if (Form2::Instance()) Form2::Instance()->OpenToolBar();
-    };
-
-    SetCommandHandler("mnuEditCut", [] { PerformCutCopy(true, EditCommandsInLineForm()); });
-    SetCommandHandler("mnuEditCopy", [] { PerformCutCopy(false, EditCommandsInLineForm()); });
-    SetCommandHandler("mnuEditPaste", [] { PerformPaste(EditCommandsInLineForm()); });
-    SetCommandHandler("mnuEditFind", [] {
-        try {
-            frmFind::ShowFind(frmMain::Instance());
-        } catch (...) {
-        }
     });
-    SetCommandHandler("CloseFind", [] { frmFind::CloseFind(); });
-    SetCommandHandler("RefreshLadderView", [] {
+
+    SetCommandHandler(Command::mnuEditCut, [] { PerformCutCopy(true, EditCommandsInLineForm()); });
+    SetCommandHandler(Command::mnuEditCopy, [] { PerformCutCopy(false, EditCommandsInLineForm()); });
+    SetCommandHandler(Command::mnuEditPaste, [] { PerformPaste(EditCommandsInLineForm()); });
+    SetCommandHandler(Command::mnuEditFind, [] { frmFind::ShowFind(frmMain::Instance()); });
+    SetCommandHandler(Command::CloseFind, [] { frmFind::CloseFind(); });
+    SetCommandHandler(Command::RefreshLadderView, [] {
         if (frmMain* main = frmMain::Instance()) gintDrawingNotation = static_cast<int16_t>(main->ViewMode());
         RefreshLadderView(0);
     });
+    // The number bar follows the run commands (off while a simulation runs).
+    SetCommandHandler(Command::NumberBarEnable, [] {
+        if (Form1* f = Form1::Instance()) f->SetNumberBarEnabled(true);
+    });
+    SetCommandHandler(Command::NumberBarDisable, [] {
+        if (Form1* f = Form1::Instance()) f->SetNumberBarEnabled(false);
+    });
+    // The model dialog's OK: these steps in the ladder window and palette, in the dialog's order.
+    SetCommandHandler(Command::RememberSelectedCell, [] { RememberSelectedCell(); });
+    SetCommandHandler(Command::ShowModulePictures, [] {
+        if (Form2* palette = Form2::Instance()) palette->ShowModulePictures();
+    });
+    // The current category again, then the palette on its inputs with the base module chosen
+    // (every module picture white but the chosen one).
+    SetCommandHandler(Command::PaletteShowInputs, [] {
+        Form2* palette = Form2::Instance();
+        if (!palette) return;
+        ShowPaletteAfterModelChange();
+        palette->OpenToolBar();
+        ChoosePaletteModule(0);
+    });
+    // Last of them: the number bar cleared and the remembered cell selected again.
+    SetCommandHandler(Command::ReselectRememberedCell, [] {
+        Diselect_NumberBar();
+        ReselectRememberedCell();
+    });
 
-    gEditorHooks.setClipboardText = [](const std::string& text) {
+    constexpr int order = HookOrder::Editor;
+    installed += gEditorHooks.setClipboardText.Add(order, [](const std::string& text) {
         Desktop().ClearClipboard();
         Desktop().SetClipboardText(text);
-    };
-    gEditorHooks.clipboardText = [] { return Desktop().ClipboardText(); };
-    gEditorHooks.openDroppedProgram = [](const std::string& path) {
+    });
+    installed += gEditorHooks.clipboardText.Add(order, [] { return Desktop().ClipboardText(); });
+    installed += gEditorHooks.openDroppedProgram.Add(order, [](const std::string& path) {
         gstrPendingFile = path;
         gblnOpenPending = true;
         OpenProgramFile();
-    };
+    });
     // The cell menu (cellmenu) owns the items and the line captions; the ladder window only
     // shows the Edit menu as its pop-up.
-    gEditorHooks.showEditMenu = [] {
+    installed += gEditorHooks.showEditMenu.Add(order, [] {
         if (frmMain* main = frmMain::Instance()) main->mnuEdit->popup(QCursor::pos());
-    };
+    });
 
-    gShellHooks.refreshLadderWithCheck = [] { RefreshLadderView(-1); };
-    gShellHooks.setCellAreaEnabled = [](bool enabled) {
+    installed += gShellHooks.refreshLadderWithCheck.Add(order, [] { RefreshLadderView(-1); });
+    installed += gShellHooks.setCellAreaEnabled.Add(order, [](bool enabled) {
         if (Form1* f = Form1::Instance()) f->SetCellAreaEnabled(enabled);
-    };
-    gShellHooks.afterOpen = [] {
+    });
+    installed += gShellHooks.afterOpen.Add(order, [] {
         ChoosePaletteModule(0);
         if (Form2::Instance()) ShowPaletteCategory(gintPaletteCategory);
         Diselect_NumberBar();
@@ -147,8 +171,8 @@ void RegisterEditorWindows() {
         RefreshLadderView(-1);
         SelectFirstContact();
         if (Form1* f = Form1::Instance()) f->StartBlinkTimer();
-    };
-    gShellHooks.afterNew = [] {
+    });
+    installed += gShellHooks.afterNew.Add(ShellHooks::kAfterNewLadderAndPalette, [] {
         ChoosePaletteModule(0);
         if (Form2* palette = Form2::Instance()) {
             palette->show();
@@ -157,21 +181,21 @@ void RegisterEditorWindows() {
         SetTopRung(0);
         RefreshLadderView(-1);
         SelectFirstContact();
-    };
-    gShellHooks.afterReset = [] { Diselect_NumberBar(); };
+    });
+    installed += gShellHooks.afterReset.Add(order, [] { Diselect_NumberBar(); });
 
-    gEditCommandHooks.beforeUndoRedo = [] {
+    installed += gEditCommandHooks.beforeUndoRedo.Add(order, [] {
         RememberSelectedCell();
         gPressedBeforeUndo = GetPressedPaletteButton();
         DrawSelectedCell();
-    };
-    gEditCommandHooks.afterUndoRedo = [](int cell) {
+    });
+    installed += gEditCommandHooks.afterUndoRedo.Add(order, [](int cell) {
         RefreshLadderView(-1);
         GoToCell(cell);
         PressPaletteButton(gPressedBeforeUndo);
         Diselect_NumberBar();
         ReselectRememberedCell();
-    };
+    });
 }
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 // Clipboard text from anywhere pasted into a rung and into an element: never a write outside
 // the grid, and a text that is refused changes nothing.
 #include "editions/series.h"
+#include "platform/hook_testing.h"
 #include "editor/clipboard_text.h"
 #include "editor/editor_state.h"
 #include "model/program_model.h"
@@ -26,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FakePump pump;
     static bool ready = [] {
         SetMessageService(&quiet);
-        gEditorHooks.recordUndoStep = [] {};
-        gEditorHooks.checkProgram = [] {};
+        SoleListener(gEditorHooks.recordUndoStep, [] {});
+        SoleListener(gEditorHooks.checkProgram, [] {});
         return true;
     }();
     (void)ready;

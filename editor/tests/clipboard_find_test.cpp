@@ -1,4 +1,5 @@
 #include "editor/clipboard_text.h"
+#include "platform/hook_testing.h"
 #include "editor/drop.h"
 #include "editor/find.h"
 #include "editor/selection.h"
@@ -21,8 +22,8 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         gClipboard.clear();
-        gEditorHooks.setClipboardText = [](const std::string& t) { gClipboard = t; };
-        gEditorHooks.clipboardText = [] { return gClipboard; };
+        SoleListener(gEditorHooks.setClipboardText, [](const std::string& t) { gClipboard = t; });
+        SoleListener(gEditorHooks.clipboardText, [] { return gClipboard; });
     }
 };
 
@@ -161,8 +162,8 @@ TEST_F(ClipboardTest, InvalidTextsAreRefusedWhole) {
     };
     for (const auto& c : cases) {
         testing::FreshEditor();
-        gEditorHooks.setClipboardText = [](const std::string& t) { gClipboard = t; };
-        gEditorHooks.clipboardText = [] { return gClipboard; };
+        SoleListener(gEditorHooks.setClipboardText, [](const std::string& t) { gClipboard = t; });
+        SoleListener(gEditorHooks.clipboardText, [] { return gClipboard; });
         boxes.clear();
         PutContact(3, 0, kKindInputI, 2);
         NumberButtonMouseUp(3, false, true);
@@ -289,7 +290,7 @@ TEST_P(EditorEditionTest, FindKnowsHourMetersOnlyInTheTelvikBuild) {
 TEST_P(EditorEditionTest, DroppedFileNames) {
     static std::string opened;
     opened.clear();
-    gEditorHooks.openDroppedProgram = [](const std::string& p) { opened = p; };
+    SoleListener(gEditorHooks.openDroppedProgram, [](const std::string& p) { opened = p; });
     struct Case { const char* name; bool telvik, mardun; } cases[] = {
         {"/tmp/plant.lx4", true, false}, {"/tmp/plant.lx3", true, true}, {"/tmp/plant.lx2", true, true},
         {"/tmp/PLANT.LX4", false, false}, {"/tmp/plantlx4", false, false}, {"x", false, false}};

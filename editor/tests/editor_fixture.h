@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editions/series.h"
+#include "platform/hook_testing.h"
 #include "editor/editor_state.h"
 #include "editor/palette.h"
 #include "model/program_model.h"
@@ -23,7 +24,7 @@ inline void FreshEditor() {
     gblnRunMode = false;
     gEditorHooks = EditorHooks{};
     InstallEditorServices();
-    gEditorHooks.recordUndoStep = [] { ++gUndoSteps; };
+    SoleListener(gEditorHooks.recordUndoStep, [] { ++gUndoSteps; });
     gUndoSteps = 0;
     gintPalettePage = 0;
     gbytPressedPaletteButton = 0;

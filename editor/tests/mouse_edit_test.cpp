@@ -1,4 +1,5 @@
 #include "editor/mouse_edit.h"
+#include "platform/hook_testing.h"
 
 #include "editor/palette.h"
 #include "editor/selection.h"
@@ -104,10 +105,10 @@ TEST_F(EditorTest, DuringASimulationPressesOnlySelect) {
 
 TEST_F(EditorTest, ARightPressWithAChoiceSelectsWithoutPlacing) {
     static bool popped = false, linkItemOff = false;
-    gEditorHooks.popupCellMenu = [](bool disable) {
+    SoleListener(gEditorHooks.popupCellMenu, [](bool disable) {
         popped = true;
         linkItemOff = disable;
-    };
+    });
     ShowPaletteCategory(0);
     ChoosePaletteRow(0);
     ContactMouseDown(3, MouseButton::Right, kMidX, kMidY, W, H);

@@ -1,4 +1,5 @@
 #include "editor/captions.h"
+#include "platform/hook_testing.h"
 #include "editor/cell_drawing.h"
 #include "editor/comments.h"
 #include "editor/palette.h"
@@ -121,11 +122,11 @@ TEST_F(EditorTest, RefreshWritesNumberCaptionsAndCommentBoxesWithoutStoringThem)
     int stored = 0;
     static int* counter;
     counter = &stored;
-    gEditorHooks.headersChanged = [] {
+    SoleListener(gEditorHooks.headersChanged, [] {
         // What a box change handler sees while the refresh fills it.
         RungCommentBoxChanged(0, "typed over");
         ++*counter;
-    };
+    });
     SetTopRung(240);
     EXPECT_EQ(gLadderView.numberCaption[0], "241");
     EXPECT_EQ(gLadderView.numberCaption[9], "250");

@@ -1,4 +1,5 @@
 #include "editor/selection.h"
+#include "platform/hook_testing.h"
 
 #include "editor/cell_drawing.h"
 #include "editor/view_refresh.h"
@@ -180,7 +181,7 @@ TEST_F(EditorTest, ARightClickOnAnUnpressedNumberMarksNothing) {
     bool popped = false;
     static bool* flag;
     flag = &popped;
-    gEditorHooks.popupCellMenu = [](bool) { *flag = true; };
+    SoleListener(gEditorHooks.popupCellMenu, [](bool) { *flag = true; });
     NumberButtonMouseUp(4, true, false);
     EXPECT_EQ(intMarkedRung, -1);
     EXPECT_FALSE(popped);

@@ -1,5 +1,6 @@
 // Identification, information, compatibility and the communication-settings registers.
 #include "link/device_identity.h"
+#include "platform/hook_testing.h"
 #include "link/device_requests.h"
 #include "link/tests/link_fixture.h"
 #include "model/program_model.h"
@@ -13,13 +14,13 @@ TEST_F(LinkTest, DeviceToPcAdoptsTheDeviceModel) {
     h->OpenSerial();
     static int applied = 0;
     applied = 0;
-    gProgramModelHooks.applyDeviceModel = [] { ++applied; };
+    SoleListener(gProgramModelHooks.applyDeviceModel, [] { ++applied; });
     h->device.modelCode = 0x33;
     h->device.modelName = "RB-KM10X ";
     gintModel = 0;
     gbytAdoptDeviceModel = 1;
     EXPECT_TRUE(IdentifyDeviceModel());
-    gProgramModelHooks.applyDeviceModel = nullptr;
+    gProgramModelHooks.applyDeviceModel.Clear();
     EXPECT_EQ(gintModel, 3);
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(gbytAdoptDeviceModel, 0);
@@ -126,8 +127,8 @@ TEST_F(LinkTest, CompatibilityAsksAboutSavingAndStopsTheDevice) {
     h->OpenSerial();
     h->device.compatibility = {100, 5, 1, 2};
     static bool yes = true, stopped = true;
-    gIdentityHooks.dstConfirm = [] { return yes; };
-    gIdentityHooks.dstDeviceStopQuery = [] { return stopped; };
+    SoleListener(gIdentityHooks.dstConfirm, [] { return yes; });
+    SoleListener(gIdentityHooks.dstDeviceStopQuery, [] { return stopped; });
     EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
     stopped = false;
     EXPECT_EQ(CheckFirmwareCompatibility(7), 1);

@@ -1,6 +1,7 @@
 // Port readiness: the settings dialog when no link is chosen, the COM port trial, the USB
 // cable, and port 1000.
 #include "link/port_ready.h"
+#include "platform/hook_testing.h"
 #include "link/tests/link_fixture.h"
 
 namespace lumora::testing {
@@ -26,7 +27,7 @@ TEST_F(LinkTest, NoLinkChosenAndTheDialogCancelled) {
     gintPortSelection = 0;
     static int shown = 0;
     shown = 0;
-    gLinkHooks.showCommPortSettings = [] { ++shown; };
+    SoleListener(gLinkHooks.showCommPortSettings, [] { ++shown; });
     EXPECT_FALSE(MakePortReady());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(gintPortSelection, 0);

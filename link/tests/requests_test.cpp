@@ -1,5 +1,6 @@
 // Every request frame byte for byte, and the fields taken from the replies.
 #include <functional>
+#include "platform/hook_testing.h"
 
 #include "link/device_identity.h"
 #include "link/device_requests.h"
@@ -104,7 +105,7 @@ TEST_F(LinkTest, DateAndTimeBlocksAreReadAndFormatted) {
     SetShortDatePatternSource([] { return std::optional<std::string>("yyyy-MM-dd"); });
     EXPECT_NE(ReadDeviceDateTime(5).find("2024"), std::string::npos);
     SetShortDatePatternSource(nullptr);
-    gRequestHooks.formatLongTime = [](const std::string&) { return std::string("9:05:30 AM"); };
+    SoleListener(gRequestHooks.formatLongTime, [](const std::string&) { return std::string("9:05:30 AM"); });
     EXPECT_EQ(ReadDeviceDateTime(6), "9:05:30 AM");
     gRequestHooks = RequestHooks{};
     h->device.AddFault({Fault::Silence, 3});
@@ -116,8 +117,8 @@ TEST_F(LinkTest, ClockReadHandsTheReplyToTheDialog) {
     h->device.clock = {31, 12, 2024, 23, 59, 58};
     static std::vector<uint8_t> seen;
     static int offset = 0;
-    gRequestHooks.setClockSettings = [](const std::vector<uint8_t>& reply, int at) { seen = reply; offset = at; };
-    gRequestHooks.setDstSettings = [](const std::vector<uint8_t>&) { return 0; };
+    SoleListener(gRequestHooks.setClockSettings, [](const std::vector<uint8_t>& reply, int at) { seen = reply; offset = at; });
+    SoleListener(gRequestHooks.setDstSettings, [](const std::vector<uint8_t>&) { return 0; });
     EXPECT_TRUE(ReadClockRegisters());
     EXPECT_EQ(offset, 4);
     EXPECT_EQ(seen[4], 31);

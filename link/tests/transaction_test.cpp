@@ -1,6 +1,7 @@
 // The transaction: tries, pauses, time-outs on the fake clock, CheckReply codes, the page
 // rule, the 0xE4 answer, probe mode, and the faults of the emulator on both transports.
 #include "link/device_requests.h"
+#include "platform/hook_testing.h"
 #include "link/tests/link_fixture.h"
 
 namespace lumora::testing {
@@ -215,7 +216,7 @@ TEST_F(LinkTest, UserAbortEndsWithoutAMessage) {
     h->device.AddFault({Fault::Silence, -1});
     static bool closed = false;
     closed = false;
-    gLinkHooks.closeCommErrorDialog = [] { closed = true; };
+    SoleListener(gLinkHooks.closeCommErrorDialog, [] { closed = true; });
     h->pump.onPump = [](FakePump& pump, void*) {
         if (pump.MonotonicMicros() > 2'000'000) gintCommAbort[0] = -1;
     };
@@ -313,7 +314,7 @@ TEST_F(LinkTest, ProbeLastStepShowsTheDialogOnSerialAndTheWarningOnEthernet) {
     gbytProbeStep = 2;
     static int dialogs = 0;
     dialogs = 0;
-    gLinkHooks.showCommErrorDialog = [] { ++dialogs; };
+    SoleListener(gLinkHooks.showCommErrorDialog, [] { ++dialogs; });
     h->device.AddFault({Fault::Silence, -1});
     Bytes request = TimeRead(), reply;
     EXPECT_FALSE(ModbusTransaction(request, reply, 80));
@@ -419,9 +420,9 @@ TEST_F(LinkTest, ConnectEndsOnRefusalAndOnATimeout) {
     h->tcp.outcome = FakeTcpClient::ConnectOutcome::Succeed;
     static int started = 0, finished = 0, disconnected = 0;
     started = finished = disconnected = 0;
-    gLinkHooks.connectStarted = [] { ++started; };
-    gLinkHooks.connectFinished = [] { ++finished; };
-    gLinkHooks.ethernetDisconnected = [] { ++disconnected; };
+    SoleListener(gLinkHooks.connectStarted, [] { ++started; });
+    SoleListener(gLinkHooks.connectFinished, [] { ++finished; });
+    SoleListener(gLinkHooks.ethernetDisconnected, [] { ++disconnected; });
     EXPECT_TRUE(Connect());
     EXPECT_TRUE(gblnEthernetConnected);
     EXPECT_EQ(started, 1);

@@ -1,4 +1,5 @@
 #include "model/device_models.h"
+#include "platform/hook_testing.h"
 
 #include "model/program_model.h"
 #include "model/tests/edition_fixture.h"
@@ -16,11 +17,11 @@ protected:
     }
     void SetUp() override {
         EditionTest::SetUp();
-        gDeviceModelHooks.showDeviceModel = &Record;
+        SoleListener(gDeviceModelHooks.showDeviceModel, &Record);
         calls = 0;
     }
     void TearDown() override {
-        gDeviceModelHooks.showDeviceModel = nullptr;
+        gDeviceModelHooks.showDeviceModel.Clear();
         EditionTest::TearDown();
     }
     static inline DeviceModelState last;

@@ -1,4 +1,5 @@
 #include "model/program_model.h"
+#include "platform/hook_testing.h"
 #include "model/run_state.h"
 #include "model/tests/edition_fixture.h"
 
@@ -78,8 +79,8 @@ TEST_P(ProgramModelTest, NewProgramKeepsModelFileAndSetsEditionDefaults) {
 TEST_P(ProgramModelTest, HooksRunAtTheEndOfEachOperation) {
     static int newCalls, applyCalls;
     newCalls = applyCalls = 0;
-    gProgramModelHooks.afterNewProgram = [] { ++newCalls; };
-    gProgramModelHooks.applyDeviceModel = [] { ++applyCalls; };
+    SoleListener(gProgramModelHooks.afterNewProgram, [] { ++newCalls; });
+    SoleListener(gProgramModelHooks.applyDeviceModel, [] { ++applyCalls; });
     NewProgram();
     ResetProgram();
     gProgramModelHooks = {};

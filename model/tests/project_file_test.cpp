@@ -1,4 +1,5 @@
 #include "model/project_file.h"
+#include "platform/hook_testing.h"
 
 #include "model/program_model.h"
 #include "model/tests/edition_fixture.h"
@@ -402,7 +403,7 @@ TEST_P(ProjectFileTest, ReadsTheTelvikLayoutInTheTelvikBuild) {
     int applied = 0;
     static int* appliedCount;
     appliedCount = &applied;
-    gProgramModelHooks.applyDeviceModel = [] { ++*appliedCount; };
+    SoleListener(gProgramModelHooks.applyDeviceModel, [] { ++*appliedCount; });
     const fs::path file = kData / "telvik.lx4";
     if (!telvik()) {
         // The Mardun build knows no newer layout: refused before anything is read.

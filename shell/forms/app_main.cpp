@@ -94,7 +94,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         main->ArrangeChildWindows();
         if (main->Form1) main->Form1->show();
         main->ArrangeChildWindows();
-        if (children.afterStartup) children.afterStartup(*main);
+        children.afterStartup(*main);
     } catch (const std::exception& e) {
         // Any start-up error is shown; the windows created so far close and the program ends.
         MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");

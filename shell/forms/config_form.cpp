@@ -125,15 +125,15 @@ void config_form::keyPressEvent(QKeyEvent* event) {
 
 void config_form::Command1_Click() {
     try {
-        RunCommandHandler("RememberSelectedCell");
+        RunCommand(Command::RememberSelectedCell);
         int row = gd1->currentRow();
         if (row < 1) row = 1;
         TakeModelChoice(row, {Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked()});
-        RunCommandHandler("ShowModulePictures");  // palette pictures of the fitted modules
+        RunCommand(Command::ShowModulePictures);  // palette pictures of the fitted modules
         if (gShellHooks.checkProgram) gShellHooks.checkProgram();
-        RunCommandHandler("PaletteShowInputs");  // the palette's category again, then "Inputs"
+        RunCommand(Command::PaletteShowInputs);  // the palette's category again, then "Inputs"
         ApplyDeviceModel();
-        RunCommandHandler("ReselectRememberedCell");
+        RunCommand(Command::ReselectRememberedCell);
         if (frmMain* main = frmMain::Instance()) main->ShowDeviceScreenItem(ModelHasDisplay(gintModel));
         accept();
     } catch (...) {

@@ -152,10 +152,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // Design size 9300 x 8025 twips (Mardun 8850 x 8025), opened maximised.
     resize((IsMardun() ? 8850 : 9300) / 15, 8025 / 15);
     setProperty("HelpContextID", 10);
-    gShellHooks.setCaption = &CaptionHook;
-    gDeviceModelHooks.showDeviceModel = &ShowDeviceModelHook;
-    gProgramModelHooks.applyDeviceModel = &ApplyDeviceModel;
-    gEditCommandHooks.setUndoRedoEnabled = &UndoRedoHook;
+    hooks_ += gShellHooks.setCaption.Add(HookOrder::Shell, &CaptionHook);
+    hooks_ += gDeviceModelHooks.showDeviceModel.Add(HookOrder::Shell, &ShowDeviceModelHook);
+    hooks_ += gProgramModelHooks.applyDeviceModel.Add(HookOrder::Shell, &ApplyDeviceModel);
+    hooks_ += gEditCommandHooks.setUndoRedoEnabled.Add(HookOrder::Shell, &UndoRedoHook);
     InstallEditCommandHooks();
     SetDialogOwner(this);
     for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
@@ -166,11 +166,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 frmMain::~frmMain() {
     if (gMain == this) {
         gMain = nullptr;
-        gShellHooks.setCaption = nullptr;
-        gDeviceModelHooks.showDeviceModel = nullptr;
-        gEditCommandHooks.setUndoRedoEnabled = nullptr;
         SetDialogOwner(nullptr);
     }
+    // The commands this window handled go with it.
+    for (Command c : owned_) SetCommandHandler(c, CommandHandler{});
 }
 
 QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut) {
@@ -181,24 +180,58 @@ QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequ
     return action;
 }
 
+namespace {
+
+// An action's command: its control name, or for a control array "name_index".
+std::optional<std::pair<Command, int>> CommandOfAction(const QAction* action) {
+    const std::string name = action->objectName().toStdString();
+    if (auto c = CommandFromName(name)) return std::make_pair(*c, 0);
+    const auto bar = name.rfind('_');
+    if (bar == std::string::npos) return std::nullopt;
+    bool ok = false;
+    const int index = QString::fromStdString(name.substr(bar + 1)).toInt(&ok);
+    if (!ok) return std::nullopt;
+    if (auto c = CommandFromName(name.substr(0, bar))) return std::make_pair(*c, index);
+    return std::nullopt;
+}
+
+void ShowNotBuilt() {
+    MsgBox("This command is not available in this version of the program.", MsgButtons::Ok, MsgIcon::Information,
+           "Lumora");
+}
+
+}  // namespace
+
+void frmMain::Own(Command command, CommandHandler handler) {
+    SetCommandHandler(command, std::move(handler));
+    owned_.push_back(command);
+}
+
 void frmMain::Connect(QAction* action, void (frmMain::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] {
-        // Unexpected errors are caught where a handler starts and shown to the user.
-        try {
-            (this->*handler)();
-        } catch (const std::exception& e) {
-            MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
-        }
+    const auto command = CommandOfAction(action);
+    if (!command) throw std::logic_error("no command for " + action->objectName().toStdString());
+    Own(command->first, [this, handler](int) { (this->*handler)(); });
+    Delegate(action);
+}
+
+void frmMain::Delegate(QAction* action) {
+    const auto command = CommandOfAction(action);
+    if (!command) throw std::logic_error("no command for " + action->objectName().toStdString());
+    connect(action, &QAction::triggered, this, [this, c = *command] { RunMenuCommand(c.first, c.second); });
+}
+
+void frmMain::RunMenuCommand(Command command, int index) {
+    // Unexpected errors are caught where a handler starts and shown to the user.
+    RunGuarded([&] {
+        if (!RunCommand(command, index)) ShowNotBuilt();
     });
 }
 
-void frmMain::RunOrNothing(const QString& name) {
-    try {
-        RunCommandHandler(name);
-    } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
-    }
+void frmMain::RunUserStep(Command step, int index) {
+    if (!RunCommand(step, index)) ShowNotBuilt();
 }
+
+void frmMain::RunStep(Command step, int index) { RunCommand(step, index); }
 
 void frmMain::BuildMenus() {
     QMenuBar* bar = menuBar();
@@ -213,10 +246,7 @@ void frmMain::BuildMenus() {
         if (name) s->setObjectName(name);
         return s;
     };
-    auto delegate = [this](QAction* a) {
-        const QString name = a->objectName();
-        connect(a, &QAction::triggered, this, [this, name] { RunOrNothing(name); });
-    };
+    auto delegate = [this](QAction* a) { Delegate(a); };
 
     mnuFile = menu(nullptr, "mnuFile", 101);
     mnuFileNew = Item(mnuFile, "mnuFileNew", 102, QKeySequence("Ctrl+N"));
@@ -246,7 +276,7 @@ void frmMain::BuildMenus() {
     // The footer mode sets and clears its tick itself: the click's own toggle is taken back.
     connect(mnuEditPrintFooter, &QAction::triggered, this, [this] {
         mnuEditPrintFooter->setChecked(!mnuEditPrintFooter->isChecked());
-        RunOrNothing("mnuEditPrintFooter");
+        RunMenuCommand(Command::mnuEditPrintFooter);
     });
     Connect(mnuFileSend, &frmMain::mnuFileSend_Click);
     Connect(mnuFileUpdateFirware, &frmMain::mnuFileUpdateFirware_Click);
@@ -296,8 +326,11 @@ void frmMain::BuildMenus() {
         a->setProperty("Index", i);
         a->setCheckable(true);
         mnuViewEditModeMode[i] = a;
-        connect(a, &QAction::triggered, this, [this, i] { mnuViewEditModeMode_Click(i); });
+        Delegate(a);
     }
+    Own(Command::mnuViewEditModeMode, [this](int i) {
+        if (i >= 0 && i < 3) mnuViewEditModeMode_Click(i);
+    });
     separator(mnuView);
     mnuViewParameters = Item(mnuView, "mnuViewParameters", 154);
     mnuViewParameters->setCheckable(true);
@@ -309,7 +342,11 @@ void frmMain::BuildMenus() {
     Connect(mnuViewErrors, &frmMain::mnuViewErrors_Click);
     Connect(mnuViewFuncSelector, &frmMain::mnuViewFuncSelector_Click);
     Connect(mnuViewTextDisplay, &frmMain::mnuViewTextDisplay_Click);
-    Connect(mnuViewParameters, &frmMain::mnuViewParameters_Click);
+    // The tick belongs to the Parameters window: the click's own toggle is taken back first.
+    connect(mnuViewParameters, &QAction::triggered, this, [this] {
+        mnuViewParameters->setChecked(!mnuViewParameters->isChecked());
+        RunMenuCommand(Command::mnuViewParameters);
+    });
     delegate(mnuViewComments);
     Connect(mnuViewToolbar, &frmMain::mnuViewToolbar_Click);
 
@@ -351,8 +388,12 @@ void frmMain::BuildMenus() {
     delegate(mnuOptionCommPort);
     Connect(mnuOptionUSBDrv, &frmMain::mnuOptionUSBDrv_Click);
     delegate(mnuOptionDevSim);
-    connect(mnuEnglish, &QAction::triggered, this, [this] { mnuLanguageItem_Click(mnuEnglish, kLanguageEnglish); });
-    connect(mnuSpanish, &QAction::triggered, this, [this] { mnuLanguageItem_Click(mnuSpanish, kLanguageSpanish); });
+    Own(Command::mnuEnglish, [this](int) { mnuLanguageItem_Click(mnuEnglish, kLanguageEnglish); });
+    Own(Command::mnuSpanish, [this](int) { mnuLanguageItem_Click(mnuSpanish, kLanguageSpanish); });
+    // Portuguese and Polish are in the table but not in this build's menu (always hidden).
+    Own(Command::mnuPortugese, [this](int) { mnuLanguageItem_Click(mnuPortugese, kLanguagePortuguese); });
+    Own(Command::mnuPolish, [this](int) { mnuLanguageItem_Click(mnuPolish, kLanguagePolish); });
+    for (QAction* a : {mnuEnglish, mnuSpanish, mnuPortugese, mnuPolish}) Delegate(a);
 
     mnuAnalog = menu(nullptr, "mnuAnalog", 343);
     mnuAnalogScalingConfig = Item(mnuAnalog, "mnuAnalogScalingConfig", 4321);
@@ -540,7 +581,7 @@ void frmMain::SetRunCommandsEnabled(bool e) {
         a->setEnabled(e);
     for (QAction* a : {mnuOptionCommPort, mnuOptionDevSim, mnuOptionUSBDrv}) a->setEnabled(e);
     // The ladder window's number bar follows unless the footer editing mode is on.
-    if (!mnuEditPrintFooter->isChecked()) RunOrNothing(e ? "NumberBarEnable" : "NumberBarDisable");
+    if (!mnuEditPrintFooter->isChecked()) RunStep(e ? Command::NumberBarEnable : Command::NumberBarDisable);
 }
 
 void frmMain::SetClipboardCommandsEnabled(bool enabled) {
@@ -659,7 +700,8 @@ void frmMain::ToolbarButtonMenuClick(const QString& key) {
                                                     {"Parameters", "mnuPrintParameters"},
                                                     {"Comments", "mnuPrintComments"}};
     const QString name = commands.value(key);
-    if (!name.isEmpty()) RunOrNothing(name);
+    if (name.isEmpty()) return;
+    if (auto command = CommandFromName(name.toStdString())) RunMenuCommand(*command);
 }
 
 void frmMain::ToggleChild(QAction* item, QWidget* window) {
@@ -682,7 +724,7 @@ void frmMain::mnuFileSend_Click() {
 
 void frmMain::mnuFileUpdateFirware_Click() {
     const std::string text = TryLoadText(4286).value_or("Do you want to update the firmware of your PELION?");
-    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes) RunOrNothing("frmUpdateFirmware");
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes) RunUserStep(Command::frmUpdateFirmware);
 }
 
 void frmMain::mnuFileExit_Click() { close(); }
@@ -700,15 +742,11 @@ void frmMain::mnuViewErrors_Click() {
         QWidget* ladder = FrameOf(Form1);
         ladder->resize(ladder->width(), ladder->height() + listHeight);
     }
-    RunOrNothing("mnuViewErrors");
 }
 
 void frmMain::mnuViewFuncSelector_Click() {
     // The action has toggled its tick already.
-    if (!Form2) {
-        RunOrNothing("mnuViewFuncSelector");
-        return;
-    }
+    if (!Form2) return;  // the tick alone changes when the palette is not built
     QWidget* palette = FrameOf(Form2);
     if (!mnuViewFuncSelector->isChecked()) {
         palette->hide();
@@ -726,28 +764,21 @@ void frmMain::mnuViewFuncSelector_Click() {
 void frmMain::mnuViewTextDisplay_Click() {
     // The item ticks itself only while a simulation runs.
     if (!mnuViewTextDisplay->isChecked()) {
-        RunOrNothing("HideDeviceScreen");
+        RunStep(Command::HideDeviceScreen);
         return;
     }
     if (!gblnRunMode) {
         mnuViewTextDisplay->setChecked(false);
         return;
     }
-    RunOrNothing("ShowDeviceScreen");
+    RunUserStep(Command::ShowDeviceScreen);
 }
 
 void frmMain::mnuViewEditModeMode_Click(int index) {
     for (QAction* a : mnuViewEditModeMode) a->setChecked(false);
     mnuViewEditModeMode[index]->setChecked(true);
-    RunOrNothing("RefreshLadderView");
+    RunStep(Command::RefreshLadderView);
     SaveViewModeTick();
-}
-
-void frmMain::mnuViewParameters_Click() {
-    // The tick belongs to the Parameters window (set while it is open): the click's own toggle
-    // is taken back, so that the window's command sees the tick as it was.
-    mnuViewParameters->setChecked(!mnuViewParameters->isChecked());
-    RunOrNothing("mnuViewParameters");
 }
 
 void frmMain::mnuViewToolbar_Click() {
@@ -775,17 +806,17 @@ void frmMain::mnuConfigModel_Click() {
 }
 
 void frmMain::mnuSimulateWithPC_Click() {
-    RunOrNothing("CloseFind");
+    RunStep(Command::CloseFind);
     UpdateUndoRedoCommands(false);
     SetRunCommandsEnabled(false);
-    RunOrNothing("mnuSimulateWithPC");  // SimulateWithPC runs until the run ends
+    RunUserStep(Command::SimulateWithPC);  // the run goes on until it ends
     UpdateUndoRedoCommands(true);
     SetRunCommandsEnabled(true);
 }
 
 void frmMain::mnuSimulateWithPLC_Click() {
-    RunOrNothing("CloseFind");
-    RunOrNothing("mnuSimulateWithPLC");
+    RunStep(Command::CloseFind);
+    RunUserStep(Command::SimulateWithDevice);
 }
 
 void frmMain::mnuSimulationEnd_Click() {
@@ -850,7 +881,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     CloseHooks hooks;
-    hooks.endSimulation = [] { RunCommandHandler("mnuSimulationEnd"); };
+    hooks.endSimulation = [] { RunCommand(Command::EndSimulation); };
     bool cancel = true;
     try {
         cancel = MainWindowQueryUnload(hooks);

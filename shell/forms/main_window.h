@@ -4,6 +4,11 @@
 // toolbar button is a QAction named "toolbarMain_" + its key ("toolbarMain_New").
 #pragma once
 
+#include "platform/commands.h"
+#include "platform/hook.h"
+
+#include <vector>
+
 #include "shell/startup.h"
 
 #include <QMainWindow>
@@ -100,6 +105,10 @@ public:
     // F1: the help topic of the highlighted menu command, of its menu, else the window's (10).
     int HelpTopicFor(const QMenu* menu) const;
 
+    // Runs a menu or toolbar command with the usual guard; a command whose subsystem is not
+    // built says so.
+    void RunMenuCommand(Command command, int index = 0);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,8 +118,18 @@ private:
     void BuildToolbar();
     void BuildStatusBar();
     QAction* Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut = {});
+    // The main window's own command: `handler` becomes the handler of the action's command and
+    // the action runs that command.
     void Connect(QAction* action, void (frmMain::*handler)());
-    void RunOrNothing(const QString& name);
+    void Own(Command command, CommandHandler handler);
+    // An action that runs its command (owned by this window or another).
+    void Delegate(QAction* action);
+    // A step that completes a command the user gave; when its window is not built the user is
+    // told so. RunStep without the box for steps whose absence changes nothing.
+    void RunUserStep(Command step, int index = 0);
+    void RunStep(Command step, int index = 0);
+    std::vector<Command> owned_;  // handlers this window set, removed with it
+    HookConnections hooks_;
     void ToggleChild(QAction* item, QWidget* window);
     void UpdateClock();
 
@@ -128,7 +147,6 @@ private:
     void mnuViewFuncSelector_Click();
     void mnuViewTextDisplay_Click();
     void mnuViewEditModeMode_Click(int index);
-    void mnuViewParameters_Click();
     void mnuViewToolbar_Click();
     void mnuConfigModel_Click();
     void mnuSimulateWithPC_Click();

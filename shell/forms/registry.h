@@ -1,10 +1,11 @@
 // Where later subsystems plug into the main window without editing it: the factories of the
 // child windows (ladder window, palette, error list) that start-up loads when they exist, and
-// the handlers of main-window commands whose windows live in other subsystems. A command
-// without a handler is present, captioned and enabled as designed, and does nothing.
+// the steps at the end of start-up. Commands go through the typed registry of
+// platform/commands.h.
 #pragma once
 
-#include <QString>
+#include "platform/commands.h"
+#include "platform/hook.h"
 
 #include <functional>
 
@@ -20,25 +21,15 @@ struct ChildWindowFactories {
     std::function<QWidget*(frmMain&)> ladderWindow;
     std::function<QWidget*(frmMain&)> palette;
     std::function<QWidget*(frmMain&)> errorList;
-    // Form1.SelectCell of the first contact cell and Form2.OpenToolBar at the end of start-up.
-    std::function<void(frmMain&)> afterStartup;
+    // The end of start-up, once the windows are laid out, in this order: the ladder window is
+    // made the active one, then Form1.SelectCell of the first contact cell and
+    // Form2.OpenToolBar, then the error list takes its size and the ladder window is made
+    // active again (the palette's docking moved the focus).
+    Hook<void(frmMain&)> afterStartup;
+    static constexpr int kStartupActivateLadder = 10;
+    static constexpr int kStartupSelectAndOpenPalette = 20;
+    static constexpr int kStartupErrorListSize = 30;
 };
 ChildWindowFactories& ChildWindows();
-
-// The handler of a command by its control name ("mnuTransferProg"); empty when none.
-//
-// Besides the menu items' names, the main window asks for these steps of other windows:
-//   "frmUpdateFirmware"        File > Update Firmware after the user answered Yes
-//   "CloseFind"                With PC / With Device close the Find window first
-//   "RefreshLadderView"        View > Edit Mode redraws the ladder (no new check)
-//   "ShowDeviceScreen", "HideDeviceScreen"   View > Device Screen
-//   "NumberBarEnable", "NumberBarDisable"    SetRunCommandsEnabled, unless the footer mode is on
-//   "RememberSelectedCell", "ShowModulePictures", "PaletteShowInputs", "ReselectRememberedCell"
-//                              the model dialog's OK steps in the ladder window and palette
-//   "mnuSimulationEnd"         closing while a simulation runs and the user ends it
-// Menu items whose own handler does the whole command (File > New, Open, Save...) never ask.
-void SetCommandHandler(const QString& controlName, std::function<void()> handler);
-bool RunCommandHandler(const QString& controlName);  // false when none is installed
-bool HasCommandHandler(const QString& controlName);
 
 }  // namespace lumora

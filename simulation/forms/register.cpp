@@ -60,11 +60,6 @@ void ErrorListHidden() {
     if (frmMain* main = frmMain::Instance()) main->mnuViewErrors->setChecked(false);
 }
 
-// File > New shows the list with its View item ticked, after the ladder window's and palette's
-// own steps.
-void (*gPreviousAfterNew)() = nullptr;
-std::function<void(frmMain&)> gPreviousAfterStartup;
-
 // Showing the list's frame makes it the active sub-window; the ladder window stays the active
 // one (its Edit commands and the focus on its cell).
 void KeepLadderActive(frmMain& main) {
@@ -80,8 +75,6 @@ void AfterNew() {
         main->mnuViewErrors->trigger();
         KeepLadderActive(*main);
     }
-    // The ladder window's and palette's own steps end with the focus on the first contact.
-    if (gPreviousAfterNew) gPreviousAfterNew();
 }
 
 }  // namespace
@@ -90,24 +83,22 @@ error_form* ErrorListWindow() { return gErrorList.data(); }
 
 void RegisterSimulationWindows() {
     // The editor installs the palette marks of the check; the list's repaint is this window's.
-    gCheckerHooks.errorListChanged = &ErrorListChanged;
-    gShellHooks.checkProgram = [] { CheckProgram(); };
-    if (gShellHooks.afterNew != &AfterNew) {
-        gPreviousAfterNew = gShellHooks.afterNew;
-        gShellHooks.afterNew = &AfterNew;
-    }
-    // After the palette has docked at the end of start-up.
-    static bool chained = false;
-    if (!chained) {
-        chained = true;
-        gPreviousAfterStartup = ChildWindows().afterStartup;
-        ChildWindows().afterStartup = [](frmMain& main) {
-            KeepLadderActive(main);
-            if (gPreviousAfterStartup) gPreviousAfterStartup(main);
-            if (gErrorList) gErrorList->Form_Resize();
-            KeepLadderActive(main);
-        };
-    }
+    // Installed once for the program; registering again replaces the first listeners.
+    static HookConnections installed;
+    installed.clear();
+    installed += gCheckerHooks.errorListChanged.Add(HookOrder::Checker, &ErrorListChanged);
+    installed += gShellHooks.checkProgram.Add(HookOrder::Checker, [] { CheckProgram(); });
+    // File > New shows the list with its View item ticked before the ladder window's and
+    // palette's own steps, which end with the focus on the first contact.
+    installed += gShellHooks.afterNew.Add(ShellHooks::kAfterNewErrorList, &AfterNew);
+    // Around the palette's docking at the end of start-up: the ladder window stays the active one
+    // and the list takes its size.
+    auto& children = ChildWindows();
+    installed += children.afterStartup.Add(ChildWindowFactories::kStartupActivateLadder, &KeepLadderActive);
+    installed += children.afterStartup.Add(ChildWindowFactories::kStartupErrorListSize, [](frmMain& main) {
+        if (gErrorList) gErrorList->Form_Resize();
+        KeepLadderActive(main);
+    });
     ChildWindows().errorList = [](frmMain& main) -> QWidget* {
         // The compiler's table dump goes to the program folder.
         gstrCompilerDumpFolder = gstrProgramFolder;

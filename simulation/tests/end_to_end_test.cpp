@@ -1,6 +1,7 @@
 // A small program with a timer, a counter and a time switch, written to a project file, read
 // back, checked, compiled and run for simulated minutes on the fake clock.
 #include "model/project_file.h"
+#include "platform/hook_testing.h"
 #include "simulation/tests/sim_fixture.h"
 
 #include <gmock/gmock.h>
@@ -47,7 +48,7 @@ TEST(EndToEnd, TimerCounterAndTimeSwitchOverSimulatedMinutes) {
     CheckProgram();
     ASSERT_TRUE(gErrorRows.empty()) << gErrorRows[0].description;
     gClockPump = &env.pump;
-    gSimulationHooks.localTime = FollowFakeClock;
+    SoleListener(gSimulationHooks.localTime, FollowFakeClock);
     ASSERT_TRUE(env.Prepare());
 
     std::vector<std::pair<int, int>> q1, q2, q3;  // (run-time ms, new state)

@@ -1,4 +1,5 @@
 #include "model/tests/edition_fixture.h"
+#include "platform/hook_testing.h"
 #include "simulation/tests/sim_fixture.h"
 
 namespace lumora::testing {
@@ -179,10 +180,10 @@ TEST_P(ScanTest, DeviceScreenHookDecidesTheResult) {
     ASSERT_TRUE(env->Prepare());
     static int lamps = 0;
     lamps = 0;
-    gSimulationHooks.showSimulatedOutputs = [] { ++lamps; };
-    gSimulationHooks.evaluateSoftTextScreen = [] { return false; };
+    SoleListener(gSimulationHooks.showSimulatedOutputs, [] { ++lamps; });
+    SoleListener(gSimulationHooks.evaluateSoftTextScreen, [] { return false; });
     EXPECT_EQ(PcScan(0), kScanFailed);
-    gSimulationHooks.evaluateSoftTextScreen = [] { return true; };
+    SoleListener(gSimulationHooks.evaluateSoftTextScreen, [] { return true; });
     EXPECT_EQ(PcScan(0), kScanDone);
     EXPECT_EQ(lamps, 2);
     EXPECT_TRUE(env->responder.shown().empty());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editions/series.h"
+#include "platform/hook_testing.h"
 #include "model/tests/edition_fixture.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
@@ -62,7 +63,7 @@ struct SimEnvironment {
         gintExtModules[0] = gintExtModules[1] = gintExtModules[2] = 0;
         gErrorRows.clear();
         gSimulationHooks = SimulationHooks{};
-        gSimulationHooks.localTime = [] { return clock; };
+        SoleListener(gSimulationHooks.localTime, [] { return clock; });
         clock = {1, 12, 0};
         for (auto& v : gintPanelInputs) v = 0;
         for (auto& v : gintAnalogInputs) v = 0;

@@ -174,13 +174,13 @@ private slots:
         QCOMPARE(intMarkedRung, int16_t(0));
         QVERIFY(Find<QPushButton>(form1, "Command2_0")->isChecked());
         for (int c = 0; c < 3; ++c) QCOMPARE(CellBackColour(kSelContact, c), kSelectionColour);
-        QVERIFY(RunCommandHandler("mnuEditCut"));
+        QVERIFY(RunCommand(Command::mnuEditCut));
         QCOMPARE(Cell(0, 0), int16_t(73));
         QCOMPARE(Cell(0, 1), int16_t(212));  // rung 2 moved up
         QCOMPARE(Cell(0, 10), int16_t(128));
         QTest::mouseClick(Find<QPushButton>(form1, "Command2_2"), Qt::LeftButton);
         QCOMPARE(intMarkedRung, int16_t(2));
-        QVERIFY(RunCommandHandler("mnuEditPaste"));
+        QVERIFY(RunCommand(Command::mnuEditPaste));
         for (int c = 0; c < 12; ++c) QCOMPARE(Cell(2, c), rung1[c]);
         QVERIFY(!Find<QPushButton>(form1, "Command2_2")->isChecked());  // released after the paste
         PerformUndo();
