@@ -301,7 +301,10 @@ void CellKeyDown(int key, int shift) {
         if (shift == kShiftMask) DeleteRung();
         else DeleteCoil();
     } else if (key == kKeyInsert && shift == kShiftMask) {
+        // The redraw paints every cell in its normal colour: the selected one is marked again.
+        RememberSelectedCell();
         InsertRung();
+        ReselectRememberedCell();
     } else if (key == kKeyF4) {
         OpenElementProperties();
     }
