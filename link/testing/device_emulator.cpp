@@ -99,6 +99,8 @@ std::vector<uint8_t> DeviceEmulator::AnswerMaker(const std::vector<uint8_t>& r) 
         case 13:
             return Finish({u, 100, 0, 13, status, 0});
         case 14:
+            // The Mardun probe: one marker byte, echoed by a device whose firmware suits.
+            if (r.size() >= 9 && r[5] == 1) return Finish({u, 100, phase, 14, 0, 1, compatibilityEcho});
             return Finish({u, 100, phase, 14, 0, 4, compatibility[0], compatibility[1], compatibility[2],
                            compatibility[3]});
         default:

@@ -62,6 +62,7 @@ public:
     uint8_t modelCode = 0x31;
     std::string modelName = "RB-KM10  ";
     std::array<uint8_t, 4> compatibility{1, 0, 1, 0};  // reply bytes 6..9 of the compatibility query
+    uint8_t compatibilityEcho = 0xA5;  // reply byte 6 to the Mardun build's compatibility probe
     std::array<uint8_t, 3> date{31, 12, 24};
     std::array<uint8_t, 3> time{9, 5, 30};
     uint8_t mode = 3;
