@@ -1,0 +1,159 @@
+#include "simpanel/simulator_image.h"
+
+#include "editions/series.h"
+#include "model/file_lock.h"
+#include "model/program_model.h"
+#include "model/undo.h"
+#include "model/used_flags.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lumora {
+
+namespace {
+
+// The simulator's layout (the Mardun record).
+const ImageLayout& SimulatorLayout() { return ImageLayoutOf(Edition::Mardun); }
+
+// Counter flags the simulator knows: used, locked, retentive.
+constexpr uint8_t kCounterSimulatorFlags = 0x07;
+// Analog flags the simulator knows: used, locked, reference compare (bit 3).
+constexpr uint8_t kAnalogSimulatorFlags = 0x0F;
+
+void CopyEntries(const uint8_t* from, int fromBase, uint8_t* to, int toBase, int count, int size) {
+    std::memcpy(to + toBase, from + fromBase, static_cast<size_t>(count) * static_cast<size_t>(size));
+}
+
+}  // namespace
+
+uint8_t ToSimulatorTimerMode(uint8_t mode) {
+    if (mode < 4) return mode;
+    if (mode == 4) return 5;
+    return static_cast<uint8_t>(mode - 1);
+}
+
+uint8_t FromSimulatorTimerMode(uint8_t mode) { return mode < 4 ? mode : static_cast<uint8_t>(mode + 1); }
+
+void ToSimulatorLayout(const ProgramImage& record, ProgramImage& out) {
+    std::memset(out.bytes, 0, sizeof(out.bytes));
+    if (IsMardun()) {
+        std::memcpy(out.bytes, record.bytes, kSimulatorAreaSize);
+        return;
+    }
+    const ImageLayout& t = ImageLayoutOf(Edition::Telvik);
+    const ImageLayout& s = SimulatorLayout();
+    std::memcpy(out.bytes, record.bytes, kImageLadderSize);
+    for (int i = 0; i < kTimerCount; ++i) {
+        const int from = t.timer + i * kTimerEntrySize, to = s.timer + i * kTimerEntrySize;
+        std::memcpy(out.bytes + to, record.bytes + from, kTimerEntrySize);
+        out.bytes[to + 2] = ToSimulatorTimerMode(record.bytes[from + 2]);
+    }
+    for (int i = 0; i < kCounterCount; ++i) {
+        const int from = t.counter + i * t.counterEntrySize, to = s.counter + i * s.counterEntrySize;
+        out.bytes[to] = record.bytes[from] & kCounterSimulatorFlags;
+        std::memcpy(out.bytes + to + 1, record.bytes + from + 1, 4);  // the preset
+    }
+    CopyEntries(record.bytes, t.clock, out.bytes, s.clock, kTimeSwitchCount, kClockEntrySize);
+    CopyEntries(record.bytes, t.analog, out.bytes, s.analog, kAnalogCount, kAnalogEntrySize);
+    for (int i = 0; i < kAnalogCount; ++i) out.bytes[s.analog + i * kAnalogEntrySize] &= kAnalogSimulatorFlags;
+    CopyEntries(record.bytes, t.compare, out.bytes, s.compare, kCompareCount, kCompareEntrySize);
+    CopyEntries(record.bytes, t.softText, out.bytes, s.softText, kSoftTextCount, kSoftTextCells);
+}
+
+void FromSimulatorLayout(const uint8_t* area, const ProgramImage& handedOver, ProgramImage& out) {
+    out = handedOver;
+    if (IsMardun()) {
+        std::memcpy(out.bytes, area, kSimulatorAreaSize);
+        return;
+    }
+    const ImageLayout& t = ImageLayoutOf(Edition::Telvik);
+    const ImageLayout& s = SimulatorLayout();
+    std::memcpy(out.bytes, area, kImageLadderSize);
+    for (int i = 0; i < kTimerCount; ++i) {
+        const int to = t.timer + i * kTimerEntrySize, from = s.timer + i * kTimerEntrySize;
+        const uint8_t before = handedOver.bytes[to + 2];
+        std::memcpy(out.bytes + to, area + from, kTimerEntrySize);
+        const uint8_t mode = area[from + 2];
+        // A mode the simulator left as it was handed over keeps its Telvik number (mode 4 too).
+        out.bytes[to + 2] = mode == ToSimulatorTimerMode(before) ? before : FromSimulatorTimerMode(mode);
+    }
+    for (int i = 0; i < kCounterCount; ++i) {
+        const int to = t.counter + i * t.counterEntrySize, from = s.counter + i * s.counterEntrySize;
+        out.bytes[to] = static_cast<uint8_t>((handedOver.bytes[to] & ~kCounterSimulatorFlags) |
+                                             (area[from] & kCounterSimulatorFlags));
+        std::memcpy(out.bytes + to + 1, area + from + 1, 4);
+    }
+    CopyEntries(area, s.clock, out.bytes, t.clock, kTimeSwitchCount, kClockEntrySize);
+    for (int i = 0; i < kAnalogCount; ++i) {
+        const int to = t.analog + i * kAnalogEntrySize, from = s.analog + i * kAnalogEntrySize;
+        std::memcpy(out.bytes + to, area + from, kAnalogEntrySize);
+        out.bytes[to] = static_cast<uint8_t>((handedOver.bytes[to] & ~kAnalogSimulatorFlags) |
+                                             (area[from] & kAnalogSimulatorFlags));
+    }
+    CopyEntries(area, s.compare, out.bytes, t.compare, kCompareCount, kCompareEntrySize);
+    CopyEntries(area, s.softText, out.bytes, t.softText, kSoftTextCount, kSoftTextCells);
+}
+
+void WriteSimulatorProgram(SimulatorHandOver& handOver) {
+    auto record = std::make_unique<ProgramImage>();
+    FillProgramImage(gProgram, *record, 0);
+    auto simulator = std::make_unique<ProgramImage>();
+    ToSimulatorLayout(*record, *simulator);
+    const std::string path = GetImageFileName(gstrProgramPath);
+    const uint8_t bits = ExtensionBitsOf(gProgram);
+    WriteSimulatorDataFile(path, *simulator, bits);
+    handOver.path = path;
+    handOver.record = std::move(record);
+    handOver.extensionBits = bits;
+}
+
+bool TakeSimulatorData(const uint8_t* data, size_t size, const SimulatorHandOver& handOver) {
+    const size_t needed = kDataFileHeaderSize + kSimulatorAreaSize;
+    if (data == nullptr || size < needed) {
+        throw ImageError("The simulator data file is too short (" + std::to_string(size) + " bytes, " +
+                         std::to_string(needed) + " needed).");
+    }
+    const uint8_t bits = data[kDataFileExtensionByte] & 0x07;
+    auto record = std::make_unique<ProgramImage>();
+    FromSimulatorLayout(data + kDataFileHeaderSize, *handOver.record, *record);
+    const size_t recordSize = static_cast<size_t>(ProgramImage::size());
+    if (bits == handOver.extensionBits && std::memcmp(record->bytes, handOver.record->bytes, recordSize) == 0)
+        return false;
+    // Checked whole on a scratch copy before the program is touched.
+    auto scratch = std::make_unique<ProgramModel>(gProgram);
+    TakeProgramImage(*record, 0, *scratch);
+    RecordUndoStep();
+    TakeProgramImage(*record, 0, gProgram);
+    gProgram.gintExtModules[0] = (bits & 1) ? 1 : 0;
+    gProgram.gintExtModules[1] = (bits & 2) ? 1 : 0;
+    gProgram.gintExtModules[2] = (bits & 4) ? 1 : 0;
+    UpdateBlockUsedFlags();
+    return true;
+}
+
+bool ReadSimulatorProgramBack(const SimulatorHandOver& handOver) {
+    const int fd = ::open(handOver.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        throw ImageError("Unable to read the simulator data file " + handOver.path + ": " + std::strerror(errno));
+    std::vector<uint8_t> bytes(kDataFileHeaderSize + kSimulatorAreaSize);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            throw ImageError("Unable to read the simulator data file " + handOver.path + ": " + std::strerror(error));
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return TakeSimulatorData(bytes.data(), got, handOver);
+}
+
+}  // namespace lumora
