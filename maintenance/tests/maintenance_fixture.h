@@ -1,0 +1,122 @@
+// The firmware update under test: a fake clock, a test responder, the bootloader emulator
+// behind the update window's fake serial port and a fake TCP client, the link's fake serial
+// port (for the port trial of Start) and the link settings of a 9600,N,8,1 serial link.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editions/series.h"
+#include "link/comm_settings.h"
+#include "link/device_identity.h"
+#include "link/modbus_link.h"
+#include "link/testing/device_emulator.h"
+#include "link/testing/fake_transport.h"
+#include "maintenance/bootloader_link.h"
+#include "maintenance/firmware_file.h"
+#include "maintenance/testing/boot_line.h"
+#include "maintenance/testing/bootloader_emulator.h"
+#include "model/file_lock.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+
+namespace lumora::testing {
+
+struct FirmwareHarness {
+    FakePump pump;
+    TestResponder responder;
+    BootloaderEmulator device;
+    FakeFirmwarePort comm1{device};
+    FakeBootTcp tcp{device};
+    DeviceEmulator linkDevice;
+    FakeSerialPort linkSerial{linkDevice};
+    std::filesystem::path folder;
+
+    FirmwareHarness() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("lumora-maint-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(folder);
+        gstrProgramFolder = folder.string();
+        InstallLinkTransports(&linkSerial, nullptr);
+        InstallTcpTransport(&tcp);
+        InstallFirmwareSerial(&comm1);
+        ResetLinkState();
+        ResetBootloaderLink();
+        gblnEthernet = false;
+        gintPortSelection = 3;
+        gbytModbusId = 1;
+        gstrBaudRate = "9600";
+        gstrParity = "None";
+        gstrStopBits = "1";
+        gblnFirmwareStop = false;
+        gblnDeviceAnswered = false;
+        gbytBootloaderKind = 1;
+        for (auto& b : gbytDeviceInfo) b = 0;
+        gstrFirmwareFileVersion.clear();
+        gbytFirmwareCompat = {};
+        SetTimeoutWarning(false);
+    }
+    ~FirmwareHarness() {
+        CloseFirmwarePort();
+        InstallFirmwareSerial(nullptr);
+        InstallLinkTransports(nullptr, nullptr);
+        ResetLinkState();
+        ResetBootloaderLink();
+        gblnEthernet = false;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void UseEthernet() {
+        gblnEthernet = true;
+        gintPortSelection = kPortEthernet;
+    }
+    // A firmware file in the scratch folder, read as the update window reads a pick.
+    std::string Pick(const std::vector<uint8_t>& bytes, const std::string& name = "fw.vrek") {
+        const std::string path = (folder / name).string();
+        WriteFile(path, bytes);
+        ReadFirmwareVersion(path);
+        ReadFirmwareDateTime(path);
+        EXPECT_TRUE(CheckFirmwareFileSupported(path));
+        EXPECT_TRUE(ExtractFirmwareImage(path));
+        return path;
+    }
+    int64_t NowMs() { return pump.MonotonicMicros() / 1000; }
+};
+
+class FirmwareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SelectEdition(Edition::Telvik);
+        h = std::make_unique<FirmwareHarness>();
+    }
+    void TearDown() override { h.reset(); }
+    std::unique_ptr<FirmwareHarness> h;
+};
+
+class FirmwareEditionTest : public ::testing::TestWithParam<Edition> {
+protected:
+    void SetUp() override {
+        SelectEdition(GetParam());
+        h = std::make_unique<FirmwareHarness>();
+    }
+    void TearDown() override {
+        h.reset();
+        SelectEdition(Edition::Telvik);
+    }
+    bool telvik() const { return GetParam() == Edition::Telvik; }
+    std::unique_ptr<FirmwareHarness> h;
+};
+
+inline std::string EditionLabel(const ::testing::TestParamInfo<Edition>& info) {
+    return info.param == Edition::Telvik ? "Telvik" : "Mardun";
+}
+
+}  // namespace lumora::testing
+
+#define INSTANTIATE_FIRMWARE_EDITIONS(Suite)                                                          \
+    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                     \
+                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
+                             ::lumora::testing::EditionLabel)
