@@ -1,10 +1,14 @@
 #include "model/project_file.h"
 
+#include "platform/durable_file.h"
+
 #include "editions/series.h"
 #include "model/cp1252.h"
 #include "platform/message_box.h"
 #include "strings/string_table.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <charconv>
@@ -30,6 +34,23 @@ constexpr std::string_view kVersionMardun = "1.1.21";
 // ---- Writing ----------------------------------------------------------------------------
 
 void AppendNumber(std::string& out, int value) {
+    // Most values are bytes and cell codes: " n " for 0..999 from a table built once.
+    static const auto kSmall = [] {
+        std::array<std::array<char, 6>, 1000> table{};
+        for (int v = 0; v < 1000; ++v) {
+            char* p = table[v].data() + 1;
+            p[0] = ' ';
+            char* end = std::to_chars(p + 1, p + 4, v).ptr;
+            *end++ = ' ';
+            table[v][0] = static_cast<char>(end - p);
+        }
+        return table;
+    }();
+    if (value >= 0 && value < 1000) {
+        const auto& entry = kSmall[static_cast<size_t>(value)];
+        out.append(entry.data() + 1, static_cast<size_t>(entry[0]));
+        return;
+    }
     char digits[16];
     digits[0] = ' ';
     char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, value).ptr;
@@ -47,7 +68,11 @@ void AppendRow(std::string& out, const Row& row, int columns) {
 
 // 1252 bytes of a text item with every line break (CR LF, lone CR, lone LF) as one byte.
 void AppendText(std::string& out, const std::string& text, char lineBreak) {
-    const std::string bytes = Utf8ToCp1252(text);
+    // ASCII is its own 1252 form (most items, and every empty one).
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted;
+    if (!ascii) converted = Utf8ToCp1252(text);
+    const std::string& bytes = ascii ? text : converted;
     size_t run = 0;  // start of the bytes not yet copied
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -332,52 +357,13 @@ std::string ProgramFileText(const ProgramModel& m) {
 
 bool WriteProgramFile(const std::string& path) { return WriteProgramFile(path, gProgram); }
 
-bool WriteProgramFile(const std::string& path, const ProgramModel& model) {
-    namespace fs = std::filesystem;
-    const std::string text = ProgramFileText(model);
-    std::error_code ec;
-    fs::path temp;
-    auto fail = [&](std::error_code error) {
-        if (!temp.empty()) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-        }
-        std::string description = error.message();
-        if (description.empty()) description = "The file could not be written.";
-        MsgBox(description, MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
-        return false;
-    };
-
-    const fs::path target(path);
-    if (path.empty() || !target.has_filename()) return fail(std::make_error_code(std::errc::invalid_argument));
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // A fresh hidden file beside the target, created exclusively (never an existing file or link).
-    std::random_device random;
-    std::FILE* file = nullptr;
-    int openError = 0;
-    for (int attempt = 0; attempt < 8 && !file; ++attempt) {
-        const fs::path candidate =
-            folder / ("." + target.filename().string() + ".tmp" + std::to_string(random() & 0xFFFFFF));
-        errno = 0;
-        file = std::fopen(candidate.c_str(), "wbx");
-        openError = errno;
-        if (file) temp = candidate;
-        if (!file && openError != EEXIST) break;
-    }
-    if (!file) return fail(std::error_code(openError ? openError : EACCES, std::generic_category()));
-
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    int writeError = written ? 0 : errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && writeError == 0) writeError = errno;
-    if (!written || !closed) return fail(std::error_code(writeError ? writeError : EIO, std::generic_category()));
-    // The new file keeps the permissions of the one it replaces.
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
-    fs::rename(temp, target, ec);
-    if (ec) return fail(ec);
-    return true;
+bool WriteProgramFile(const std::string& path, const ProgramModel& model, Durability durability) {
+    const std::error_code error = WriteFileReplacing(path, ProgramFileText(model), durability);
+    if (!error) return true;
+    std::string description = error.message();
+    if (description.empty()) description = "The file could not be written.";
+    MsgBox(description, MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
+    return false;
 }
 
 bool ReadProgramText(std::string_view bytes, ProgramModel& m, bool takeStoredNameAndPath) {

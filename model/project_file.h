@@ -38,6 +38,7 @@
 #include <string_view>
 
 #include "model/program_model.h"
+#include "platform/durable_file.h"
 
 namespace lumora {
 
@@ -57,11 +58,12 @@ inline constexpr int kShortFileLineLimit = 693;  // files of more lines hold the
 // The text of the project file of a model in this build's layout.
 std::string ProgramFileText(const ProgramModel& model);
 
-// Writes the current program (or the given model) to path. On failure shows the error's text
-// (OK button, title "Lumora") and returns false; the file that stood at path is unchanged.
+// Writes the current program (or the given model) to path through the durable writer (synced
+// to the disk; undo snapshots take the fast form). On failure shows the error's text (OK
+// button, title "Lumora") and returns false; the file that stood at path is unchanged.
 // Neither touches gblnModified.
 bool WriteProgramFile(const std::string& path);
-bool WriteProgramFile(const std::string& path, const ProgramModel& model);
+bool WriteProgramFile(const std::string& path, const ProgramModel& model, Durability durability = Durability::Synced);
 
 // Reads the project file at path into the current program, all or nothing (see above).
 // On failure shows LoadText(4226) followed by the path (critical icon, application title)

@@ -127,7 +127,7 @@ std::string SnapshotFileName(const std::string& folder, int slot) {
 // ---- ClassUndoRedo -------------------------------------------------------------------------
 bool ClassUndoRedo::AddUndoAction(int16_t charPointer, int16_t bLine) {
     const int16_t slot = Next(UndoAction);
-    if (gstrUndoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrUndoDir, slot))) return false;
+    if (gstrUndoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrUndoDir, slot), gProgram, Durability::Fast)) return false;
     undo_[slot] = {charPointer, bLine};
     UndoAction = slot;
     if (!fromRedo_) ClearRedoActions();
@@ -136,7 +136,7 @@ bool ClassUndoRedo::AddUndoAction(int16_t charPointer, int16_t bLine) {
 
 bool ClassUndoRedo::AddRedoAction(int16_t charPointer, int16_t bLine) {
     const int16_t slot = Next(RedoAction);
-    if (gstrRedoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrRedoDir, slot))) return false;
+    if (gstrRedoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrRedoDir, slot), gProgram, Durability::Fast)) return false;
     redo_[slot] = {charPointer, bLine};
     RedoAction = slot;
     return true;

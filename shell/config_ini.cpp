@@ -1,5 +1,7 @@
 #include "shell/config_ini.h"
 
+#include "platform/durable_file.h"
+
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "model/file_lock.h"
@@ -335,27 +337,9 @@ std::string ConfigIniText() {
 bool WriteConfigIni() { return WriteConfigIni(ConfigIniPath()); }
 
 bool WriteConfigIni(const std::string& path) {
-    const std::string text = ConfigIniText();
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string temp = folder + "/.Config.ini.XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    auto fail = [&](int error) {
-        ShowError("Unable to write " + path + ": " + std::strerror(error));
+    if (const std::error_code error = WriteFileReplacing(path, ConfigIniText())) {
+        ShowError("Unable to write " + path + ": " + error.message());
         return false;
-    };
-    if (fd < 0) return fail(errno);
-    if (!WriteWhole(fd, text)) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(error);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return fail(error);
     }
     if (!gblnEthernet) gConfigIniHooks.applySerialSettings();
     return true;

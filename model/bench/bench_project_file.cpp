@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <random>
 #include <string>
 
@@ -40,9 +43,16 @@ void FillFullProgram() {
     gstrProgramName = "bench.lx4";
 }
 
+// The folder the files go to: LUMORA_BENCH_DIR when set (a folder on the disk under test),
+// else the system's temporary folder.
+fs::path BenchBase() {
+    if (const char* dir = std::getenv("LUMORA_BENCH_DIR"); dir && *dir) return dir;
+    return fs::temp_directory_path();
+}
+
 class Folder {
 public:
-    Folder() : path_(fs::temp_directory_path() / ("lumora-bench-" + std::to_string(std::random_device{}()))) {
+    Folder() : path_(BenchBase() / ("lumora-bench-" + std::to_string(std::random_device{}()))) {
         fs::create_directories(path_);
     }
     ~Folder() { fs::remove_all(path_); }
@@ -61,7 +71,44 @@ void BM_WriteProgramFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
 }
-BENCHMARK(BM_WriteProgramFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteProgramFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The yardstick of the durable save: the same bytes written to one file and synced, with a
+// bare loop (no temporary file, no rename, no folder sync).
+void BM_BareWriteAndSync(benchmark::State& state) {
+    FillFullProgram();
+    Folder folder;
+    const std::string path = folder.File("bare.lx4");
+    const std::string text = ProgramFileText(gProgram);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        if (done != text.size() || ::fsync(fd) != 0) state.SkipWithError("write failed");
+        ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_BareWriteAndSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// An undo snapshot: the same replacement without the syncs.
+void BM_WriteSnapshotFast(benchmark::State& state) {
+    FillFullProgram();
+    Folder folder;
+    const std::string path = folder.File("snapshot.lx4");
+    for (auto _ : state) {
+        if (!WriteProgramFile(path, gProgram, Durability::Fast)) state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_WriteSnapshotFast)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ReadProgramFile(benchmark::State& state) {
     FillFullProgram();

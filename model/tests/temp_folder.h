@@ -25,6 +25,15 @@ public:
 
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // How many entries the folder holds (hidden ones too).
+    int FileCount() const {
+        std::error_code ec;
+        int n = 0;
+        for (auto it = std::filesystem::directory_iterator(path_, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec))
+            ++n;
+        return n;
+    }
 
 private:
     std::string path_;

@@ -1,0 +1,111 @@
+// The ordered multicast hook and the typed command registry.
+#include "platform/commands.h"
+#include "platform/hook.h"
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumora {
+namespace {
+
+TEST(Hook, CallsListenersInOrderAndEqualOrdersAsAdded) {
+    Hook<void(int)> hook;
+    std::vector<std::string> calls;
+    HookConnections c;
+    c += hook.Add(20, [&](int v) { calls.push_back("b" + std::to_string(v)); });
+    c += hook.Add(10, [&](int v) { calls.push_back("a" + std::to_string(v)); });
+    c += hook.Add(20, [&](int v) { calls.push_back("c" + std::to_string(v)); });
+    hook(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "c1"}));
+}
+
+TEST(Hook, AConnectionRemovesItsListenerWhenDestroyed) {
+    Hook<void()> hook;
+    int calls = 0;
+    {
+        HookConnection c = hook.Add(0, [&] { ++calls; });
+        hook();
+        HookConnection moved = std::move(c);  // a moved connection keeps the listener
+        hook();
+    }
+    hook();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(hook.empty());
+}
+
+TEST(Hook, AListenerMayRemoveAnotherWhileTheHookRuns) {
+    Hook<void()> hook;
+    std::vector<int> calls;
+    HookConnection second;
+    HookConnection first = hook.Add(1, [&] {
+        calls.push_back(1);
+        second.reset();
+    });
+    second = hook.Add(2, [&] { calls.push_back(2); });
+    hook();
+    hook();
+    EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+}
+
+TEST(Hook, AQueryTakesTheFirstAnswerOrTheFallback) {
+    Hook<int(int)> hook;
+    EXPECT_EQ(hook.Ask(-1, 5), -1);
+    EXPECT_FALSE(hook.Ask(5).has_value());
+    HookConnection late = hook.Add(50, [](int v) { return v * 10; });
+    HookConnection early = hook.Add(5, [](int v) { return v + 1; });
+    EXPECT_EQ(hook.Ask(-1, 5), 6);
+    early.reset();
+    EXPECT_EQ(hook.Ask(5), 50);
+}
+
+TEST(Hook, AConnectionOutlivingItsHookIsHarmless) {
+    HookConnection c;
+    {
+        Hook<void()> hook;
+        c = hook.Add(0, [] {});
+    }
+    c.reset();  // nothing to remove any more
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(Commands, EveryIdentifierHasItsNameBothWays) {
+    ASSERT_EQ(static_cast<int>(AllCommands().size()), kCommandCount);
+    for (Command c : AllCommands()) {
+        ASSERT_FALSE(CommandName(c).empty());
+        EXPECT_EQ(CommandFromName(CommandName(c)), c) << CommandName(c);
+    }
+    EXPECT_EQ(CommandName(Command::mnuTransferProg), "mnuTransferProg");
+    EXPECT_EQ(KindOf(Command::mnuTransferProg), CommandKind::Menu);
+    EXPECT_EQ(KindOf(Command::CloseFind), CommandKind::Step);
+    EXPECT_FALSE(CommandFromName("mnuNoSuchCommand").has_value());
+}
+
+TEST(Commands, HandlersRunWithTheirIndexAndCanBeRemoved) {
+    EXPECT_FALSE(RunCommand(Command::mnuEditProperties, 3));
+    std::vector<int> seen;
+    SetCommandHandler(Command::mnuEditProperties, [&](int i) { seen.push_back(i); });
+    EXPECT_TRUE(HasCommandHandler(Command::mnuEditProperties));
+    EXPECT_TRUE(RunCommand(Command::mnuEditProperties, 3));
+    EXPECT_TRUE(RunCommand(Command::mnuEditProperties, 7));
+    EXPECT_EQ(seen, (std::vector<int>{3, 7}));
+    SetCommandHandler(Command::mnuEditProperties, CommandHandler{});
+    EXPECT_FALSE(HasCommandHandler(Command::mnuEditProperties));
+    EXPECT_FALSE(RunCommand(Command::mnuEditProperties, 3));
+}
+
+TEST(Commands, AnUnexpectedErrorIsShownOnceWithItsText) {
+    TestResponder boxes;
+    EXPECT_FALSE(RunGuarded([] { throw std::runtime_error("Disk not ready"); }));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Disk not ready");
+    EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(RunGuarded([] {}));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace lumora
