@@ -9,9 +9,11 @@
 #include "shell/config_ini.h"
 #include "shell/forms/main_window.h"
 #include "shell/forms/opening_form.h"
+#include "shell/forms/qt_translations.h"
 #include "shell/forms/registry.h"
 #include "shell/program_files.h"
 #include "shell/startup.h"
+#include "strings/string_table.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -72,9 +74,11 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         // A relative path is taken from the folder the program was started in.
         if (!path.empty()) path = FromQ(QFileInfo(ToQ(path)).absoluteFilePath());
         if (!StartupBeforeMainWindow(path, FromQ(QLocale().toString(0.5)))) return 1;
+        LoadQtTranslations(gintLanguageBase);  // the language of Config.ini
         main = new frmMain;
         gStarted = main;
         main->Load();
+        LoadQtTranslations(gintLanguageBase);  // the first-run language dialog may have chosen another
         main->showMaximized();
         main->LoadViewModeTick();
         if (options.showSplash)
