@@ -1,0 +1,165 @@
+// The whole program, as the two entry points register it: every command of the menus and
+// toolbar and every step one window asks of another has a handler, except the commands whose
+// subsystem is not built yet (and those have none, so the list stays true). And the palette
+// follows the device model: the model dialog's steps and the model's categories.
+#include "apps/register_windows.h"
+#include "editor/forms/form2.h"
+#include "editor/palette.h"
+#include "platform/commands.h"
+#include "shell/forms/config_form.h"
+#include "shell/forms/tests/shell_fixture.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <set>
+#include <vector>
+#include <string>
+
+using namespace lumora;
+using namespace lumora::testing;
+
+namespace {
+
+const std::set<std::string>& NotBuilt() {
+    static const std::set<std::string> names = {
+#define NOT_BUILT(id) #id,
+#include "apps/commands_not_built.inc"
+#undef NOT_BUILT
+    };
+    return names;
+}
+
+QWidget* Picture(int module) {
+    return Form2::Instance() ? Form2::Instance()->findChild<QWidget*>(QString("Picture5_%1").arg(module)) : nullptr;
+}
+
+// The model dialog: grid row, module boxes, OK.
+void ChooseModel(int row, std::vector<int> modules) {
+    WhenModal("config_form", [row, modules](QWidget* d) {
+        d->findChild<QTableWidget*>("gd1")->setCurrentCell(row, 0);
+        for (int m : modules) d->findChild<QCheckBox*>(QString("Check1_%1").arg(m))->setChecked(true);
+        d->findChild<QPushButton*>("Command1")->click();
+    });
+}
+
+bool CategoryEnabled(const char* key) {
+    QAction* a = Form2::Instance() ? Form2::Instance()->Button(key) : nullptr;
+    return a && a->isEnabled();
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterSubsystemWindows(); }
+
+    void everyCommandHasAHandlerButThoseNotBuilt_data() {
+        QTest::addColumn<bool>("mardun");
+        QTest::newRow("Telvik") << false;
+        QTest::newRow("Mardun") << true;
+    }
+    void everyCommandHasAHandlerButThoseNotBuilt() {
+        QFETCH(bool, mardun);
+        ShellRun run(mardun ? Edition::Mardun : Edition::Telvik);
+        run.WriteConfig(1, 0);
+        QCOMPARE(run.Start(), 0);
+        QStringList missing, stale;
+        for (Command c : AllCommands()) {
+            const std::string name(CommandName(c));
+            const bool listed = NotBuilt().count(name) != 0;
+            if (!listed && !HasCommandHandler(c)) missing << QString::fromStdString(name);
+            if (listed && HasCommandHandler(c)) stale << QString::fromStdString(name);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("no handler: " + missing.join(", ")));
+        QVERIFY2(stale.isEmpty(), qPrintable("built but still listed as not built: " + stale.join(", ")));
+        // Every name on the list is a command.
+        for (const std::string& name : NotBuilt()) QVERIFY2(CommandFromName(name).has_value(), name.c_str());
+        // Every menu item of the main window is a command (or a menu, a separator or a cell item).
+        for (QAction* a : run.main->findChildren<QAction*>()) {
+            const QString name = a->objectName();
+            if (!name.startsWith("mnu") || a->menu() || a->isSeparator() || name.endsWith("_item")) continue;
+            const QString base = name.contains('_') ? name.section('_', 0, 0) : name;
+            QVERIFY2(CommandFromName(base.toStdString()).has_value(), qPrintable(name));
+        }
+    }
+
+    void aCommandNotBuiltSaysSo() {
+        if (NotBuilt().empty()) QSKIP("every command is built");
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        run.Start();
+        std::optional<Command> command;
+        for (const std::string& name : NotBuilt())
+            if (auto c = CommandFromName(name); c && KindOf(*c) == CommandKind::Menu) command = c;
+        if (!command) QSKIP("no menu command is left unbuilt");
+        run.main->RunMenuCommand(*command);
+        QCOMPARE(run.responder.shown().size(), size_t(1));
+        QVERIFY(run.responder.lastText().find("not available") != std::string::npos);
+    }
+
+    void modelDialogShowsTheFittedModulesAndOpensThePaletteOnInputs() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        run.Start();
+        QVERIFY(Form2::Instance());
+        Form2::Instance()->ButtonClick("Timers");
+        QCOMPARE(int(gintPaletteCategory), 1);
+        QVERIFY(!Picture(1)->isVisible() && !Picture(2)->isVisible());
+        ChooseModel(2, {0, 2});  // RB-KM10 with modules A and C
+        run.Trigger("mnuConfigModel");
+        QCOMPARE(gintExtModules[0], int16_t(1));
+        QCOMPARE(gintExtModules[2], int16_t(1));
+        QCOMPARE(int(gintPaletteCategory), 0);  // back on Inputs
+        QVERIFY(Form2::Instance()->Button("Inputs")->isChecked());
+        QCOMPARE(int(gintPaletteModule), 0);    // the base unit chosen
+        QVERIFY(Picture(0)->isVisible());
+        QVERIFY(Picture(1)->isVisible());
+        QVERIFY(!Picture(2)->isVisible());
+        QVERIFY(Picture(3)->isVisible());
+    }
+
+    void aModelWithoutAnalogDisplayOrKeysDisablesThoseCategories() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        run.Start();
+        QVERIFY(CategoryEnabled("Analog Functions") && CategoryEnabled("Text Display") && CategoryEnabled("Z Keys"));
+        ChooseModel(4, {});  // RA-KM10X: no analog inputs, no display
+        run.Trigger("mnuConfigModel");
+        QCOMPARE(gintModel, int16_t(2));
+        QVERIFY(!CategoryEnabled("Analog Functions"));
+        QVERIFY(!CategoryEnabled("Text Display"));
+        QVERIFY(!CategoryEnabled("Z Keys"));
+        QVERIFY(CategoryEnabled("Timers"));
+        QCOMPARE(Form2::Instance()->property("HelpContextID").toInt(), 30);
+        ChooseModel(2, {});  // RB-KM10 has them all again
+        run.Trigger("mnuConfigModel");
+        QVERIFY(CategoryEnabled("Analog Functions") && CategoryEnabled("Text Display") && CategoryEnabled("Z Keys"));
+    }
+
+    void openingAFileOfSuchAModelDisablesThemToo() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        run.Start();
+        const std::string path = run.MakeProject("plain.lx4", 2);  // RA-KM10X
+        run.dialogs.Choose(path);
+        run.Trigger("mnuFileOpen");
+        QCOMPARE(gintModel, int16_t(2));
+        QVERIFY(!CategoryEnabled("Z Keys"));
+        QVERIFY(!CategoryEnabled("Text Display"));
+        QVERIFY(!CategoryEnabled("Analog Functions"));
+        // And at start-up from the command line.
+        QVERIFY(run.Close(true));
+        ShellRun again;
+        again.WriteConfig(1, 0);
+        const std::string other = again.MakeProject("plain.lx4", 2);
+        QCOMPARE(again.Start({other}), 0);
+        QVERIFY(!CategoryEnabled("Z Keys"));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_qtest.moc"
