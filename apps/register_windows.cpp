@@ -1,7 +1,9 @@
 #include "apps/register_windows.h"
 
+#include "blocks/forms/register.h"
 #include "cellmenu/forms/cell_menu_window.h"
 #include "editor/forms/register.h"
+#include "link/forms/register.h"
 #include "simulation/forms/register.h"
 
 namespace lumora {
@@ -9,7 +11,9 @@ namespace lumora {
 void RegisterSubsystemWindows() {
     RegisterEditorWindows();
     RegisterCellMenuWindows();
+    RegisterBlockWindows();
     RegisterSimulationWindows();
+    RegisterLinkWindows();
 }
 
 }  // namespace lumora

@@ -137,18 +137,18 @@ int64_t RoundHalfEven(double v) {
 
 int TimerModeCount() { return Series().timerModes; }
 
-const TimerModeInfo* TimerModeOfCode(int code) {
+const TimerModeInfo* TimerModeInfoOf(int code) {
     if (code < 0 || code >= TimerModeCount()) return nullptr;
     return IsMardun() ? &MardunModes()[code] : &kTelvikModes[code];
 }
 
 bool TimerModeHasTwoPresets(int code) {
-    const TimerModeInfo* m = TimerModeOfCode(code);
+    const TimerModeInfo* m = TimerModeInfoOf(code);
     return m && m->presets == 2;
 }
 
 std::string TimerModeGridName(int code, int16_t languageBase) {
-    const TimerModeInfo* m = TimerModeOfCode(code);
+    const TimerModeInfo* m = TimerModeInfoOf(code);
     if (!m) return {};
     const bool english = languageBase != 900 && languageBase != 1800 && languageBase != 2700;
     const int telvik = TelvikCode(code);
@@ -176,7 +176,7 @@ std::string TimerModeGridName(int code, int16_t languageBase) {
 }
 
 std::string TimerModeDescription(int code) {
-    const TimerModeInfo* m = TimerModeOfCode(code);
+    const TimerModeInfo* m = TimerModeInfoOf(code);
     if (!m) return {};
     return std::string(m->title) + "\n\n" + kSections[TelvikCode(code)];
 }

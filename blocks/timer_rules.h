@@ -36,7 +36,7 @@ struct TimerModeInfo {
 // The modes of this edition: 14 (Telvik) or 13 (Mardun), in code order.
 int TimerModeCount();
 // The mode of a stored code; nullptr for a code this edition lacks.
-const TimerModeInfo* TimerModeOfCode(int code);
+const TimerModeInfo* TimerModeInfoOf(int code);
 // The grid name of a mode for a language base.
 std::string TimerModeGridName(int code, int16_t languageBase);
 // The mode's description: the title, an empty line, then its sections.

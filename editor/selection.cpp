@@ -7,14 +7,13 @@
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
+#include "platform/commands.h"
 
 namespace lumora {
 
-void (*gOpenElementProperties)() = nullptr;
-
 void OpenElementProperties() {
-    // The block dialogs open here once they exist; until then Properties does nothing more.
-    if (gOpenElementProperties) gOpenElementProperties();
+    // The block dialogs' properties step, on the current cell.
+    RunCommand(Command::OpenBlockProperties, gintCurrentCell[0]);
 }
 
 void SelectCell(int kind, int slot) {

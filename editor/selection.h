@@ -62,8 +62,8 @@ struct LineCommandCaptions {
 };
 LineCommandCaptions LineCommandCaptionsOf(int16_t base);
 
-// Hook for the properties dispatch (block dialogs): F4 and a double click on a caption.
-extern void (*gOpenElementProperties)();
+// The properties of the current cell (F4, a double click, the cell menu's Properties): runs
+// the step Command::OpenBlockProperties with the current cell as its index.
 void OpenElementProperties();
 
 }  // namespace lumora

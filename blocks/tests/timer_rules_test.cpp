@@ -14,18 +14,18 @@ using testing::EditionTest;
 TEST_P(EditionTest, ModesLettersAndPresets) {
     const int count = telvik() ? 14 : 13;
     ASSERT_EQ(TimerModeCount(), count);
-    EXPECT_EQ(TimerModeOfCode(count), nullptr);
-    EXPECT_EQ(TimerModeOfCode(-1), nullptr);
+    EXPECT_EQ(TimerModeInfoOf(count), nullptr);
+    EXPECT_EQ(TimerModeInfoOf(-1), nullptr);
     for (int c = 0; c < count; ++c) {
-        EXPECT_EQ(TimerModeOfCode(c)->letter, 'A' + c);
+        EXPECT_EQ(TimerModeInfoOf(c)->letter, 'A' + c);
         const bool two = telvik() ? (c >= 3 && c <= 7) : (c >= 3 && c <= 6);
         EXPECT_EQ(TimerModeHasTwoPresets(c), two) << c;
-        EXPECT_EQ(TimerModeDescription(c).rfind(TimerModeOfCode(c)->title, 0), 0u);
+        EXPECT_EQ(TimerModeDescription(c).rfind(TimerModeInfoOf(c)->title, 0), 0u);
         EXPECT_NE(TimerModeDescription(c).find("\n\n - "), std::string::npos);
     }
     // Mode H: Delayed Impulse (two presets) in the Telvik build, Leading Edge Impulse 1 in the Mardun build.
     EXPECT_EQ(TimerModeGridName(7, 0), telvik() ? "Delayed Impulse" : "Leading Edge Impulse 1");
-    EXPECT_EQ(std::string(TimerModeOfCode(4)->pictureKey), telvik() ? "Async Off OnTimer" : "Cyclic On-Off Timer");
+    EXPECT_EQ(std::string(TimerModeInfoOf(4)->pictureKey), telvik() ? "Async Off OnTimer" : "Cyclic On-Off Timer");
 }
 
 TEST_P(EditionTest, GridNamesByLanguage) {

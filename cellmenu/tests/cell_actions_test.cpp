@@ -3,8 +3,11 @@
 #include "cellmenu/cell_menu.h"
 #include "cellmenu/tests/cellmenu_fixture.h"
 #include "editor/selection.h"
+#include "platform/commands.h"
 
 #include <gmock/gmock.h>
+
+#include <vector>
 
 namespace lumora::testing {
 namespace {
@@ -184,17 +187,16 @@ TEST_F(CellActionTest, UsedFlagsRecomputedLast) {
 }
 
 TEST_F(CellActionTest, PropertiesOpensTheElementsDialog) {
-    static int opened;
-    opened = 0;
-    gOpenElementProperties = [] { ++opened; };
+    std::vector<int> opened;
+    SetCommandHandler(Command::OpenBlockProperties, [&opened](int cell) { opened.push_back(cell); });
     PutCoil(0, kCoilTrigger, kKindTimerT, 1);
     ClickCoil(0);
     CellMenuItemClick(8);
     PutContact(1, 0, kKindCounterC, 1);
     ClickContact(3);
     CellMenuItemClick(9);
-    gOpenElementProperties = nullptr;
-    EXPECT_EQ(opened, 2);
+    SetCommandHandler(Command::OpenBlockProperties, CommandHandler{});
+    EXPECT_EQ(opened, (std::vector<int>{10, 12}));  // the coil's kind cell, then the contact's
 }
 
 TEST_F(CellActionTest, ACoilCellOutsideTheGridEndsTheClick) {

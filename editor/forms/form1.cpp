@@ -234,6 +234,13 @@ void LadderCellPicture::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
+// A double click on a contact or coil cell opens the properties of its element, as one on
+// its caption does.
+void LadderCellPicture::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (kind_ != kSelConnection && e->button() == Qt::LeftButton) CaptionDoubleClick();
+    else QWidget::mouseDoubleClickEvent(e);
+}
+
 void LadderCellPicture::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     if (kind_ == kSelContact) ShowCursor(this, ContactCursor(slot_, pos.x(), pos.y(), width(), height()));
@@ -367,6 +374,7 @@ void Form1::Build() {
         l->setGeometry(Px(420), Px(240), Px(468), Px(372));
         l->hide();
         connect(l, &ClickLabel::pressed, this, [p](Qt::MouseButton b) { ContactLabelMouseDown(p, ButtonOf(b)); });
+        connect(l, &ClickLabel::doubleClicked, this, [] { CaptionDoubleClick(); });
         lblElement[p] = l;
         auto* cap = new ClickLabel(c);
         cap->setObjectName(QString("Lab_contact_%1").arg(p));
@@ -403,6 +411,7 @@ void Form1::Build() {
         l->setGeometry(Px(684), Px(240), Px(408), Px(348));
         l->hide();
         connect(l, &ClickLabel::pressed, this, [r](Qt::MouseButton b) { CoilLabelMouseDown(r, ButtonOf(b)); });
+        connect(l, &ClickLabel::doubleClicked, this, [] { CaptionDoubleClick(); });
         lblOPElement[r] = l;
         auto* cap = new ClickLabel(c);
         cap->setObjectName(QString("Lab_coil_%1").arg(r));

@@ -1,0 +1,254 @@
+#include "blocks/forms/block_frame.h"
+
+#include "blocks/block_state.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+#include "platform/message_box.h"
+#include "shell/forms/design.h"
+#include "shell/forms/localize.h"
+#include "shell/forms/main_window.h"
+#include "shell/forms/scaling.h"
+#include "strings/string_table.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace lumora {
+
+namespace {
+
+// Accepts digits with at most one of the given separators; anything else (a letter, a sign,
+// a second separator) is refused as a whole, so a paste of such text changes nothing.
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(const NumericBox* box) : QValidator(const_cast<NumericBox*>(box)), box_(box) {}
+    State validate(QString& input, int&) const override {
+        bool separator = false;
+        const QString seps = box_->separators();
+        for (const QChar c : input) {
+            if (c.isDigit() && c.unicode() < 128) continue;
+            if (!seps.isEmpty() && seps.contains(c) && !separator) {
+                separator = true;
+                continue;
+            }
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    const NumericBox* box_;
+};
+
+}  // namespace
+
+// ---- Boxes ---------------------------------------------------------------------------------
+
+BlockCommentBox::BlockCommentBox(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(50);
+    setValidator(new QRegularExpressionValidator(QRegularExpression("[^,&]*"), this));
+}
+
+void BlockCommentBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+NumericBox::NumericBox(QWidget* parent) : QLineEdit(parent) { setValidator(new NumberValidator(this)); }
+
+void NumericBox::setSeparators(const QString& separators) { separators_ = separators; }
+
+void NumericBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+void NumericBox::keyPressEvent(QKeyEvent* event) {
+    const QString t = event->text();
+    // Editing and moving keys, and the shortcuts (a paste is checked by the validator).
+    if (t.isEmpty() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier) ||
+        event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return QLineEdit::keyPressEvent(event);
+    const QChar c = t.at(0);
+    if (c.isDigit() && c.unicode() < 128) return QLineEdit::keyPressEvent(event);
+    if (!separators_.isEmpty() && separators_.contains(c)) {
+        bool has = false;
+        for (const QChar s : separators_) has = has || text().contains(s);
+        if (!has) return QLineEdit::keyPressEvent(event);
+    }
+    event->accept();  // every other key is dropped
+}
+
+// ---- Frame ---------------------------------------------------------------------------------
+
+QWidget* BlockDialogOwner() { return frmMain::Instance(); }
+
+QString BlockDialogFrame::Text(int number, const char* english) {
+    QString text;
+    if (LocalText(number, text)) return text;
+    return QString::fromUtf8(english);
+}
+
+BlockDialogFrame::BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      spec_(spec),
+      running_(gblnRunMode) {
+    setObjectName(spec.windowName);
+    if (spec.titleTag > 0) {
+        SetTag(this, spec.titleTag);
+        setWindowTitle(QString::number(spec.titleTag));
+    } else {
+        setWindowTitle(QString::fromUtf8(spec.fixedTitle));
+    }
+    setProperty("HelpContextID", spec.helpTopic);
+    setModal(!running_);
+}
+
+BlockDialogFrame::~BlockDialogFrame() {
+    if (spec_.openFlag) *spec_.openFlag = false;
+}
+
+void BlockDialogFrame::AttachFrame(const Controls& c) {
+    frame_ = c;
+    for (int i = 0; i < spec_.blockCount; ++i) {
+        // Items are added at load; their texts are set by the dialog when it has other names.
+        if (c.blockList->count() <= i) c.blockList->addItem(QString::number(i + 1));
+    }
+    connect(c.blockList, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!switching_) BlockListClick(i);
+    });
+    connect(c.lockYes, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) MarkModified();
+    });
+    connect(c.lockNo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) MarkModified();
+    });
+    connect(c.comment, &QLineEdit::textChanged, this, [this] { MarkModified(); });
+    c.used->setEnabled(false);
+    c.ok->setDefault(true);
+    c.ok->setAutoDefault(true);
+    c.cancel->setAutoDefault(false);
+    connect(c.ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(c.cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+void BlockDialogFrame::LoadFrame() {
+    setWindowIcon(QApplication::windowIcon());
+    LocalizeForm(this);
+    if (spec_.openFlag) *spec_.openFlag = true;
+    blnActivated = false;
+    ScaleFormToScreen(this);
+    ScaleFormToDpi(this);
+    setFixedSize(size());
+}
+
+int BlockDialogFrame::CurrentBlock() const {
+    const int k = *spec_.current;
+    return k >= 0 && k < spec_.blockCount ? k : 0;
+}
+
+void BlockDialogFrame::SetLabelText(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+void BlockDialogFrame::EnableUpdate(bool enabled) {
+    if (running_) frame_.ok->setEnabled(enabled);
+}
+
+void BlockDialogFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!blnActivated) Activate();
+}
+
+void BlockDialogFrame::Activate() {
+    blnActivated = true;
+    bytModified = 0;
+    *spec_.current = static_cast<int16_t>(CurrentBlock());
+    switching_ = true;
+    frame_.blockList->setCurrentIndex(CurrentBlock());
+    switching_ = false;
+    shownBlock_ = CurrentBlock();
+    RunGuarded([this] { ShowBlock(); });
+    frame_.blockList->setEnabled(!running_);
+    frame_.lockYes->setEnabled(!running_);
+    frame_.lockNo->setEnabled(!running_);
+    frame_.statusFrame->setVisible(running_);
+    if (running_) {
+        frame_.ok->setText(Text(4105, "&Update"));
+        frame_.ok->setEnabled(false);
+        frame_.cancel->setText(Text(4086, "&Close"));
+        SetUpForRun();
+    } else {
+        frame_.ok->setEnabled(true);
+    }
+    AfterActivation();
+    bytModified = 0;
+}
+
+void BlockDialogFrame::BlockListClick(int index) {
+    if (index < 0 || index >= spec_.blockCount) return;
+    if (!BeforeSwitch()) {
+        // Refused: the list goes back to the block shown, which keeps what the user typed.
+        switching_ = true;
+        frame_.blockList->setCurrentIndex(shownBlock_);
+        switching_ = false;
+        return;
+    }
+    if (bytModified == 1) {
+        const QString question = Text(spec_.switchQuestion, "") + QString::number(shownBlock_ + 1) + " ?";
+        if (MsgBox(question.toStdString(), MsgButtons::YesNo, MsgIcon::Question, kApplicationTitle) ==
+            MsgAnswer::Yes)
+            SaveParams();
+    }
+    *spec_.current = static_cast<int16_t>(index);
+    shownBlock_ = index;
+    RunGuarded([this] { ShowBlock(); });
+    bytModified = 0;
+}
+
+bool BlockDialogFrame::SaveParams() {
+    Normalise();
+    if (bytModified == 0) return false;
+    if (!CanStore()) return false;
+    bytModified = 0;
+    BlockEdit edit;
+    uint8_t& flags = LockByte();
+    if (!running_) flags = static_cast<uint8_t>(frame_.lockYes->isChecked() ? flags | 0x02 : flags & ~0x02);
+    StoreBlock();
+    Comment() = CleanComment(frame_.comment->text().toStdString());
+    return edit.Commit();
+}
+
+void BlockDialogFrame::OkClick() {
+    RunGuarded([this] {
+        if (!CheckOk()) return;
+        Normalise();
+        if (bytModified == 1 && !CanStore()) return;
+        SaveParams();
+        AfterSave();
+        if (!running_) close();
+    });
+}
+
+void BlockDialogFrame::CancelClick() { close(); }
+
+void BlockDialogFrame::hideEvent(QHideEvent* event) {
+    // Unloaded (Cancel, the close box, Esc, OK while editing); a minimised owner hides it too,
+    // which is no unload.
+    if (!event->spontaneous() && spec_.openFlag) *spec_.openFlag = false;
+    QDialog::hideEvent(event);
+}
+
+}  // namespace lumora

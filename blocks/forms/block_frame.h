@@ -1,0 +1,199 @@
+// The frame every block dialog shares: one window per block kind showing one block at a time,
+// picked in a block list; a Locked Yes/No choice; a comment box; a display-only "Used in
+// program" box; a "Current status" frame shown only while a simulation runs; OK and Cancel.
+//
+// The same window serves two situations, fixed when it loads: while the program is edited it
+// is modal and OK checks, saves and closes; while a simulation runs it is modeless, owned by
+// the main window, OK reads "&Update", saves and stays open, and the live refresh follows the
+// block after every scan.
+//
+// A dialog derives from BlockDialogFrame, builds its controls (the frame's own ones under the
+// dialog's control names), hands the frame's controls to AttachFrame, calls LoadFrame at the
+// end of its constructor and implements the steps below. Show it with ShowBlockDialog.
+//
+//   ShowBlock()       fill every field from the current block (also the lock options)
+//   StoreBlock()      write the dialog's parameters into the current block's row (save step 4)
+//   LockByte()        the flag byte whose bit 1 is the lock
+//   Comment()         the block's comment
+//   SetUpForRun()     the dialog's own part of the set-up while running
+//   CheckOk()         the checks OK or Update makes before the save; false stops it
+//   AfterSave()       the follow-up of OK and Update after the save (conversions, clean-ups)
+//   BeforeSwitch()    may refuse a block switch (false: the list goes back)
+//   Normalise()       brings the boxes into their stored form before every save
+//   CanStore()        false when the boxes cannot be stored (nothing is then written)
+//   RefreshRunning()  the live refresh (UpdateFieldsInRunTime)
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace lumora {
+
+// Names and numbers of one dialog's frame.
+struct BlockFrameSpec {
+    const char* windowName;  // "timer_form"
+    int titleTag;            // text id of the caption; 0: a fixed caption
+    const char* fixedTitle;  // the caption when titleTag is 0
+    int helpTopic;
+    int switchQuestion;      // text id of the block-switch question ("Save Timer ")
+    bool* openFlag;          // gblnTimerFormOpen ...
+    int16_t* current;        // gintCurTimer ...
+    int blockCount;
+};
+
+// The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
+// paste), the whole text selected when it gets the focus.
+class BlockCommentBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit BlockCommentBox(QWidget* parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// A numeric box: digits (and, where allowed, one decimal separator) only. Typed keys outside
+// that are dropped; a paste or drop that is not such a number is refused in the box itself, and
+// the clipboard stays as the user left it. The whole text is selected when it gets the focus.
+class NumericBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NumericBox(QWidget* parent = nullptr);
+    // The separators a decimal entry takes ("." and ","; or one); empty: digits only.
+    void setSeparators(const QString& separators);
+    QString separators() const { return separators_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString separators_;
+};
+
+class BlockDialogFrame : public QDialog {
+    Q_OBJECT
+
+public:
+    // The frame's controls, created by the dialog under its own control names.
+    struct Controls {
+        QComboBox* blockList = nullptr;
+        QRadioButton* lockYes = nullptr;
+        QRadioButton* lockNo = nullptr;
+        QLineEdit* comment = nullptr;
+        QCheckBox* used = nullptr;
+        QWidget* statusFrame = nullptr;   // "Current status"
+        QWidget* commentFrame = nullptr;  // the frame of the comment box
+        QPushButton* ok = nullptr;
+        QPushButton* cancel = nullptr;
+    };
+
+    ~BlockDialogFrame() override;
+
+    // The situation the dialog was loaded in.
+    bool running() const { return running_; }
+    // The save method (save_timer_params ...): stores the shown fields into the current block
+    // when an edit was made; true when the save wrote into the program (then undo-recorded and
+    // modified; an unchanged save records nothing).
+    bool SaveParams();
+    // The live refresh after a scan; errors pass to the caller.
+    void UpdateFieldsInRunTime() { RefreshRunning(); }
+    // OK / Update and Cancel / Close, as the buttons run them.
+    void OkClick();
+    void CancelClick();
+
+    uint8_t bytModified = 0;
+    bool blnActivated = false;
+
+protected:
+    BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent);
+
+    void AttachFrame(const Controls& controls);
+    // Load: icon, captions from the tags, help topic, open flag, scaling. The last step of the
+    // dialog's constructor.
+    void LoadFrame();
+
+    virtual void ShowBlock() = 0;
+    virtual void StoreBlock() = 0;
+    virtual uint8_t& LockByte() = 0;
+    virtual std::string& Comment() = 0;
+    virtual void SetUpForRun() {}
+    virtual bool CheckOk() { return true; }
+    virtual void AfterSave() {}
+    virtual bool BeforeSwitch() { return true; }
+    virtual void Normalise() {}
+    // Whether the boxes can be stored as they stand (after Normalise); false: the dialog has
+    // said why, and nothing is written.
+    virtual bool CanStore() { return true; }
+    virtual void RefreshRunning() {}
+    // The first activation's extra steps after the set-up (the timer's lock options again).
+    virtual void AfterActivation() {}
+
+    // Called by every edit event of an editable field.
+    void MarkModified() { bytModified = 1; }
+    // Sets a label's text only when it differs (no flicker at every scan).
+    static void SetLabelText(QLabel* label, const QString& text);
+    // The current block, clamped to the kind's blocks (a damaged index never reaches a table).
+    int CurrentBlock() const;
+    // The Update button's enabled state while running.
+    void EnableUpdate(bool enabled);
+    const BlockFrameSpec& spec() const { return spec_; }
+    const Controls& frame() const { return frame_; }
+    // The text of a message in the current language, or the English fallback.
+    static QString Text(int number, const char* english);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Activate();
+    void BlockListClick(int index);
+
+    BlockFrameSpec spec_;
+    Controls frame_;
+    bool running_;
+    bool switching_ = false;  // the list is set by code: no question, no switch
+    int shownBlock_ = 0;
+};
+
+// Shows a block dialog of class T on its current block: modal with no owner while editing
+// (returns when it has closed), modeless owned by the main window while running. One
+// instance per class: `slot` holds it while it is loaded.
+template <class T>
+void ShowBlockDialog(QPointer<T>& slot, bool modal);
+
+// The main window, owner of the modeless dialogs (nullptr without one).
+QWidget* BlockDialogOwner();
+
+template <class T>
+void ShowBlockDialog(QPointer<T>& slot, bool modal) {
+    if (slot && slot->isHidden()) delete slot.data();  // closed, its deletion still pending
+    if (slot) {
+        // Loaded already (a modeless one while running): only brought to the front.
+        slot->raise();
+        slot->activateWindow();
+        return;
+    }
+    T* dialog = new T(modal ? nullptr : BlockDialogOwner());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    slot = dialog;
+    if (modal) {
+        dialog->exec();
+    } else {
+        dialog->show();
+    }
+}
+
+}  // namespace lumora

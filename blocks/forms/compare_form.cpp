@@ -1,0 +1,221 @@
+#include "blocks/forms/compare_form.h"
+
+#include "blocks/block_state.h"
+#include "blocks/ladder_use.h"
+#include "editor/view_refresh.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+#include "platform/message_box.h"
+#include "shell/forms/design.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace lumora {
+
+namespace {
+
+QPointer<compare_form> gCompareForm;
+
+const BlockFrameSpec kCompareSpec{"compare_form", 4068, "", 100, 4219, &gblnCompareFormOpen, &gintCurCompare,
+                                  kCompareCount};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+compare_form* compare_form::Instance() { return gCompareForm.data(); }
+
+compare_form::compare_form(QWidget* parent) : BlockDialogFrame(kCompareSpec, parent) {
+    gCompareForm = this;
+    Build();
+    LoadFrame();
+}
+
+void compare_form::Build() {
+    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
+        auto* g = new QGroupBox(parent);
+        g->setObjectName(name);
+        SetTag(g, tag);
+        g->setTitle(QString::number(tag));
+        PlaceTwips(g, l, t, w, h);
+        return g;
+    };
+    auto combo = [](QWidget* parent, const char* name, double l, double t, double w) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(name);
+        PlaceTwips(c, l, t, w, 345);
+        return c;
+    };
+    Combo4 = combo(this, "Combo4", 240, 300, 1200);
+    for (int i = 0; i < kCompareCount; ++i) Combo4->addItem(QString("P%1").arg(i + 1));
+    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
+    Option1 = new QRadioButton("Yes", fraLocked);
+    Option1->setObjectName("Option1");
+    PlaceTwips(Option1, 240, 270, 960, 300);
+    Option2 = new QRadioButton("No", fraLocked);
+    Option2->setObjectName("Option2");
+    PlaceTwips(Option2, 1320, 270, 960, 300);
+    Option2->setChecked(true);
+    Check1 = new QCheckBox("4016", this);
+    Check1->setObjectName("Check1");
+    SetTag(Check1, 4016);
+    PlaceTwips(Check1, 4320, 330, 2880, 300);
+
+    fraSelection = group(this, "fraSelection", 4001, 120, 840, 4680, 1140);
+    const char* names[3] = {"lblF1", "lblOp", "lblF2"};
+    const int tags[3] = {323, 322, 324};
+    QLabel** labels[3] = {&lblF1, &lblOp, &lblF2};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(QString::number(tags[i]), fraSelection);
+        l->setObjectName(names[i]);
+        SetTag(l, tags[i]);
+        l->setAlignment(Qt::AlignCenter);
+        PlaceTwips(l, 240 + 1500 * i, 300, 1200, 300);
+        *labels[i] = l;
+    }
+    Combo1 = combo(fraSelection, "Combo1", 240, 660, 1200);
+    Combo3 = combo(fraSelection, "Combo3", 1740, 660, 1200);
+    Combo2 = combo(fraSelection, "Combo2", 3240, 660, 1320);
+    for (int i = 0; i < kCounterCount; ++i) Combo1->addItem(QString("C%1").arg(i + 1));
+    for (int op = 0; op < 6; ++op) Combo3->addItem(CompareOperatorText(op));
+    Combo2->addItem("Abs.Value");
+    for (int i = 0; i < kCounterCount; ++i) Combo2->addItem(QString("C%1").arg(i + 1));
+    // Each list's label is its buddy, so the access keys F&1, O&P and F&2 reach the lists.
+    lblF1->setBuddy(Combo1);
+    lblOp->setBuddy(Combo3);
+    lblF2->setBuddy(Combo2);
+
+    fraReference = group(this, "fraReference", 4002, 4920, 840, 2280, 1140);
+    Text2 = new NumericBox(fraReference);
+    Text2->setObjectName("Text2");
+    Text2->setMaxLength(5);
+    PlaceTwips(Text2, 240, 570, 1800, 345);
+
+    fraComment = group(this, "fraComment", 155, 120, 2100, 7080, 780);
+    Text1 = new BlockCommentBox(fraComment);
+    Text1->setObjectName("Text1");
+    PlaceTwips(Text1, 120, 300, 6840, 345);
+    fraStatus = group(this, "fraStatus", 4003, 120, 2100, 7080, 1260);
+    for (int i = 0; i < 2; ++i) {
+        auto* l = new QLabel(fraStatus);
+        l->setObjectName(QString("Label3_%1").arg(i));
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet("color: blue; background: white;");
+        PlaceTwips(l, 240, 300 + 450 * i, 6600, 360);
+        Label3[i] = l;
+    }
+    fraStatus->hide();
+
+    const double buttons = running() ? 3480 : 3000;
+    const char* captions[2] = {"4084", "4085"};
+    for (int i = 0; i < 2; ++i) {
+        Command1[i] = new QPushButton(captions[i], this);
+        Command1[i]->setObjectName(QString("Command1_%1").arg(i));
+        SetTag(Command1[i], i == 0 ? 4084 : 4085);
+        PlaceTwips(Command1[i], 4740 + 1260 * i, buttons, 1140, 450);
+    }
+    PlaceTwips(this, 0, 0, 7320, buttons + 600);
+
+    AttachFrame({Combo4, Option1, Option2, Text1, Check1, fraStatus, fraComment, Command1[0], Command1[1]});
+
+    connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ListClick(false); });
+    connect(Combo3, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ListClick(false); });
+    connect(Combo2, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ListClick(true); });
+    connect(Text2, &QLineEdit::textChanged, this, [this] {
+        MarkModified();
+        if (!filling_) EnableUpdate(true);
+    });
+    connect(Text2, &QLineEdit::editingFinished, this, [this] {
+        if (Text2->text().isEmpty()) Text2->setText("0");
+    });
+}
+
+uint8_t& compare_form::LockByte() { return gbytCompareParams[CurrentBlock()][kCompareFlags]; }
+std::string& compare_form::Comment() { return gstrCompareComments[CurrentBlock()]; }
+
+void compare_form::ListClick(bool f2List) {
+    if (f2List) fraReference->setVisible(Combo2->currentIndex() == 0);
+    if (filling_) {
+        MarkModified();
+        return;
+    }
+    if (running()) {
+        if (Combo2->currentIndex() == Combo1->currentIndex() + 1) {
+            EnableUpdate(false);
+            return;
+        }
+        EnableUpdate(true);
+    }
+    MarkModified();
+}
+
+void compare_form::ShowBlock() {
+    filling_ = true;
+    const int k = CurrentBlock();
+    const CompareFields f = DecodeCompare(gbytCompareParams[k]);
+    (f.locked ? Option1 : Option2)->setChecked(true);
+    Text1->setText(Q(gstrCompareComments[k]));
+    Text2->setText(Q(ReferenceText(f.reference)));
+    Combo3->setCurrentIndex(f.op);
+    Combo2->setCurrentIndex(f.f2);
+    Combo1->setCurrentIndex(f.f1);
+    fraReference->setVisible(f.f2 == 0);
+    bool used = false;
+    for (int rung = 0; rung < kRungCount && !used; ++rung)
+        for (int p = 0; p < 3 && !used; ++p) {
+            const int16_t kind = gintLadderCells[CellIndex(rung, kContactKindColumn[p])];
+            used = (kind == kKindCompareP || kind == kKindCompareP + kInvertedOffset) &&
+                   ElementIndexOf(gintLadderCells[CellIndex(rung, kContactNumberColumn[p])]) == k;
+        }
+    Check1->setChecked(used);
+    filling_ = false;
+}
+
+void compare_form::SetUpForRun() {
+    const bool unlocked = Option2->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Combo2),
+                       static_cast<QWidget*>(Combo3)})
+        w->setEnabled(unlocked);
+    fraComment->hide();
+}
+
+bool compare_form::CheckOk() {
+    if (!running() && Combo2->currentIndex() == Combo1->currentIndex() + 1) {
+        MsgBox(Text(4220, "The compare function is not allowed for same counter").toStdString(), MsgButtons::Ok,
+               MsgIcon::Information, kApplicationTitle);
+        return false;
+    }
+    return true;
+}
+
+void compare_form::StoreBlock() {
+    CompareFields f;
+    f.f1 = Combo1->currentIndex() < 0 ? 0 : Combo1->currentIndex();
+    f.op = Combo3->currentIndex() < 0 ? 0 : Combo3->currentIndex();
+    f.f2 = Combo2->currentIndex() < 0 ? 1 : Combo2->currentIndex();
+    f.reference = ReferenceOfText(Text2->text().toStdString());
+    f.locked = Option1->isChecked();
+    uint8_t* row = gbytCompareParams[CurrentBlock()];
+    // The frame has set the lock bit; the compare save starts the flag byte afresh while editing.
+    EncodeCompare(f, !running(), row);
+}
+
+void compare_form::AfterSave() {
+    if (!running()) RunProgramCheck();
+}
+
+void compare_form::UpdateFieldsInRealTime() {
+    const uint8_t* row = gbytCompareParams[CurrentBlock()];
+    if (!(row[kCompareFlags] & kFlagUsed)) return;
+    SetLabelText(Label3[0], Q(CompareCounterLine(row[kCompareSelection] & 0x0F)));
+    SetLabelText(Label3[1], Q(CompareSecondLine(row)));
+}
+
+}  // namespace lumora

@@ -1,0 +1,71 @@
+// counter_form ("Counters"): the parameter dialog of the 16 up/down counters, on the block
+// dialog frame: the set point in a whole-part box and a decimals box, the Retentive attribute,
+// the counter scaling (Telvik build), the coil boxes; while a simulation runs the current value
+// and the states of the counter's coils and output.
+#pragma once
+
+#include "blocks/counter_rules.h"
+#include "blocks/forms/block_frame.h"
+
+class QGroupBox;
+
+namespace lumora {
+
+class counter_form : public BlockDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit counter_form(QWidget* parent = nullptr);
+    static counter_form* Instance();
+
+    void save_counter_params() { SaveParams(); }
+    void UpdateFieldsInRunTime();
+
+    QComboBox* Combo1 = nullptr;
+    QGroupBox* fraLocked = nullptr;
+    QRadioButton* Option1[2] = {};
+    QCheckBox* Check1[4] = {};
+    QGroupBox* fraInputStatus = nullptr;
+    QGroupBox* fraSetPoint = nullptr;
+    NumericBox* Text1 = nullptr;
+    QLabel* Shape1 = nullptr;
+    NumericBox* txtSPFlotVal = nullptr;
+    QCheckBox* chkRetentive = nullptr;
+    QGroupBox* fraScaling = nullptr;
+    QLabel* Label1 = nullptr;
+    NumericBox* txtDesireUnit = nullptr;
+    QLabel* Label5 = nullptr;
+    NumericBox* txtNumOfPulse = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* cboDecimalPos = nullptr;
+    QGroupBox* fraComment = nullptr;
+    BlockCommentBox* Text2 = nullptr;
+    QGroupBox* counter_running = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2[4] = {};
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+protected:
+    void ShowBlock() override;
+    void StoreBlock() override;
+    uint8_t& LockByte() override;
+    std::string& Comment() override;
+    void SetUpForRun() override;
+    bool CheckOk() override;
+    void AfterSave() override;
+    bool BeforeSwitch() override;
+    void Normalise() override;
+    void RefreshRunning() override { UpdateFieldsInRunTime(); }
+
+private:
+    void Build();
+    int Decimals() const;
+    void SetDecimalsBox(int d);
+    void split_counter_preset();
+    bool check_counter_pulses();
+    void SetText(QLineEdit* box, const std::string& text);
+};
+
+}  // namespace lumora

@@ -1,0 +1,301 @@
+#include "blocks/forms/hour_meter_frm.h"
+
+#include "blocks/block_state.h"
+#include "blocks/ladder_use.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+#include "platform/message_box.h"
+#include "shell/forms/design.h"
+#include "simulation/run_tables.h"
+#include "simulation/sim_reset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace lumora {
+
+namespace {
+
+QPointer<HourMeterFrm> gMeterForm;
+
+const BlockFrameSpec kMeterSpec{"HourMeterFrm", 0, "Hour Meter", 21, 4304, &gblnHourMeterFormOpen,
+                                &gintCurHourMeter, kHourMeterCount};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+HourMeterFrm* HourMeterFrm::Instance() { return gMeterForm.data(); }
+
+HourMeterFrm::HourMeterFrm(QWidget* parent) : BlockDialogFrame(kMeterSpec, parent) {
+    gMeterForm = this;
+    Build();
+    LoadFrame();
+}
+
+void HourMeterFrm::Build() {
+    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
+        auto* g = new QGroupBox(parent);
+        g->setObjectName(name);
+        SetTag(g, tag);
+        g->setTitle(QString::number(tag));
+        PlaceTwips(g, l, t, w, h);
+        return g;
+    };
+    auto box = [](QWidget* parent, int index, double l, double t, bool display) {
+        auto* b = new NumericBox(parent);
+        b->setObjectName(QString("Text1_%1").arg(index));
+        b->setSeparators(".,");
+        if (display) {
+            b->setReadOnly(true);
+            b->setMaxLength(10);
+            b->setStyleSheet("color: blue; background: white;");
+            b->setAlignment(Qt::AlignCenter);
+        }
+        PlaceTwips(b, l, t, 1200, 345);
+        return b;
+    };
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName("Combo1");
+    for (int i = 0; i < kHourMeterCount; ++i) Combo1->addItem(QString("H%1").arg(i + 1));
+    PlaceTwips(Combo1, 240, 300, 1200, 345);
+    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new QRadioButton(i == 0 ? "Yes" : "No", fraLocked);
+        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
+        PlaceTwips(Option1[i], 240 + 1080 * i, 270, 960, 300);
+    }
+    Option1[1]->setChecked(true);
+    Check1[2] = new QCheckBox("4016", this);
+    Check1[2]->setObjectName("Check1_2");
+    SetTag(Check1[2], 4016);
+    PlaceTwips(Check1[2], 4320, 330, 3000, 300);
+
+    fraSetPoint = group(this, "fraSetPoint", 4047, 120, 840, 5040, 1560);
+    const char* bases[3] = {"36 Sec.", "6 Min.", "1 Hr."};
+    const char* notes[3] = {"( 36 Sec. equal to 0.01 count )", "( 6 Min. equal to 0.1 count )",
+                            "( 1 Hr. equal to 1 count )"};
+    for (int i = 0; i < 3; ++i) {
+        Option2[i] = new QRadioButton(bases[i], fraSetPoint);
+        Option2[i]->setObjectName(QString("Option2_%1").arg(i));
+        PlaceTwips(Option2[i], 240, 300 + 390 * i, 1140, 300);
+        lblNote[i] = new QLabel(notes[i], fraSetPoint);
+        lblNote[i]->setObjectName(QString("lblNote_%1").arg(i));
+        PlaceTwips(lblNote[i], 1440, 300 + 390 * i, 2220, 300);
+    }
+    Text1[0] = box(fraSetPoint, 0, 3720, 660, false);
+    Text1[0]->setMaxLength(6);
+    Text1[0]->setAlignment(Qt::AlignRight);
+
+    fraInputStatus = group(this, "fraInputStatus", 4112, 5280, 840, 2400, 1560);
+    const int tags[4] = {0, 4113, 0, 4315};
+    for (int i : {0, 1, 3}) {
+        Check1[i] = new QCheckBox(i == 0 ? QString("Enable") : QString::number(tags[i]), fraInputStatus);
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        if (tags[i]) SetTag(Check1[i], tags[i]);
+        Check1[i]->setEnabled(false);
+        PlaceTwips(Check1[i], 240, 300 + 390 * (i == 3 ? 2 : i), 2040, 300);
+    }
+
+    fraComment = group(this, "fraComment", 155, 120, 2520, 7560, 780);
+    Text2 = new BlockCommentBox(fraComment);
+    Text2->setObjectName("Text2");
+    PlaceTwips(Text2, 120, 300, 7320, 345);
+
+    HourCounter_running = group(this, "HourCounter_running", 4003, 120, 2520, 7560, 1860);
+    HourCounter_running->setAutoFillBackground(true);
+    fraMaintenance = group(HourCounter_running, "fraMaintenance", 4316, 120, 270, 2520, 1500);
+    fraOperate = group(HourCounter_running, "fraOperate", 4317, 2760, 270, 2520, 1500);
+    Text1[2] = box(fraMaintenance, 2, 240, 300, true);
+    Text1[1] = box(fraOperate, 1, 240, 300, true);
+    for (int k = 0; k < 3; ++k) {
+        // Operate Time: 3, 5, 7; Maintenance Time: 4, 6, 8.
+        for (int frame = 0; frame < 2; ++frame) {
+            const int i = 3 + 2 * k + (frame == 0 ? 1 : 0);
+            auto* o = new QRadioButton(bases[k], frame == 0 ? fraMaintenance : fraOperate);
+            o->setObjectName(QString("Option2_%1").arg(i));
+            o->setEnabled(false);
+            PlaceTwips(o, 240 + 780 * k, 780, 780, 300);
+            Option2[i] = o;
+        }
+    }
+    const char* status[4] = {"Enable:", "Reset:", "Reset All:", "Output:"};
+    for (int i = 0; i < 4; ++i) {
+        Label6[i] = new QLabel(status[i], HourCounter_running);
+        Label6[i]->setObjectName(QString("Label6_%1").arg(i));
+        PlaceTwips(Label6[i], 5400, 330 + 360 * i, 2100, 300);
+    }
+    HourCounter_running->hide();
+
+    const double buttons = running() ? 4500 : 3420;
+    Command3 = new QPushButton("4084", this);
+    Command3->setObjectName("Command3");
+    SetTag(Command3, 4084);
+    PlaceTwips(Command3, 5280, buttons, 1140, 450);
+    Command4 = new QPushButton("4085", this);
+    Command4->setObjectName("Command4");
+    SetTag(Command4, 4085);
+    PlaceTwips(Command4, 6540, buttons, 1140, 450);
+    PlaceTwips(this, 0, 0, 7800, buttons + 600);
+
+    AttachFrame({Combo1, Option1[0], Option1[1], Text2, Check1[2], HourCounter_running, fraComment, Command3,
+                 Command4});
+
+    for (int i = 0; i < 3; ++i)
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) Option2_Click(i);
+        });
+    connect(Text1[0], &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Text1[0], &QLineEdit::editingFinished, this, [this] { NormalizePresetText(); });
+}
+
+uint8_t& HourMeterFrm::LockByte() { return gbytHourMeterParams[CurrentBlock()][kMeterFlags]; }
+std::string& HourMeterFrm::Comment() { return gstrHourMeterComments[CurrentBlock()]; }
+
+int HourMeterFrm::ChosenBase() const {
+    for (int i = 0; i < 3; ++i)
+        if (Option2[i]->isChecked()) return i;
+    return -1;
+}
+
+void HourMeterFrm::Option2_Click(int i) {
+    MarkModified();
+    const QString text = Q(MeterSwitchBase(Text1[0]->text().toStdString(), i));
+    Text1[0]->setMaxLength(MeterMaxLength(i));
+    Text1[0]->setText(text);
+}
+
+void HourMeterFrm::Text1_Change() {
+    MarkModified();
+    EnableUpdateButton();
+    const MeterBoxChange change = MeterBoxChanged(Text1[0]->text().toStdString(), ChosenBase());
+    if (change.maximumMessage) MsgBox(MeterMaximumMessage(ChosenBase()), MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
+    if (change.text) Text1[0]->setText(Q(*change.text));
+}
+
+void HourMeterFrm::NormalizePresetText() {
+    if (auto text = NormalizeMeterPreset(Text1[0]->text().toStdString(), ChosenBase()))
+        if (Q(*text) != Text1[0]->text()) Text1[0]->setText(Q(*text));
+}
+
+void HourMeterFrm::Normalise() { NormalizePresetText(); }
+
+void HourMeterFrm::EnableUpdateButton() {
+    if (!running() || filling_) return;
+    EnableUpdate(MeterUpdateEnabled(Text1[0]->text().toStdString(), ChosenBase()));
+}
+
+void HourMeterFrm::ShowBlock() {
+    filling_ = true;
+    const int n = CurrentBlock();
+    const uint8_t* row = gbytHourMeterParams[n];
+    (row[kMeterFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
+    const int b = MeterTimeBase(row[kMeterFlags]);
+    if (b >= 0) {
+        Option2[b]->setChecked(true);
+        Option2_Click(b);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            Option2[i]->setAutoExclusive(false);
+            Option2[i]->setChecked(false);
+            Option2[i]->setAutoExclusive(true);
+        }
+    }
+    Text1[0]->setText(Q(MeterPresetText(row + kMeterPreset, b < 0 ? 2 : b)));
+    if (running() && b >= 0) {
+        Option2[4 + 2 * b]->setChecked(true);
+        Text1[2]->setText(Q(MeterTimeText(0, b)));
+    }
+    Text2->setText(Q(gstrHourMeterComments[n]));
+    Check1[0]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilEnable));
+    Check1[1]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilReset));
+    Check1[3]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilResetAll));
+    Check1[2]->setChecked(BlockUsedInLadder(kKindHourMeterH, n, true));
+    filling_ = false;
+}
+
+void HourMeterFrm::AfterActivation() {
+    (gbytHourMeterParams[CurrentBlock()][kMeterFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
+}
+
+void HourMeterFrm::SetUpForRun() {
+    for (int i = 0; i < 3; ++i) Option2[i]->setEnabled(false);
+    Text2->setEnabled(false);
+    Text1[0]->setEnabled(Option1[1]->isChecked());
+}
+
+bool HourMeterFrm::CheckOk() {
+    if (!running() && MeterPresetIsZero(Text1[0]->text().toStdString())) {
+        MsgBox("Preset count value of Hour Meter should not be zero", MsgButtons::Ok, MsgIcon::Information,
+               kApplicationTitle);
+        return false;
+    }
+    return true;
+}
+
+bool HourMeterFrm::CanStore() {
+    // The whole preset is read before anything is written: a bad entry writes nothing.
+    const int b = ChosenBase();
+    if (b < 0 || MeterDigitsOfText(Text1[0]->text().toStdString(), b)) return true;
+    MsgBox("The preset \"" + Text1[0]->text().toStdString() + "\" is not a number of this time base.",
+           MsgButtons::Ok, MsgIcon::Exclamation, kApplicationTitle);
+    return false;
+}
+
+bool HourMeterFrm::save_HourMeterPreset_time() {
+    const int b = ChosenBase();
+    uint8_t* row = gbytHourMeterParams[CurrentBlock()];
+    std::optional<std::array<uint8_t, 5>> digits;
+    if (b >= 0) {
+        digits = MeterDigitsOfText(Text1[0]->text().toStdString(), b);
+        if (!digits) return false;
+    }
+    row[kMeterFlags] = static_cast<uint8_t>((row[kMeterFlags] & ~0x0C) | ((b < 0 ? 0 : b) * 4));
+    if (digits)
+        for (int i = 0; i < 5; ++i) row[kMeterPreset + i] = (*digits)[i];
+    return true;
+}
+
+void HourMeterFrm::StoreBlock() { save_HourMeterPreset_time(); }
+
+void HourMeterFrm::AfterSave() {
+    if (running()) ConvertHourMeterPresets();
+}
+
+void HourMeterFrm::UpdateFieldsInRunTime(int16_t flags) {
+    const int n = CurrentBlock();
+    int b = MeterTimeBase(static_cast<uint8_t>(flags));
+    if (b < 0) b = 2;
+    Option2[3 + 2 * b]->setChecked(true);
+    Option2[4 + 2 * b]->setChecked(true);
+    const QString mt = Q(MeterTimeText(HourMeterRunState.MaintenanceSeconds[n], b));
+    const QString ot = Q(MeterTimeText(HourMeterRunState.OperateSeconds[n], b));
+    if (Text1[2]->text() != mt) Text1[2]->setText(mt);
+    if (Text1[1]->text() != ot) Text1[1]->setText(ot);
+    ShowHourMeterStatus();
+}
+
+void HourMeterFrm::RefreshRunning() { UpdateFieldsInRunTime(gbytHourMeterParams[CurrentBlock()][kMeterFlags]); }
+
+void HourMeterFrm::ShowHourMeterStatus() {
+    const int n = CurrentBlock();
+    auto line = [](int16_t g, int u, const char* ue, int a, const char* ae, int x, const char* xe) {
+        if (g == kNoLine) return Text(u, ue);
+        return LineOn(g) ? Text(a, ae) : Text(x, xe);
+    };
+    SetLabelText(Label6[0], line(CoilTables.EH[n], 4311, "Enable: Unconnected", 4309, "Enable: Active", 4310,
+                                 "Enable: Not Active"));
+    SetLabelText(Label6[1], line(CoilTables.RH[n], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174,
+                                 "Reset: Not Active"));
+    SetLabelText(Label6[2], line(CoilTables.AH[n], 4314, "Reset All:Unconnected", 4312, "Reset All: Active", 4313,
+                                 "Reset All: Not Active"));
+    SetLabelText(Label6[3], gintOperandImage[kOperandBaseH + n] == 1 ? Text(4168, "Output: Active")
+                                                                      : Text(4169, "Output: Not Active"));
+}
+
+}  // namespace lumora

@@ -1,0 +1,77 @@
+#include "blocks/forms/register.h"
+
+#include "blocks/block_state.h"
+#include "blocks/forms/compare_form.h"
+#include "blocks/forms/counter_form.h"
+#include "blocks/forms/frm_timeswitch_block.h"
+#include "blocks/forms/hour_meter_frm.h"
+#include "blocks/forms/timer_form.h"
+#include "blocks/properties_dispatch.h"
+#include "model/program_model.h"
+#include "platform/commands.h"
+
+#include <QPointer>
+
+namespace lumora {
+
+namespace {
+
+QPointer<timer_form> gTimer;
+QPointer<counter_form> gCounter;
+QPointer<compare_form> gCompare;
+QPointer<frmTimeswitchBlock> gClock;
+QPointer<HourMeterFrm> gMeter;
+
+void (*gAfterCounter)() = nullptr;
+void (*gAfterHourMeter)() = nullptr;
+
+template <class T>
+void Close(QPointer<T>& slot) {
+    if (!slot) return;
+    T* dialog = slot.data();
+    dialog->close();
+    delete dialog;
+}
+
+}  // namespace
+
+void SetBlockRefreshStep(RefreshSlot slot, void (*step)()) {
+    (slot == RefreshSlot::AfterCounter ? gAfterCounter : gAfterHourMeter) = step;
+}
+
+void RegisterBlockWindows() {
+    SetBlockDialogOpener(BlockKind::Timer, [](bool modal) { ShowBlockDialog(gTimer, modal); },
+                         [] { Close(gTimer); });
+    SetBlockDialogOpener(BlockKind::Counter, [](bool modal) { ShowBlockDialog(gCounter, modal); },
+                         [] { Close(gCounter); });
+    SetBlockDialogOpener(BlockKind::Compare, [](bool modal) { ShowBlockDialog(gCompare, modal); },
+                         [] { Close(gCompare); });
+    SetBlockDialogOpener(BlockKind::TimeSwitch, [](bool modal) { ShowBlockDialog(gClock, modal); },
+                         [] { Close(gClock); });
+    SetBlockDialogOpener(BlockKind::HourMeter, [](bool modal) { ShowBlockDialog(gMeter, modal); },
+                         [] { Close(gMeter); });
+    // Analog compare and soft text keep no opener until their dialogs are built: their cells
+    // only run the program check and the captions.
+    SetCommandHandler(Command::OpenBlockProperties,
+                      [](int cell) { RunGuarded([cell] { OpenElementPropertiesOfCell(cell); }); });
+}
+
+void RefreshOpenBlockDialogs() {
+    if (gblnTimerFormOpen && gTimer) gTimer->UpdateFieldsInRunTime(gbytTimerParams[gintCurTimer & 15][1]);
+    if (gblnCounterFormOpen && gCounter) gCounter->UpdateFieldsInRunTime();
+    if (gAfterCounter) gAfterCounter();
+    if (gblnClockFormOpen && gClock) gClock->UpdateFieldsInRunTime();
+    if (gblnCompareFormOpen && gCompare) gCompare->UpdateFieldsInRealTime();
+    if (gblnHourMeterFormOpen && gMeter) gMeter->UpdateFieldsInRunTime(gbytHourMeterParams[gintCurHourMeter & 3][0]);
+    if (gAfterHourMeter) gAfterHourMeter();
+}
+
+void CloseBlockDialogs() {
+    Close(gTimer);
+    Close(gCounter);
+    Close(gClock);
+    Close(gCompare);
+    Close(gMeter);
+}
+
+}  // namespace lumora

@@ -1,0 +1,190 @@
+// Shared steps of the block dialogs' window tests: the main window with the ladder window, the
+// cell menu and the block dialogs registered as the programs do; a ladder with blocks; opening
+// a dialog from the ladder (double click, F4 or the cell menu's Properties) and acting on it
+// while it is shown modally; a run prepared and scanned on a fake clock.
+#pragma once
+
+#include "blocks/block_state.h"
+#include "blocks/forms/block_frame.h"
+#include "blocks/forms/register.h"
+#include "cellmenu/forms/cell_menu_window.h"
+#include "editions/series.h"
+#include "editor/editor_state.h"
+#include "editor/forms/form1.h"
+#include "editor/forms/register.h"
+#include "editor/view_refresh.h"
+#include "model/program_model.h"
+#include "model/run_state.h"
+#include "model/undo.h"
+#include "model/used_flags.h"
+#include "platform/hook_testing.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+#include "shell/app_state.h"
+#include "shell/edit_commands.h"
+#include "shell/forms/main_window.h"
+#include "simulation/compiler.h"
+#include "simulation/run_tables.h"
+#include "simulation/scan.h"
+#include "simulation/sim_reset.h"
+#include "strings/string_table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace lumora::testing {
+
+inline int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
+inline void PutContact(int rung, int position, int16_t kind, int number) {
+    Cell(rung, 3 * position) = kind;
+    Cell(rung, 3 * position + 1) = NumberCellOf(number - 1);
+}
+inline void PutCoil(int rung, int16_t function, int16_t kind, int number) {
+    Cell(rung, 9) = function;
+    Cell(rung, 10) = kind;
+    Cell(rung, 11) = NumberCellOf(number - 1);
+}
+// A rung: one contact, joining links after it, wires across, a coil.
+inline void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
+    PutContact(rung, 0, kind, number);
+    for (int p = 1; p < 3; ++p) Cell(rung, 3 * p) = Cell(rung, 3 * p + 1) = kJoiningLink;
+    for (int p = 0; p < 3; ++p) Cell(rung, 3 * p + 2) = kJoiningLink;
+    PutCoil(rung, function, coilKind, coilNumber);
+}
+
+// Runs `act` on the modal window named `name` as soon as it is shown.
+inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, bool* seen = nullptr) {
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, name, act, started, seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            if (seen) *seen = true;
+            act(modal);
+        } else if (started->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+template <class T = QWidget>
+T* Child(QWidget* window, const char* name) {
+    T* w = window->findChild<T*>(name);
+    if (!w) qFatal("no control %s in %s", name, qPrintable(window->objectName()));
+    return w;
+}
+
+// Leaving a box: its validation runs as when the focus moves on.
+inline void Leave(QLineEdit* box) { emit box->editingFinished(); }
+inline void TypeInto(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// The main window with the ladder window, as the programs have them.
+class BlockWindows {
+public:
+    BlockWindows() {
+        SelectEdition(Edition::Telvik);
+        RegisterEditorWindows();
+        RegisterCellMenuWindows();
+        RegisterBlockWindows();
+        InstallEditCommandHooks();
+        gstrDecimalSeparator = ".";
+        ResetProgram();
+        CreateUndoFolders(gstrProgramName);
+        main = new frmMain;
+        form1 = new Form1;
+        form1->Load();
+        form1->resize(1000, 540);
+        form1->show();
+        QTest::qWaitForWindowExposed(form1);
+    }
+    ~BlockWindows() {
+        CloseBlockDialogs();
+        delete form1;
+        delete main;
+        DeleteUndoFolders();
+    }
+    // A fresh program in an edition, with the ladder redrawn.
+    void Fresh(Edition edition = Edition::Telvik) {
+        CloseBlockDialogs();
+        gblnRunMode = false;
+        SelectEdition(edition);
+        ResetProgram();
+        NewProgram();
+        gintLanguageBase = 0;
+        gblnModified = false;
+        boxes.clear();
+    }
+    void Redraw() { RefreshLadderView(-1); }
+    // A double click on a visible cell ("Pict_coil_0", "Pict_contact_3").
+    void DoubleClick(const char* cell) {
+        QWidget* w = Child(form1, cell);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    void Click(const char* cell) {
+        QWidget* w = Child(form1, cell);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    QAction* MenuItem(int i) { return main->findChild<QAction*>(QString("mnuEditProperties_%1").arg(i)); }
+
+    frmMain* main = nullptr;
+    Form1* form1 = nullptr;
+    TestResponder boxes;
+};
+
+// A simulation run prepared as the run loop prepares it, scanned on a fake clock; the block
+// dialogs refreshed after every scan as the run loop does.
+class FakeRun {
+public:
+    FakeRun() {
+        for (auto& v : gintPanelInputs) v = 0;
+        SoleListener(gSimulationHooks.localTime, [] { return LocalClockReading{3, 10, 30}; });
+        gstrCompilerDumpFolder = QDir::tempPath().toStdString();
+        UpdateBlockUsedFlags();
+        ResetSimulation();
+        ConvertTimerPresets();
+        ConvertCounterPresets();
+        ConvertHourMeterPresets();
+        for (int i = 0; i < 16; ++i) gintTimerAwaitEdge[i] = gintTimerBaseChanged[i] = gintTimerPresetChanged[i] = 0;
+        ok = CompileProgram();
+        gblnRunMode = true;
+    }
+    ~FakeRun() {
+        CloseBlockDialogs();
+        gblnRunMode = false;
+        gSimulationHooks.localTime.Clear();
+    }
+    // Scans every `step` ms for `millis` ms, refreshing the open dialogs after each scan.
+    void Run(int millis, int step = 50) {
+        for (int t = 0; t < millis; t += step) {
+            pump.Advance(int64_t{step} * 1000);
+            PcScan(0);
+            RefreshOpenBlockDialogs();
+        }
+    }
+    bool ok = false;
+    FakePump pump;
+};
+
+}  // namespace lumora::testing
