@@ -148,6 +148,11 @@ bool DevSimulation::Close(bool& changed) {
     return readBack;
 }
 
+void DevSimulation::Abandon() {
+    for (int t = 0; t < kDevSimTimerCount; ++t) Switch(static_cast<DevSimTimer>(t), false);
+    if (!handOver_.path.empty()) simkel_.EndDLLTimer();
+}
+
 void DevSimulation::LoadModelPictures() {
     const bool keypad = lcd();
     for (bool& v : keyVisible) v = keypad;

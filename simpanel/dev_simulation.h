@@ -95,6 +95,9 @@ public:
     // caller redraws the ladder and checks it); `changed` says whether it differed. Errors
     // (ImageError) end the steps and reach the caller.
     bool Close(bool& changed);
+    // A window that goes without closing (the main window ends): Simkel and the timers stop,
+    // nothing is read back.
+    void Abandon();
 
     // Timers.
     bool Timer1Tick();                    // true: repaint picPelion now
