@@ -2,6 +2,7 @@
 
 #include "model/program_model.h"
 #include "platform/message_box.h"
+#include "simulation/run_tables.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,15 @@ float GetAnalogScalingStep(int16_t channel) {
     } catch (const std::exception& e) {
         MsgBox(e.what(), MsgButtons::Ok);
         return 0;
+    }
+}
+
+void CheckAnalogScalingForScan(int16_t channel) {
+    CheckChannel(channel);
+    try {
+        Step(channel);
+    } catch (const ScalingFault& e) {
+        throw ScanError("The analog scaling of V" + std::to_string(channel + 1) + " cannot be read (" + e.what() + ").");
     }
 }
 

@@ -15,6 +15,10 @@ float GetScaledAnalogValue(int16_t channel, int16_t raw);
 float GetAnalogScalingStep(int16_t channel);
 // The shown text of a scaled value with d decimal places ("0053.7", "-0001.3", "3.2767").
 std::string FormatScaledValue(float value, int decimals);
+// The scan's check of a channel before it scales it: a maximum or minimum that cannot be read
+// throws ScanError naming the channel, so that a damaged table ends the run once with that
+// message instead of a box at every scan.
+void CheckAnalogScalingForScan(int16_t channel);
 // Five steps of the channel in display units: the hysteresis of an analog comparison.
 float AnalogHysteresis(int16_t channel, int decimals);
 

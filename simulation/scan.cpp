@@ -146,6 +146,8 @@ void EvaluateAnalogTelvik(int i) {
     const int c1 = (p[3] / 2) & 7, code2 = (p[3] / 16) & 15;
     CheckAnalogScalingForScan(static_cast<int16_t>(c1));
     if (code2 < 8) CheckAnalogScalingForScan(static_cast<int16_t>(code2));
+    CheckAnalogScalingForScan(static_cast<int16_t>(c1));
+    if (code2 < 8) CheckAnalogScalingForScan(static_cast<int16_t>(code2));
     const int dp1 = gbytAnalogScaling[c1][0] & 7;
     const float s1 = GetScaledAnalogValue(static_cast<int16_t>(c1), gintAnalogInputs[c1]);
     const double d1 = TextForm(std::floor(s1 * kPowers[dp1]) / kPowers[dp1], dp1);

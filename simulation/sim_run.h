@@ -1,0 +1,113 @@
+// The simulation runs: With PC (inputs from the Simulate IO panel) and With Device (the
+// device's real inputs read before every scan, the computed outputs written after it), their
+// shared preparation, and the end of a run. A run lives inside its menu command's handler:
+// it loops until Stop, Shift+F5 or a failure, yielding to the message loop through the pump.
+//
+// How the passes are scheduled: With PC, a pass starts on a steady 5 ms tick of the pump's
+// clock (kPcPassMicros), waiting for it with the pump's wait, which keeps the windows live
+// and the processor idle in between; a late pass is not caught up in a burst. With Device, a
+// pass follows the previous one at once, its device requests being the wait. The display
+// steps (the ladder's live colours, the open block dialogs and the Parameters window) run at
+// most every 33 ms (kDisplayMicros, about 30 per second), on the first pass and then on the
+// first pass after each display tick, not after every scan. The timers and hour meters take
+// their time from the pump's clock, so the pass rate does not change their timing.
+#pragma once
+
+#include "platform/hook.h"
+
+#include <cstdint>
+
+namespace lumora {
+
+// -1 in the system's terms: a With Device run holds the device link, from just before its
+// port opens until EndSimulation. (gblnRunMode, the run flag itself, is in model/run_state.h.)
+extern bool gblnWithDevice;
+
+inline constexpr int64_t kPcPassMicros = 5'000;
+inline constexpr int64_t kDisplayMicros = 33'333;
+
+// -1 ready to run; 0 the program has errors or does not compile (the user has been told).
+int16_t PrepareSimulation();
+// Run until the run ends; always 0.
+int16_t SimulateWithPC();
+int16_t SimulateWithDevice();
+// Ends the run: the device link (With Device: port closed, device stopped unless an exchange
+// failed), the run flags, the run's windows, the editing windows back. Always 0.
+int16_t EndSimulation();
+// Program start: no run, no unsaved change.
+void ClearRunAndModifiedFlags();
+
+// The device exchange of one With Device pass: -1 done, 0 the request failed (reported).
+int16_t ReadDeviceInputs();
+int16_t ReadDeviceAnalogInputs();
+int16_t WriteDeviceOutputs();
+
+// The dialogs' display step of a pass: -1 done, 0 after an error (shown), which ends the run.
+// (The ladder's step, ColourLadderStates, belongs to the ladder window's drawing.)
+int16_t RefreshOpenDialogs();
+
+// Counts of the last run (the benchmark and the tests read them).
+struct RunCounts {
+    int64_t passes = 0;
+    int64_t displays = 0;
+};
+extern RunCounts gRunCounts;
+
+// ---- What the run asks of the windows --------------------------------------------------
+// The open block dialogs' live views (timer, counter, analog compare, time switch, compare
+// counter, hour meter) connect here, each with its order below, so that they refresh in the
+// system's order at display rate. A listener that throws ends the run with the error's box.
+extern Hook<void()> gRunDisplayRefresh;
+namespace RunRefreshOrder {
+inline constexpr int Timer = 10;
+inline constexpr int Counter = 20;
+inline constexpr int Analog = 30;
+inline constexpr int TimeSwitch = 40;
+inline constexpr int Compare = 50;
+inline constexpr int HourMeter = 60;
+}  // namespace RunRefreshOrder
+// The Parameters window's live values (ShowRunParameters) while it is open: false ends the run.
+extern Hook<bool()> gRunParametersRefresh;
+// The run has ended: the block dialogs and the Parameters window opened during it close.
+extern Hook<void()> gRunEnded;
+
+// The ladder window, the panel, the device screen and the main window, as the run steps
+// need them. Unset hooks do nothing (a run without windows).
+struct RunWindowHooks {
+    Hook<void()> clearRungSelection;      // Form1.SelectRung (-1)
+    Hook<void()> hideEditingWindows;      // the error list and the element palette go away
+    Hook<void()> showIoPanel;             // placed at the main window's bottom, rows enabled, shown
+    Hook<void(bool hasDisplay)> prepareDeviceScreen;  // loaded hidden, View > Device Screen ticked; else hidden
+    Hook<void(bool withKeys)> showDeviceScreen;       // With PC with its key window, With Device without
+    Hook<bool()> deviceScreenVisible;
+    Hook<void(int key, bool down)> deviceScreenKey;   // a device key pressed or released on the screen
+    Hook<void()> drawSelectedCell;
+    Hook<void()> rememberSelectedCell;
+    Hook<void()> reselectRememberedCell;
+    Hook<void()> buildCellMenu;
+    Hook<void()> focusLadder;
+    Hook<bool()> colourLadderStates;      // the ladder's live colours; false after an error (shown)
+    Hook<void()> unloadRunWindows;        // the panel (its unload repaints the ladder), the device screen
+    Hook<void()> showEditingWindows;      // View > Program Errors and Function Toolbox ticked and shown
+};
+extern RunWindowHooks gRunWindows;
+
+// ---- What With Device asks of the device link's gates --------------------------------------
+// Each gives true to go on and has shown its own refusal. A hook that has no listener stands
+// for the link's own gate (link/device_gates.h: CheckDevicePassword, CheckDeviceExtensionModules,
+// SendDeviceBlock8, IsDeviceInfoCodeAbove2, StopDevice); the program gate, unconnected, is
+// RunProgramHasErrors below.
+struct RunDeviceGates {
+    Hook<bool()> checkDevicePassword;          // the device's password, before anything is sent
+    Hook<bool()> checkDeviceExtensionModules;  // the program's modules are set in the device
+    Hook<bool()> sendDeviceBlock8;
+    Hook<bool()> isDeviceInfoCodeAbove2;       // the device reports a status to watch
+    Hook<bool()> stopDevice;                   // the device into stop mode
+    Hook<bool()> checkProgramBeforeTransfer;   // true: the program has errors (refuse)
+};
+extern RunDeviceGates gRunDeviceGates;
+
+// The program gate used when none is connected: compiles and reads the error list.
+bool RunProgramHasErrors();
+
+}  // namespace lumora
