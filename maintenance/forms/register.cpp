@@ -1,0 +1,21 @@
+#include "maintenance/forms/register.h"
+
+#include "maintenance/device_clock.h"
+#include "maintenance/forms/clock_form.h"
+#include "maintenance/forms/update_firmware_form.h"
+#include "maintenance/forms/utilities_form.h"
+#include "model/small_routines.h"
+#include "platform/commands.h"
+
+namespace lumora {
+
+void RegisterMaintenanceWindows() {
+    SetCommandHandler(Command::frmUpdateFirmware, [] { ShowUpdateFirmware(); });
+    SetCommandHandler(Command::mnuTransferDeviceClock, [] { ShowClockSettings(); });
+    SetCommandHandler(Command::mnuConfigDeviceUtilities, [] { ShowDeviceUtilities(); });
+    ConnectDstQuestions();
+    // The device date of the older devices is written in the PC's short-date order.
+    SetShortDatePatternSource(&SystemShortDatePattern);
+}
+
+}  // namespace lumora

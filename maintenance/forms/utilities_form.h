@@ -1,0 +1,71 @@
+// frmDeviceUtilities: "Device Utilities", the modal dialog that starts and stops the device,
+// sets its backlight mode and sets or removes its password. The backlight mode and the
+// password are fields of the device's settings record, read and written back whole.
+#pragma once
+
+#include <QDialog>
+
+#include "link/device_areas.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace lumora {
+
+class frmDeviceUtilities : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmDeviceUtilities(QWidget* parent = nullptr);
+
+    QLabel* Label3;
+    QPushButton *SetPasswordButton, *RemovePassswordButton;
+    QLabel *lblNewPassword, *lblConfirmPassword, *lblOldPassword;
+    QLineEdit *txtNewPass, *txtConfirmPass, *txtOldPass;
+    QPushButton *OKPasswordButton, *CancelPasswordButton;
+    QLabel* Label6;
+    QRadioButton *OptAuto, *optOn, *optOff;
+    QPushButton* SetModeButton;
+    QLabel* Label1;
+    QFrame *Line1, *Line2, *Line3;  // the groups' underlines
+    QPushButton *btnDeviceStart, *btnDeviceStop;
+    QPushButton *Command1, *Command3;
+
+    void btnDeviceStart_Click();
+    void btnDeviceStop_Click();
+    void SetPasswordButton_Click();
+    void RemovePassswordButton_Click();
+    void OKPasswordButton_Click();
+    void CancelPasswordButton_Click();
+    void SetModeButton_Click();
+    void Command1_Click();
+
+    bool PasswordPanelOpen() const { return mblnPasswordPanelOpen; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowPasswordPanel(bool visible);
+    void EnableUtilityControls(bool enable);
+    void SetBusy(bool busy);
+    bool ExchangeSettingsRecord(DeviceSettingsRecord& record, bool read);
+    void StartStop(bool run);
+    bool SetBacklightMode();
+    void ClearBoxes();
+
+    DeviceSettingsRecord mudtDeviceRecord;
+    DeviceSettingsRecord mudtNewRecord;
+    bool mblnSettingPassword = false;
+    bool mblnPasswordPanelOpen = false;
+};
+
+// Configuration > Device Utilities: shows the dialog modally.
+void ShowDeviceUtilities();
+
+}  // namespace lumora
