@@ -3,6 +3,9 @@
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/device_gates.h"
+#include "link/device_identity.h"
+#include "link/device_probe.h"
+#include "link/port_ready.h"
 #include "link/device_requests.h"
 #include "link/modbus_link.h"
 #include "model/program_model.h"
@@ -111,6 +114,51 @@ bool RunProgramHasErrors() {
 void ClearRunAndModifiedFlags() {
     gblnRunMode = false;
     gblnModified = false;
+}
+
+void RunWithDeviceCommand() {
+    constexpr int kFirmwareHelpTopic = 15;
+    auto busy = [](bool on) { gRunWindows.setWaitCursor(on); };
+    for (;;) {
+        if (!ConfirmLeaveRunMode() || !MakePortReady()) return;
+        busy(true);
+        gblnCommError = false;
+        // Identification; when the serial port does not open, it and the series check are skipped.
+        bool identified = true;
+        if (!gblnEthernet) {
+            if (OpenSerialPort()) {
+                const bool same = IdentifyDeviceModel();
+                busy(false);
+                CloseSerialPort();
+                if (!same) return;
+            } else {
+                identified = false;
+            }
+        } else {
+            const bool same = IdentifyDeviceModel();
+            busy(false);
+            if (!same) return;
+        }
+        if (identified && !gstrDeviceModelName.empty() &&
+            gstrDeviceModelName.compare(0, 2, std::string(Series().firmwarePrefix)) != 0) {
+            busy(false);
+            MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, kFirmwareHelpTopic);
+            return;
+        }
+        busy(true);
+        const bool found = ProbeDevice();
+        const ProbeNext next = TakeProbeOutcome();
+        busy(false);
+        if (next == ProbeNext::TryAgain) continue;
+        if (next == ProbeNext::End || !found) {
+            gRunWindows.setRunCommandsEnabled(true);
+            return;
+        }
+        gRunWindows.setRunCommandsEnabled(false);
+        SimulateWithDevice();
+        gRunWindows.setRunCommandsEnabled(true);
+        return;
+    }
 }
 
 int16_t PrepareSimulation() {

@@ -34,6 +34,11 @@ int16_t SimulateWithDevice();
 // Ends the run: the device link (With Device: port closed, device stopped unless an exchange
 // failed), the run flags, the run's windows, the editing windows back. Always 0.
 int16_t EndSimulation();
+// Simulation > With Device after the main window's own first step (the Find window closed):
+// the question about the device's run mode, the port, the device's identification and
+// firmware series, the probe (Try Again starts over), then the run with the main window's
+// commands off. Every refusal has been shown by the step that refused.
+void RunWithDeviceCommand();
 // Program start: no run, no unsaved change.
 void ClearRunAndModifiedFlags();
 
@@ -89,6 +94,10 @@ struct RunWindowHooks {
     Hook<bool()> colourLadderStates;      // the ladder's live colours; false after an error (shown)
     Hook<void()> unloadRunWindows;        // the panel (its unload repaints the ladder), the device screen
     Hook<void()> showEditingWindows;      // View > Program Errors and Function Toolbox ticked and shown
+    // The With Device command: the hourglass pointer, and the main window's run commands with
+    // Undo and Redo (false while the run goes on).
+    Hook<void(bool busy)> setWaitCursor;
+    Hook<void(bool enabled)> setRunCommandsEnabled;
 };
 extern RunWindowHooks gRunWindows;
 

@@ -54,6 +54,7 @@ public:
         gPanelHooks = PanelHooks{};
         gblnRunMode = false;
         gblnWithDevice = false;
+        gRunCounts = {};
         env.pump.onPump = &RunFixture::OnPump;
         env.pump.onPumpContext = this;
     }

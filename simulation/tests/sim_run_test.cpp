@@ -3,6 +3,7 @@
 // device at the end, and every way a run ends leaves the program as it was.
 #include "simulation/tests/sim_run_fixture.h"
 #include "simulation/timers.h"
+#include "link/device_identity.h"
 
 #include <gmock/gmock.h>
 
@@ -389,6 +390,40 @@ TEST_P(DeviceRunTest, DeviceKeysArePressedOnTheScreenInEveryPassWhileTheirBitIsS
     ASSERT_EQ(keys.size(), 16u);
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(keys[i], std::make_pair(static_cast<int>(i % 8), i % 8 == 0 || i % 8 == 5));
+}
+
+// Simulation > With Device as the main window hands it over: the run-mode question, the port,
+// the identification with its firmware series, the probe, then the run with the commands off.
+TEST_P(DeviceRunTest, TheWithDeviceCommandChecksTheDeviceAndRunsWithTheCommandsOff) {
+    InputsToOutputs();
+    run->Checked();
+    line->device.modelName = telvik() ? "06.01.02 " : "05.01.02 ";
+    std::vector<bool> commands;
+    HookConnection c = gRunWindows.setRunCommandsEnabled.Add(0, [&](bool e) { commands.push_back(e); });
+    HookConnection stop = StopAfterPasses(*run, 2);
+    RunWithDeviceCommand();
+    EXPECT_EQ(commands, (std::vector<bool>{false, true}));
+    EXPECT_EQ(gRunCounts.passes, 2);
+    EXPECT_EQ(line->device.mode, 3);
+    ASSERT_FALSE(run->env.responder.shown().empty());
+    EXPECT_THAT(run->env.responder.shown().front().text, HasSubstr("Do you want to continue?"));
+}
+
+TEST_P(DeviceRunTest, TheWithDeviceCommandEndsAtNoAndAtAFirmwareOfTheOtherSeries) {
+    InputsToOutputs();
+    run->Checked();
+    run->env.responder.Answer(MsgAnswer::No);
+    RunWithDeviceCommand();
+    EXPECT_TRUE(line->device.requests.empty());
+    line->device.modelName = telvik() ? "05.01.02 " : "06.01.02 ";
+    bool commandsTouched = false;
+    HookConnection c = gRunWindows.setRunCommandsEnabled.Add(0, [&](bool) { commandsTouched = true; });
+    RunWithDeviceCommand();
+    EXPECT_EQ(run->env.responder.lastText(), kCompatibilityText);
+    EXPECT_EQ(run->env.responder.shown().back().helpTopic, 15);
+    EXPECT_FALSE(commandsTouched);
+    EXPECT_EQ(gRunCounts.passes, 0);
+    EXPECT_EQ(line->device.mode, 1);
 }
 
 INSTANTIATE_EDITIONS(DeviceRunTest);
