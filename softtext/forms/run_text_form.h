@@ -1,0 +1,111 @@
+// run_text_form: the soft-text window. While no simulation runs it is the editor of one of
+// the sixteen messages (36 cells, embedded fields with their overlays, Insert and Delete
+// embedded data, Clear all, OK and Cancel, the on-screen keyboard); while a simulation runs it
+// is the device screen with the device's keys and the Z-key panel. The window shows the
+// state of SoftTextEditor or gDeviceScreen and hands its events to them.
+#pragma once
+
+#include "platform/hook.h"
+#include "softtext/editor_model.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMap>
+#include <QPixmap>
+
+#include <functional>
+
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace lumora {
+
+class VirtualKeyboardControl;
+
+// A label that reports a press of the left mouse button.
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class run_text_form : public QDialog {
+public:
+    // The load: the role is the editor while no simulation runs, else the device screen
+    // (withDevice: a With Device run, whose keys come from the device).
+    explicit run_text_form(QWidget* parent = nullptr, bool withDevice = false);
+    ~run_text_form() override;
+
+    bool deviceRole() const { return deviceRole_; }
+
+    // Editor role: builds the view of message 0..15 (the window's activation).
+    void ShowMessage(int message);
+    // Device-screen role: paints gDeviceScreen when it changed (and fires its due timers).
+    void RefreshScreen();
+    // Shows or hides the key panel (the "<<" / ">>" button).
+    void SetKeyPanelShown(bool shown);
+
+    QWidget* Picture1;
+    ClickLabel* Label1[36];
+    ClickLabel* Label2[6];
+    QTimer* Timer1;
+    QGroupBox* frameCommandButtons;
+    QPushButton* Command4;  // Insert embedded data
+    QPushButton* Command5;  // Delete embedded data
+    QPushButton* Command1;  // Clear all
+    QPushButton* Command3;  // OK
+    QPushButton* Command2;  // Cancel
+    QPushButton* chkVirtualKeyboard;
+    VirtualKeyboardControl* KeyboardControl1;
+    QFrame *Line1, *Line2, *Line6;
+    QLabel* Picture2;
+    QLabel* lblMessageNum;
+    QScrollBar* ScrollMsg;
+    QGroupBox* frameKeys;
+    QPushButton* ZKeyButton[8];
+    QLabel* lblZKeyCaption[8];
+    QPushButton* HideKeyWndButton;
+    QFrame* frameZKeysPics;
+    QLabel* picZKeys[4];
+    QLabel* lblZKeysPic[4];
+    QMap<QString, QPixmap> ImageList1;
+    QTimer* displayTimer;
+
+    SoftTextEditor editor;
+    std::string gstrEmbeddedChar;
+
+    void Command1_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void chkVirtualKeyboard_Click();
+    void HideKeyWndButton_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildEditorControls();
+    void BuildDeviceControls();
+    void LayOutAsDeviceScreen();
+    void PaintEditor();
+    void PaintCell(int c, const QString& text, uint32_t colour);
+    bool HandleKey(QKeyEvent* event);
+    void PlaceOverlay(int i);
+    void Shift(QWidget* w, int dx, int dy, int dw, int dh);
+
+    bool deviceRole_ = false;
+    bool withDevice_ = false;
+    uint64_t paintedRevision_ = ~uint64_t{0};
+    QString cellStyle_[36];
+    HookConnections hooks_;
+};
+
+}  // namespace lumora
