@@ -3,7 +3,7 @@
 #include "editor/palette.h"
 #include "model/program_model.h"
 #include "model/undo.h"
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 #include "simulation/checker.h"
 
 namespace lumora {

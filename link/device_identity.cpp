@@ -249,4 +249,10 @@ bool WriteCommSettings(uint8_t id, uint8_t baud, uint8_t parity, uint8_t stop) {
     }
 }
 
+std::string gstrDstSettings[15];
+
+void ClearDstSettings() {
+    for (auto& entry : gstrDstSettings) entry = "0";
+}
+
 }  // namespace lumora

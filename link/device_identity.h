@@ -41,4 +41,9 @@ bool WriteCommSettings(uint8_t id, uint8_t baud, uint8_t parity, uint8_t stop);
 extern const char* const kCompatibilityText;
 extern const char* const kInvalidBaudRateText;
 
+// The Device Clock dialog's remembered daylight-saving entries, kept between its openings
+// and cleared to "0" by File > New, Open and start-up.
+extern std::string gstrDstSettings[15];
+void ClearDstSettings();
+
 }  // namespace lumora

@@ -6,7 +6,7 @@
 #include "link/device_identity.h"
 #include "link/link_texts.h"
 #include "platform/message_box.h"
-#include "shell/app_state.h"
+#include "link/device_identity.h"
 
 namespace lumora {
 

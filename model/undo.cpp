@@ -1,5 +1,7 @@
 #include "model/undo.h"
 
+#include "platform/folders.h"
+
 #include "editions/series.h"
 #include "model/program_model.h"
 #include "model/project_file.h"
@@ -16,7 +18,7 @@ namespace lumora {
 
 namespace fs = std::filesystem;
 
-std::string gstrCompanyName = "Kezmor";
+std::string gstrCompanyName{kMakerName};
 std::string gstrUndoBaseDir;
 std::string gstrUndoDir;
 std::string gstrRedoDir;
@@ -99,25 +101,14 @@ bool PrepareRedoFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string UserHomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
-    const passwd* pw = ::getpwuid(::getuid());
-    return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
-}
-
-std::string ApplicationDataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return xdg;
-    return UserHomeFolder() + "/.local/share";
-}
+std::string ApplicationDataFolder() { return UserDataFolder(); }
 
 std::string VersionText() {
     return "Version " + gstrAppVersion + (IsMardun() ? "  (Mardun)" : "   (Telvik)");
 }
 
 std::string SnapshotBaseFolder(std::string_view leaf) {
-    return ApplicationDataFolder() + "/" + gstrCompanyName + "/Lumora/" + VersionText() + "/" + std::string(leaf);
+    return ApplicationDataFolder() + "/" + gstrCompanyName + "/" + std::string(kProgramFolderName) + "/" + VersionText() + "/" + std::string(leaf);
 }
 
 std::string SnapshotFileName(const std::string& folder, int slot) {

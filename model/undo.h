@@ -28,10 +28,9 @@ extern std::string gstrRedoDir;        // the Redo base folder + "/" + title + "
 extern std::string gstrProgramTitle;   // gstrProgramName without its last four characters
 extern int gintUndoFolderNumber;
 
-// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+// The user's data folder (platform/folders.h): $XDG_DATA_HOME when absolute, else
+// $HOME/.local/share.
 std::string ApplicationDataFolder();
-// The user's home folder: $HOME when absolute, else the account's; empty when neither is known.
-std::string UserHomeFolder();
 // "Version " + gstrAppVersion + "   (Telvik)" (three blanks) or "  (Mardun)" (two blanks).
 std::string VersionText();
 // ApplicationDataFolder()/gstrCompanyName/Lumora/VersionText()/leaf ("Undo", "Redo", "Attachment").

@@ -4,6 +4,8 @@
 // install a FakeDesktop that records the calls.
 #pragma once
 
+#include "platform/service_slot.h"
+
 #include <string>
 #include <vector>
 
@@ -83,22 +85,11 @@ public:
     std::string clipboard;
 };
 
-namespace detail {
-inline DesktopService*& DesktopServiceSlot() {
-    static FakeDesktop fallback;
-    static DesktopService* service = &fallback;
-    return service;
-}
-}  // namespace detail
+inline ServiceSlot<DesktopService, FakeDesktop>& DesktopSlot() { return SlotOf<DesktopService, FakeDesktop>(); }
 
 // Installs a service (nullptr: back to a quiet fake); returns the previous one.
-inline DesktopService* SetDesktopService(DesktopService* service) {
-    static FakeDesktop fallback;
-    DesktopService* previous = detail::DesktopServiceSlot();
-    detail::DesktopServiceSlot() = service ? service : &fallback;
-    return previous;
-}
+inline DesktopService* SetDesktopService(DesktopService* service) { return DesktopSlot().Install(service); }
 
-inline DesktopService& Desktop() { return *detail::DesktopServiceSlot(); }
+inline DesktopService& Desktop() { return *DesktopSlot().Get(); }
 
 }  // namespace lumora

@@ -3,6 +3,8 @@
 // install a TestFileDialogResponder that records every request and answers from a script.
 #pragma once
 
+#include "platform/service_slot.h"
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -36,18 +38,9 @@ public:
     virtual FileDialogResult Show(const FileDialogRequest& request) = 0;
 };
 
-namespace detail {
-inline FileDialogService*& FileDialogServiceSlot() {
-    static FileDialogService* service = nullptr;
-    return service;
-}
-}  // namespace detail
+inline ServiceSlot<FileDialogService>& FileDialogSlot() { return SlotOf<FileDialogService>(); }
 
-inline FileDialogService* SetFileDialogService(FileDialogService* service) {
-    FileDialogService* previous = detail::FileDialogServiceSlot();
-    detail::FileDialogServiceSlot() = service;
-    return previous;
-}
+inline FileDialogService* SetFileDialogService(FileDialogService* service) { return FileDialogSlot().Install(service); }
 
 // The file name behind the last "/" (or "\") of a path.
 inline std::string FileTitleOf(std::string_view path) {
@@ -58,7 +51,7 @@ inline std::string FileTitleOf(std::string_view path) {
 // Shows a dialog through the installed service; without one (a tool run without windows)
 // the dialog counts as cancelled.
 inline FileDialogResult ShowFileDialog(const FileDialogRequest& request) {
-    if (FileDialogService* service = detail::FileDialogServiceSlot()) return service->Show(request);
+    if (FileDialogService* service = FileDialogSlot().Get()) return service->Show(request);
     return {};
 }
 

@@ -1,11 +1,12 @@
 #include "platform/message_box.h"
 
+#include "platform/service_slot.h"
+
 #include <cstdio>
 #include <utility>
 
 namespace lumora {
 namespace {
-MessageService* gService = nullptr;
 std::string gHelpFile;
 }
 
@@ -26,7 +27,7 @@ MsgAnswer FirstAnswer(MsgButtons buttons) {
 
 namespace {
 MsgAnswer ShowRequest(const MessageRequest& request) {
-    if (gService) return gService->Show(request);
+    if (CurrentMessageService()) return CurrentMessageService()->Show(request);
     std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
     return FirstAnswer(request.buttons);
 }
@@ -46,13 +47,9 @@ MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon
     return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), 1, helpTopic});
 }
 
-MessageService* SetMessageService(MessageService* service) {
-    MessageService* previous = gService;
-    gService = service;
-    return previous;
-}
+MessageService* SetMessageService(MessageService* service) { return SlotOf<MessageService>().Install(service); }
 
-MessageService* CurrentMessageService() { return gService; }
+MessageService* CurrentMessageService() { return SlotOf<MessageService>().Get(); }
 
 TestResponder::TestResponder() : previous_(SetMessageService(this)) {}
 

@@ -1,5 +1,7 @@
 #include "platform/pump.h"
 
+#include "platform/service_slot.h"
+
 #include <chrono>
 #include <thread>
 
@@ -18,18 +20,13 @@ public:
     }
 };
 
-SteadyPump gSteadyPump;
-EventPump* gPump = &gSteadyPump;
+ServiceSlot<EventPump, SteadyPump>& PumpSlot() { return SlotOf<EventPump, SteadyPump>(); }
 
 }  // namespace
 
-EventPump& Pump() { return *gPump; }
+EventPump& Pump() { return *PumpSlot().Get(); }
 
-EventPump* SetPump(EventPump* pump) {
-    EventPump* previous = gPump;
-    gPump = pump ? pump : &gSteadyPump;
-    return previous;
-}
+EventPump* SetPump(EventPump* pump) { return PumpSlot().Install(pump); }
 
 FakePump::FakePump() : previous_(SetPump(this)) {}
 FakePump::~FakePump() { SetPump(previous_); }

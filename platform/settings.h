@@ -3,6 +3,8 @@
 // QSettings under the maker's name; tests and tools without windows use MemorySettings.
 #pragma once
 
+#include "platform/service_slot.h"
+
 #include <map>
 #include <string>
 #include <tuple>
@@ -40,30 +42,19 @@ private:
     std::map<std::tuple<std::string, std::string, std::string>, std::string> values_;
 };
 
-namespace detail {
-inline SettingsService*& SettingsServiceSlot() {
-    static MemorySettings fallback;
-    static SettingsService* service = &fallback;
-    return service;
-}
-}  // namespace detail
+inline ServiceSlot<SettingsService, MemorySettings>& SettingsSlot() { return SlotOf<SettingsService, MemorySettings>(); }
 
 // Installs a service (nullptr: back to the in-memory store); returns the previous one.
-inline SettingsService* SetSettingsService(SettingsService* service) {
-    static MemorySettings fallback;
-    SettingsService* previous = detail::SettingsServiceSlot();
-    detail::SettingsServiceSlot() = service ? service : &fallback;
-    return previous;
-}
+inline SettingsService* SetSettingsService(SettingsService* service) { return SettingsSlot().Install(service); }
 
 inline std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                               const std::string& fallback = {}) {
-    return detail::SettingsServiceSlot()->Get(app, section, key, fallback);
+    return SettingsSlot().Get()->Get(app, section, key, fallback);
 }
 
 inline void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                         const std::string& value) {
-    detail::SettingsServiceSlot()->Save(app, section, key, value);
+    SettingsSlot().Get()->Save(app, section, key, value);
 }
 
 }  // namespace lumora

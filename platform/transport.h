@@ -4,6 +4,8 @@
 // transport and taken by the link while it waits (the link runs the pump meanwhile).
 #pragma once
 
+#include "platform/service_slot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -83,17 +85,11 @@ public:
 };
 
 // The installed transports; nullptr until installed.
-namespace transport_detail {
-inline SerialTransport* gSerial = nullptr;
-inline TcpTransport* gTcp = nullptr;
-inline UsbCableFinder* gUsb = nullptr;
-}  // namespace transport_detail
-
-inline SerialTransport* InstalledSerialTransport() { return transport_detail::gSerial; }
-inline TcpTransport* InstalledTcpTransport() { return transport_detail::gTcp; }
-inline UsbCableFinder* InstalledUsbCableFinder() { return transport_detail::gUsb; }
-inline void InstallSerialTransport(SerialTransport* serial) { transport_detail::gSerial = serial; }
-inline void InstallTcpTransport(TcpTransport* tcp) { transport_detail::gTcp = tcp; }
-inline void InstallUsbCableFinder(UsbCableFinder* finder) { transport_detail::gUsb = finder; }
+inline SerialTransport* InstalledSerialTransport() { return SlotOf<SerialTransport>().Get(); }
+inline TcpTransport* InstalledTcpTransport() { return SlotOf<TcpTransport>().Get(); }
+inline UsbCableFinder* InstalledUsbCableFinder() { return SlotOf<UsbCableFinder>().Get(); }
+inline void InstallSerialTransport(SerialTransport* serial) { SlotOf<SerialTransport>().Install(serial); }
+inline void InstallTcpTransport(TcpTransport* tcp) { SlotOf<TcpTransport>().Install(tcp); }
+inline void InstallUsbCableFinder(UsbCableFinder* finder) { SlotOf<UsbCableFinder>().Install(finder); }
 
 }  // namespace lumora

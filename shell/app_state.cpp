@@ -7,7 +7,6 @@ namespace lumora {
 std::chrono::system_clock::time_point gdatStartTime{};
 std::string gstrDecimalSeparator = ".";
 bool gblnMainWindowReady = false;
-std::string gstrDstSettings[15];
 int32_t glngStatusBarMargin = 0;
 std::string gstrHelpFile;
 
@@ -26,10 +25,6 @@ std::string AboutVersionText() {
 
 std::string DecimalSeparatorOf(const std::string& oneHalfText) {
     return oneHalfText.size() >= 2 ? oneHalfText.substr(1, 1) : std::string(".");
-}
-
-void ClearDstSettings() {
-    for (auto& s : gstrDstSettings) s = "0";
 }
 
 }  // namespace lumora

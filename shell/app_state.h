@@ -1,12 +1,14 @@
 // Process-wide values of the application shell, set during start-up and read by the other
-// subsystems: start time, decimal separator, the main-window-ready flag, the maker's name,
-// (the maker's name gstrCompanyName is in model/undo.h) the remembered daylight-saving entries, the status-bar margin, the help file, and the
-// program's version texts.
+// subsystems: start time, decimal separator, the main-window-ready flag, the status-bar margin,
+// the help file, and the program's version texts. (The maker's name is in platform/folders.h,
+// the Device Clock dialog's remembered entries in link/device_identity.h.)
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "link/device_identity.h"
 
 namespace lumora {
 
@@ -18,7 +20,6 @@ inline constexpr int kVersionRevision = 0;
 extern std::chrono::system_clock::time_point gdatStartTime;  // local date and time at start
 extern std::string gstrDecimalSeparator;                     // "." or "," of the user's locale
 extern bool gblnMainWindowReady;                             // set just before the main window loads
-extern std::string gstrDstSettings[15];                      // the Device Clock dialog's remembered entries
 extern int32_t glngStatusBarMargin;                          // status bar height + 100, twips
 extern std::string gstrHelpFile;                             // program folder + "/RUROVIZIDER.oru"
 
@@ -32,8 +33,5 @@ std::string AboutVersionText();
 
 // The second character of the number one half written in a locale ("0.5" -> ".").
 std::string DecimalSeparatorOf(const std::string& oneHalfText);
-
-// Sets the 15 daylight-saving entries to "0".
-void ClearDstSettings();
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 #include "shell/config_ini.h"
 
 #include "platform/durable_file.h"
+#include "platform/folders.h"
 
 #include "editions/series.h"
 #include "link/comm_settings.h"
@@ -108,10 +109,9 @@ bool IsPrivateWritableFolder(const std::string& folder) {
 
 std::string ProgramFolder(const std::string& executableFolder) {
     if (IsPrivateWritableFolder(executableFolder)) return executableFolder;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base = xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : UserHomeFolder() + "/.config";
+    const std::string base = UserConfigFolder();
     if (base.empty() || base[0] != '/') return {};
-    const std::string folder = base + "/Lumora";
+    const std::string folder = base + "/" + std::string(kProgramFolderName);
     MakeFolders(folder);
     return IsPrivateWritableFolder(folder) ? folder : std::string();
 }

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "platform/folders.h"
+
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/modbus_frame.h"
@@ -64,7 +66,7 @@ void MainWindowLoadCore() {
     gbytProbeStep = 0;
     gblnProbeMode = false;
     gblnFastScan = false;
-    gstrCompanyName = "Kezmor";
+    gstrCompanyName = std::string(kMakerName);
     ClearDstSettings();
     gstrAppVersion = AppVersionNumbers();
     CreateFolderPath(SnapshotBaseFolder("Undo"));

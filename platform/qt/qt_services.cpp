@@ -1,5 +1,7 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/folders.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -200,7 +202,7 @@ void QtDesktopService::ClearClipboard() { QGuiApplication::clipboard()->clear();
 void InstallQtServices() {
     static QtMessageService messages;
     static QtFileDialogService dialogs;
-    static QtSettingsService settings("Kezmor");
+    static QtSettingsService settings(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
     static QtDesktopService desktop;
     SetMessageService(&messages);
     SetFileDialogService(&dialogs);

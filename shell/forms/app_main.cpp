@@ -1,5 +1,7 @@
 #include "shell/forms/app_main.h"
 
+#include "platform/folders.h"
+
 #include "model/file_lock.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
@@ -54,7 +56,7 @@ void InstallQtLinkServices() {
 
 int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
-    QApplication::setOrganizationName("Kezmor");
+    QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
     if (options.installServices) {
         InstallQtServices();
         InstallQtLinkServices();

@@ -2,7 +2,7 @@
 
 #include "platform/desktop.h"
 #include "shell/forms/design.h"
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <QComboBox>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // ScaleFormToScreen, ScaleFormToDpi and ScalePictureBox over a window's controls. Controls
 // placed with PlaceTwips keep their fractional layout between the two scalers; the screen and
-// DPI globals are in shell/window_scale.h.
+// DPI globals are in platform/window_scale.h.
 #pragma once
 
 class QWidget;

@@ -8,7 +8,7 @@
 #include "shell/model_choice.h"
 #include "shell/program_files.h"
 #include "shell/startup.h"
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "editor/palette.h"
 #include "model/program_model.h"
 #include "strings/string_table.h"
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -12,7 +12,7 @@
 #include "shell/forms/picture_box.h"
 #include "shell/forms/whats_new.h"
 #include "shell/forms/select_language.h"
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

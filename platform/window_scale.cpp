@@ -1,4 +1,4 @@
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 namespace lumora {
 
