@@ -415,6 +415,7 @@ bool BindSimkel(SimkelExports& exports, std::string& error) {
 }  // namespace
 
 int frmDevSimulation::gintSettleMs = 1000;
+const int frmDevSimulation::kDisplayFrameMs = 40;
 
 void frmDevSimulation::SetLibraryFolder(const QString& folder) { gLibraryFolder = folder; }
 
@@ -630,15 +631,15 @@ void frmDevSimulation::BuildControls() {
     tmrInfinit = timer("tmrInfinit", DevSimTimer::tmrInfinit, [this] { tmrInfinit_Timer(); });
     tmrBlinkingPowerLEDTimer = timer("tmrBlinkingPowerLEDTimer", DevSimTimer::tmrBlinkingPowerLEDTimer, [this] {
         panel_->BlinkPowerTick();
-        Power_LED->setVisible(panel_->powerLed);
+        SyncOutputs();
     });
     tmrBlinkingRunStopLEDTimer = timer("tmrBlinkingRunStopLEDTimer", DevSimTimer::tmrBlinkingRunStopLEDTimer, [this] {
         panel_->BlinkRunTick();
-        Run_LED->setVisible(panel_->runLed);
+        SyncOutputs();
     });
     tmrBlinkingErrorLEDTimer = timer("tmrBlinkingErrorLEDTimer", DevSimTimer::tmrBlinkingErrorLEDTimer, [this] {
         panel_->BlinkErrorTick();
-        Error_LED->setVisible(panel_->errorLed);
+        SyncOutputs();
     });
     tmrTimeDifferance = timer("tmrTimeDifferance", DevSimTimer::tmrTimeDifferance, [this] {
         panel_->TimeDifferanceTick();
@@ -681,12 +682,26 @@ void frmDevSimulation::Form_Load() {
 
 void frmDevSimulation::tmrInfinit_Timer() {
     panel_->InfinitTick(reinterpret_cast<intptr_t>(&surface_));
-    if (panel_->lcd()) picPelion->update(kLcdWindow);
+    // The display is shown 25 times a second, however often the passes run.
+    if (panel_->lcd() && (!displayShown_.isValid() || displayShown_.elapsed() >= kDisplayFrameMs)) {
+        picPelion->update(kLcdWindow);
+        displayShown_.start();
+    }
     SyncOutputs();
 }
 
 void frmDevSimulation::SyncOutputs() {
     const DevSimulation& s = *panel_;
+    // Most passes change nothing that is shown: only a change reaches the controls.
+    uint32_t shown = 0;
+    for (int m = 0; m < 4; ++m)
+        for (int q = 0; q < 4; ++q)
+            shown |= (s.modules[m].outputOn[q] ? 1u : 0u) << (m * 8 + q) | (s.modules[m].outputLed[q] ? 1u : 0u) << (m * 8 + q + 4);
+    const uint8_t leds = static_cast<uint8_t>((s.powerLed ? 1 : 0) | (s.runLed ? 2 : 0) | (s.errorLed ? 4 : 0));
+    if (outputsSynced_ && shown == outputsShown_ && leds == ledsShown_) return;
+    outputsSynced_ = true;
+    outputsShown_ = shown;
+    ledsShown_ = leds;
     for (int m = 0; m < 4; ++m) {
         const DevSimModule& sm = s.modules[m];
         ModuleControls& mc = modules[m];
@@ -729,6 +744,7 @@ void frmDevSimulation::Sync() {
     StartKey->setVisible(s.startKeyVisible);
     static_cast<PictureButton*>(chkSupply)->SetPicture(QString::fromStdString(s.supplyPicture));
     static_cast<PictureButton*>(Check1)->SetPicture(QString::fromStdString(s.check1Picture));
+    outputsSynced_ = false;
     SyncOutputs();
     picDeviceSimulation->update();
     syncing_ = false;

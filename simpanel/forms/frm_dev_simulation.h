@@ -9,6 +9,7 @@
 #include "simkel/simkel_surface.h"
 #include "simpanel/dev_simulation.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -49,6 +50,8 @@ public:
     static void SetLibraryFolder(const QString& folder);
     // The two blocking waits at load and close (1000 ms; tests shorten them).
     static int gintSettleMs;
+    // Milliseconds between two repaints of the display (25 frames a second).
+    static const int kDisplayFrameMs;
 
     ~frmDevSimulation() override;
 
@@ -99,6 +102,10 @@ private:
     QImage lcd_;
     SimkelSurface surface_{};
     std::array<QWidget*, 8> keyShapes_{};  // in KeypadKeyAreas() order
+    QElapsedTimer displayShown_;
+    bool outputsSynced_ = false;
+    uint32_t outputsShown_ = 0;
+    uint8_t ledsShown_ = 0;
     bool closed_ = false;
     bool syncing_ = false;
 };
