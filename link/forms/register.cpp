@@ -1,0 +1,112 @@
+#include "link/forms/register.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include "editor/editor_state.h"
+#include "editor/palette.h"
+#include "editor/selection.h"
+#include "editor/view_refresh.h"
+#include "link/device_gates.h"
+#include "link/device_probe.h"
+#include "link/forms/comm_error_form.h"
+#include "link/forms/password_form.h"
+#include "link/forms/ser_setting_form.h"
+#include "link/forms/transfer_form.h"
+#include "link/modbus_link.h"
+#include "link/port_ready.h"
+#include "link/transfer_flow.h"
+#include "platform/commands.h"
+#include "shell/config_ini.h"
+#include "shell/edit_commands.h"
+#include "shell/forms/main_window.h"
+#include "shell/program_files.h"
+#include "simulation/checker.h"
+#include "simulation/compiler.h"
+
+namespace lumora {
+
+namespace {
+
+// The screen's hourglass, counted so that nested steps give it back once.
+int gBusyDepth = 0;
+void WaitCursor(bool busy) {
+    if (busy) {
+        if (gBusyDepth++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (gBusyDepth > 0 && --gBusyDepth == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void SetMainCommandsEnabled(bool enabled) {
+    UpdateUndoRedoCommands(enabled);
+    frmMain* main = frmMain::Instance();
+    if (!main) return;
+    main->SetRunCommandsEnabled(enabled);
+    // Simulation > Stop and its toolbar button stay off either way.
+    main->mnuSimulationEnd->setEnabled(false);
+    if (auto* button = main->findChild<QAction*>("toolbarMain_SimulationEnd")) button->setEnabled(false);
+}
+
+void SelectFirstContactCell() {
+    gbytRememberedCellKind = 1;
+    gintRememberedCellSlot = 0;
+    show_new_contact_selection(0);
+    SelectCell(kSelContact, 0);
+}
+
+void Connect(HookConnection connection) { connection.release(); }
+
+}  // namespace
+
+void ShowCommPortSettings() {
+    ser_setting_form dialog(QApplication::activeWindow());
+    dialog.exec();
+}
+
+void ShowTransferForm() {
+    transfer_form dialog(frmMain::Instance());
+    dialog.exec();
+}
+
+void RegisterLinkWindows() {
+    static bool registered = false;
+    SetCommandHandler(Command::mnuTransferProg, [] { ShowTransferForm(); });
+    SetCommandHandler(Command::mnuOptionCommPort, [] { ShowCommPortSettings(); });
+    if (registered) return;
+    registered = true;
+
+    gSetWaitCursor = &WaitCursor;
+    Connect(gLinkHooks.showCommErrorDialog.Add(HookOrder::Window, &ShowCommErrorDialog));
+    Connect(gLinkHooks.closeCommErrorDialog.Add(HookOrder::Window, &CloseCommErrorDialog));
+    Connect(gLinkHooks.showCommPortSettings.Add(HookOrder::Window, &ShowCommPortSettings));
+    Connect(gProbeHooks.writeConfigIni.Add(HookOrder::Shell, [] { return WriteConfigIni(); }));
+    Connect(gProbeHooks.setWaitCursor.Add(HookOrder::Window, [](bool busy) {
+        // The probe's "normal pointer" puts back every hourglass it may have met.
+        if (busy) WaitCursor(true);
+        else while (gBusyDepth > 0) WaitCursor(false);
+    }));
+
+    Connect(gGateHooks.askPassword.Add(HookOrder::Window, &AskDevicePassword));
+    Connect(gGateHooks.compileProgram.Add(HookOrder::Checker, [] { return CompileProgram(); }));
+    Connect(gGateHooks.errorListKinds.Add(HookOrder::Checker, [] {
+        std::vector<std::string> kinds;
+        kinds.reserve(gErrorRows.size());
+        for (const ErrorRow& row : gErrorRows) kinds.push_back(row.severity);
+        return kinds;
+    }));
+    Connect(gGateHooks.setMainCommandsEnabled.Add(HookOrder::Shell, &SetMainCommandsEnabled));
+
+    Connect(gTransferHooks.saveProgram.Add(HookOrder::Shell, [] { return SaveProgram(false); }));
+    Connect(gTransferHooks.resetEditorSession.Add(HookOrder::Shell, [] { ResetEditorSession(); }));
+    Connect(gTransferHooks.rememberSelectedCell.Add(HookOrder::Editor, [] { RememberSelectedCell(); }));
+    Connect(gTransferHooks.selectFirstContactCell.Add(HookOrder::Editor, &SelectFirstContactCell));
+    Connect(gTransferHooks.showPaletteCategory.Add(HookOrder::Editor, [] { ShowPaletteCategory(gintPaletteCategory); }));
+    Connect(gTransferHooks.modulesChanged.Add(HookOrder::Editor, [] {
+        gintPaletteModule = 0;
+        RefreshLadderView(-1);
+        ShowPaletteCategory(gintPaletteCategory);
+    }));
+}
+
+}  // namespace lumora

@@ -1,0 +1,463 @@
+// The Transfer, Comm Port Settings, communication-error and password dialogs, driven by their
+// control names: the program written PC > Device and read back Device > PC over a socat
+// pseudo-terminal and over loopback TCP against the device emulator, in both editions; the
+// dialogs' own rules; and their pictures.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include <fstream>
+#include <functional>
+
+#include "editions/series.h"
+#include "link/comm_settings.h"
+#include "link/device_areas.h"
+#include "link/device_gates.h"
+#include "link/device_identity.h"
+#include "link/device_probe.h"
+#include "link/forms/comm_error_form.h"
+#include "link/forms/password_form.h"
+#include "link/forms/register.h"
+#include "link/forms/ser_setting_form.h"
+#include "link/forms/transfer_form.h"
+#include "link/modbus_link.h"
+#include "link/qtests/emulator_servers.h"
+#include "link/testing/fake_transport.h"
+#include "link/transfer_flow.h"
+#include "model/file_lock.h"
+#include "model/program_image.h"
+#include "model/program_model.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_link.h"
+#include "shell/config_ini.h"
+#include "simulation/checker.h"
+
+using namespace lumora;
+using lumora::testing::DeviceEmulator;
+
+namespace {
+
+void MakeProgram(int seed) {
+    NewProgramTables(gProgram);
+    // Rungs the compiler takes: a contact, two joining links, wires left to right, a coil.
+    for (int r = 0; r < 8; ++r) {
+        gintLadderCells[CellIndex(r, 0)] = kKindInputI;
+        gintLadderCells[CellIndex(r, 1)] = static_cast<int16_t>(210 + (r + seed) % 6);
+        for (int slot = 1; slot <= 2; ++slot)
+            gintLadderCells[CellIndex(r, 3 * slot)] = gintLadderCells[CellIndex(r, 3 * slot + 1)] = kJoiningLink;
+        for (int slot = 0; slot < 3; ++slot) gintLadderCells[CellIndex(r, 3 * slot + 2)] = 133;
+        gintLadderCells[CellIndex(r, 9)] = kCoilContactor;
+        gintLadderCells[CellIndex(r, 10)] = kKindRelayM;
+        gintLadderCells[CellIndex(r, 11)] = static_cast<int16_t>(210 + r);
+    }
+    gbytTimerParams[0][2] = static_cast<uint8_t>(seed % 5);
+    gbytCounterParams[1][1] = static_cast<uint8_t>((seed + 3) % 10);
+}
+
+QByteArray ProgramBytes() {
+    ProgramImage image;
+    FillProgramImage(gProgram, image, 0);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), ProgramImage::size());
+}
+
+QString ScreenDir() {
+    const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/link-screens";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void Picture(QWidget* w, const QString& name) {
+    w->grab().save(ScreenDir() + "/" + name + ".png");
+}
+
+// Runs `act` once the next modal dialog of type T is up (the dialog's own loop runs it).
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+class TransferDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("Lumora tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("link_transfer_qtest"));
+        previousPump_ = SetPump(&pump_);
+        InstallLinkTransports(&serial_, &tcp_);
+        QVERIFY2(socat_.Start(), "socat could not make a pseudo-terminal pair");
+        QSettings().remove(QStringLiteral("ComPorts"));
+        RememberComPort(5, socat_.portA());
+        const QString path = socat_.portA();
+        ser_setting_form::SetPortLister([path] { return QList<QPair<int, QString>>{{5, path}}; });
+        QVERIFY(folder_.isValid());
+        gstrProgramFolder = folder_.path().toStdString();
+        RegisterLinkWindows();
+    }
+
+    void cleanupTestCase() {
+        ser_setting_form::SetPortLister(nullptr);
+        InstallLinkTransports(nullptr, nullptr);
+        SetPump(previousPump_);
+    }
+
+    void init() {
+        ResetLinkState();
+        gblnEthernet = gblnEthernetConnected = false;
+        gintPortSelection = 5;
+        gbytModbusId = 1;
+        gbytBaudIndex = gbytParityIndex = gbytStopIndex = 0;
+        gstrBaudRate = "9600";
+        gstrParity = "NONE";
+        gstrStopBits = "1";
+        gblnBigEndian = false;
+        gblnCommError = false;
+        ResetProgram();
+        gintModel = 1;
+        gblnModified = false;
+    }
+
+    void cleanup() {
+        CloseSerialPort();
+        tcp_.Close();
+        gblnEthernet = gblnEthernetConnected = false;
+        SelectEdition(Edition::Telvik);
+    }
+
+    void roundTripOverPty_data() {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("Telvik") << 0;
+        QTest::newRow("Mardun") << 1;
+    }
+
+    // The user picks the COM port in Comm Port Settings, writes the program and reads it back.
+    void roundTripOverPty() {
+        QFETCH(int, edition);
+        SelectEdition(edition == 0 ? Edition::Telvik : Edition::Mardun);
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, socat_.portB());
+        QVERIFY(server.Open());
+        TestResponder responder;
+        gintPortSelection = 0;
+        {
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            QTest::qWait(20);
+            auto* uart = settings.findChild<QRadioButton*>("optUART");
+            auto* ports = settings.findChild<QComboBox*>("cmbCommPort");
+            QVERIFY(uart && ports);
+            uart->setChecked(true);
+            QCOMPARE(ports->count(), 1);
+            QCOMPARE(ports->itemText(0), QString("5  (%1)").arg(socat_.portA()));
+            ports->setCurrentIndex(0);
+            settings.findChild<QLineEdit*>("txtModbusID")->setText("1");
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            QCOMPARE(settings.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(gintPortSelection, 5);
+        QVERIFY(ConfigText().contains("Port:= 5"));
+        RoundTrip(device, responder, edition == 0 ? "telvik-pty" : "mardun-pty");
+    }
+
+    void roundTripOverTcp_data() { roundTripOverPty_data(); }
+
+    void roundTripOverTcp() {
+        QFETCH(int, edition);
+        SelectEdition(edition == 0 ? Edition::Telvik : Edition::Mardun);
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        TestResponder responder;
+        gintModel = 3;  // an X model: Read and Write Parameters are shown
+        device.modelCode = 0x33;
+        {
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            settings.findChild<QRadioButton*>("optEthernet")->setChecked(true);
+            const char* octets[] = {"txtIPAddress", "txtIPAddress1", "txtIPAddress2", "txtIPAddress3"};
+            const char* values[] = {"127", "0", "0", "1"};
+            for (int k = 0; k < 4; ++k) settings.findChild<QLineEdit*>(octets[k])->setText(values[k]);
+            settings.findChild<QLineEdit*>("txtPortNumber")->setText(QString::number(server.port()));
+            auto* connect = settings.findChild<QPushButton*>("cmdConnect");
+            QTest::mouseClick(connect, Qt::LeftButton);
+            QCOMPARE(connect->text(), QString("Disconnect"));
+            QVERIFY(gblnEthernetConnected);
+            QVERIFY(!settings.findChild<QPushButton*>("CancelButton")->isEnabled());
+            QVERIFY(settings.findChild<QPushButton*>("btnReadPara")->isVisible());
+            if (edition == 0) Picture(&settings, "ser_setting_form-ethernet");
+            // Read Parameters over the connection takes the device's settings.
+            device.comm = {1, 1, 2, 1};
+            QTest::mouseClick(settings.findChild<QPushButton*>("btnReadPara"), Qt::LeftButton);
+            QCOMPARE(settings.findChild<QComboBox*>("CmbBaud")->currentText(), QString("4800"));
+            QCOMPARE(settings.findChild<QComboBox*>("cmbParity")->currentText(), QString("ODD"));
+            device.comm = {1, 0, 0, 0};
+            QTest::mouseClick(settings.findChild<QPushButton*>("btnReadPara"), Qt::LeftButton);
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        }
+        QCOMPARE(gintPortSelection, kPortEthernet);
+        QVERIFY(gblnEthernet);
+        QCOMPARE(QString::fromStdString(gstrIpAddress), QString("127.0.0.1"));
+        QVERIFY(ConfigText().contains("IP Address:= 127.0.0.1"));
+        RoundTrip(device, responder, QString());
+    }
+
+    // A password-protected device: the password dialog asks, "*" for every digit.
+    void passwordDialog() {
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, socat_.portB());
+        QVERIFY(server.Open());
+        device.settings = {42, 0, DeviceSettingsRecord::kFlagPasswordOn, 0, 0, 0, 0, 0};
+        TestResponder responder;
+        MakeProgram(1);
+        CheckProgram();
+        transfer_form form;
+        form.show();
+        bool asked = false;
+        WhenModal<frmPasswordCheck>([&](frmPasswordCheck* dialog) {
+            asked = true;
+            auto* box = dialog->findChild<QLineEdit*>("txtPassword");
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(box, "0a4.2");  // letters and the dot are dropped
+            QCOMPARE(box->text(), QString("042"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            QCOMPARE(responder.lastText(), std::string("Enter 4 Digit password."));
+            box->setFocus();
+            QTest::keyClicks(box, "1");
+            QCOMPARE(box->text(), QString("0421"));
+            Picture(dialog, "frmPasswordCheck");
+            box->clear();
+            QTest::keyClicks(box, "0042");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>("pc_to_leg"), Qt::LeftButton);
+        QVERIFY(asked);
+        QCOMPARE(int(form.lastResult()), int(TransferResult::Done));
+        QVERIFY(!responder.anyContains("Invalid password"));
+    }
+
+    // The communication-error dialog on the fake link: Scan Modbus ID finds the device.
+    void commErrorDialogScan() {
+        FakePump pump;
+        DeviceEmulator device;
+        testing::FakeSerialPort serial(device);
+        InstallLinkTransports(&serial, nullptr);
+        device.unit = 17;
+        gbytModbusId = 5;
+        TestResponder responder;
+        bool pictured = false;
+        WhenModal<frmCommunicationErrorMsg>([&](frmCommunicationErrorMsg* dialog) {
+            QVERIFY(dialog->findChild<QLabel*>("lblCommunicationError")->text().startsWith(
+                "The communication with the device was unsuccessful because "));
+            QVERIFY(!dialog->findChild<QGroupBox*>("frmeModScan")->isVisible());
+            Picture(dialog, "frmCommunicationErrorMsg");
+            pictured = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btScanModbusID"), Qt::LeftButton);
+        });
+        const bool found = ProbeDevice();
+        InstallLinkTransports(&serial_, &tcp_);
+        QVERIFY(pictured);
+        QVERIFY(found);
+        QCOMPARE(int(gbytModbusId), 17);
+        QCOMPARE(responder.lastText(), std::string("ModBus ID modified\nDevice ModBus ID =17"));
+        QCOMPARE(int(TakeProbeOutcome()), int(ProbeNext::GoOn));
+
+        // Try Again and Cancel leave their flags for the caller.
+        InstallLinkTransports(&serial, nullptr);
+        device.unit = 99;
+        WhenModal<frmCommunicationErrorMsg>([](frmCommunicationErrorMsg* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btTryAgain"), Qt::LeftButton);
+        });
+        QVERIFY(!ProbeDevice());
+        QCOMPARE(int(TakeProbeOutcome()), int(ProbeNext::TryAgain));
+        WhenModal<frmCommunicationErrorMsg>([](frmCommunicationErrorMsg* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!ProbeDevice());
+        QCOMPARE(int(TakeProbeOutcome()), int(ProbeNext::End));
+        InstallLinkTransports(&serial_, &tcp_);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // The Comm Port Settings dialog's own rules.
+    void commPortRules() {
+        TestResponder responder;
+        gintModel = 1;
+        gintPortSelection = 5;
+        gstrIpAddress = "192.168.1.100";
+        glngEthernetPort = 502;
+        ser_setting_form settings;
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QTest::qWait(20);
+        QVERIFY(!settings.findChild<QPushButton*>("btnReadPara")->isVisible());
+        QCOMPARE(settings.findChild<QComboBox*>("cmbCommPort")->currentData().toInt(), 5);
+        Picture(&settings, "ser_setting_form-serial");
+        auto* o1 = settings.findChild<QLineEdit*>("txtIPAddress");
+        auto* o2 = settings.findChild<QLineEdit*>("txtIPAddress1");
+        auto* o4 = settings.findChild<QLineEdit*>("txtIPAddress3");
+        auto* port = settings.findChild<QLineEdit*>("txtPortNumber");
+        QCOMPARE(o1->text(), QString("192"));
+        QCOMPARE(o4->text(), QString("100"));
+        // Modbus ID outside 1 to 247: the dialog stays.
+        auto* id = settings.findChild<QLineEdit*>("txtModbusID");
+        for (const char* bad : {"0", "248", ""}) {
+            id->setText(bad);
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            QCOMPARE(responder.lastText(), std::string("Modbus ID should be within 1 to 247"));
+            QVERIFY(settings.isVisible());
+        }
+        // The octet boxes: three digits move on, Backspace in an empty box moves back.
+        settings.findChild<QRadioButton*>("optEthernet")->setChecked(true);
+        o1->clear();
+        o2->clear();
+        o1->setFocus();
+        QTest::keyClicks(o1, "1:9x2");
+        QCOMPARE(o1->text(), QString("192"));
+        QVERIFY(o2->hasFocus());
+        QTest::keyClick(o2, Qt::Key_Backspace);
+        QVERIFY(o1->hasFocus());
+        // Connect checks the address in order.
+        struct Case {
+            const char *a, *d, *p, *message;
+        } cases[] = {
+            {"224", "1", "502", "Please enter a valid IP Address between 1 to 223."},
+            {"10", "255", "502", "Please enter a valid IP Address between 1 to 254."},
+            {"10", "1", "0", "Please enter valid IP Address and/or Port Number"},
+            {"10", "1", "70000", "Please enter a valid Port Number between 1 to 65535."},
+        };
+        for (const Case& c : cases) {
+            o1->setText(c.a);
+            o2->setText("0");
+            settings.findChild<QLineEdit*>("txtIPAddress2")->setText("0");
+            o4->setText(c.d);
+            port->setText(c.p);
+            QTest::mouseClick(settings.findChild<QPushButton*>("cmdConnect"), Qt::LeftButton);
+            QCOMPARE(responder.lastText(), std::string(c.message));
+        }
+        QVERIFY(o1->text().isEmpty() || o1->text() == "10");
+        QVERIFY(!gblnEthernetConnected);
+    }
+
+    // Read Parameters at 9600,n,8,1 gives the user's own serial settings back, also after
+    // Cancel.
+    void readParametersKeepsTheUsersSerialSettings() {
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, socat_.portB());
+        QVERIFY(server.Open());
+        TestResponder responder;
+        gintModel = 3;
+        gstrBaudRate = "4800";
+        gbytBaudIndex = 1;
+        ApplySerialSettings();
+        device.comm = {1, 1, 0, 0};
+        {
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            QTest::qWait(20);
+            QTest::mouseClick(settings.findChild<QPushButton*>("btnReadPara"), Qt::LeftButton);
+            QCOMPARE(responder.lastText(), std::string("Device data has been read successfully."));
+            QTest::mouseClick(settings.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        }
+        QCOMPARE(QString::fromStdString(serial_.Settings()), QString("4800,N,8,1"));
+    }
+
+private:
+    QString ConfigText() const {
+        std::ifstream in(ConfigIniPath());
+        return QString::fromStdString(std::string((std::istreambuf_iterator<char>(in)), {}));
+    }
+
+    // PC > Device then Device > PC through the Transfer dialog; `pictures` names the
+    // screenshots taken while the two runs go on.
+    void RoundTrip(DeviceEmulator& device, TestResponder& responder, const QString& pictures) {
+        MakeProgram(3);
+        CheckProgram();  // as the editor does after every edit
+        for (const ErrorRow& row : gErrorRows)
+            qWarning("%s %s %s", row.severity.c_str(), row.line.c_str(), row.description.c_str());
+        QVERIFY(gErrorRows.empty());
+        const QByteArray written = ProgramBytes();
+        transfer_form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* write = form.findChild<QPushButton*>("pc_to_leg");
+        auto* read = form.findChild<QPushButton*>("leg_to_pc");
+        auto* stop = form.findChild<QPushButton*>("cmd_stop");
+        auto* status = form.findChild<QLabel*>("Label1");
+        // While a run goes on only Stop is usable; the picture is taken when the bar has moved.
+        bool sawRun = false, pictured = false;
+        auto* bar = form.findChild<QProgressBar*>("prgBar");
+        QTimer during;
+        during.setInterval(50);
+        const auto watch = [&](const QString& name) {
+            if (stop->isVisible() && !write->isEnabled() && !form.findChild<QPushButton*>("Command2")->isEnabled())
+                sawRun = true;
+            if (!pictured && bar->isVisible() && bar->value() > bar->maximum() / 3) {
+                pictured = true;
+                if (!pictures.isEmpty()) Picture(&form, name + pictures);
+            }
+        };
+        QObject::connect(&during, &QTimer::timeout, [&] { watch("transfer_form-pc-to-device-"); });
+        during.start();
+        QTest::mouseClick(write, Qt::LeftButton);
+        QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
+        QVERIFY(sawRun);
+        QVERIFY(!stop->isVisible());
+        QVERIFY(write->isEnabled() && read->isEnabled());
+        QCOMPARE(status->text(), QString("Data has been written successfully in device."));
+        QByteArray onDevice(reinterpret_cast<const char*>(device.ladder.data()), int(device.ladder.size()));
+        onDevice.append(reinterpret_cast<const char*>(device.blockData.data()), int(device.blockData.size()));
+        QCOMPARE(onDevice.left(written.size()), written);
+        QCOMPARE(int(device.mode), 1);  // the user's Yes to run mode
+
+        MakeProgram(8);
+        gblnModified = false;
+        QVERIFY(ProgramBytes() != written);
+        QVERIFY(pictured);
+        during.stop();
+        QObject::disconnect(&during, nullptr, nullptr, nullptr);
+        pictured = sawRun = false;
+        QObject::connect(&during, &QTimer::timeout, [&] { watch("transfer_form-device-to-pc-"); });
+        during.start();
+        QTest::mouseClick(read, Qt::LeftButton);
+        QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
+        QVERIFY(sawRun && pictured);
+        QCOMPARE(ProgramBytes(), written);
+        QVERIFY(gblnModified);
+        QCOMPARE(status->text(), QString("Device data has been read successfully."));
+        QCOMPARE(responder.lastText(), std::string("The program has been read successfully."));
+        if (!pictures.isEmpty()) Picture(&form, "transfer_form-done-" + pictures);
+    }
+
+    QtEventPump pump_;
+    EventPump* previousPump_ = nullptr;
+    QtSerialTransport serial_;
+    QtTcpTransport tcp_;
+    testing::SocatPair socat_;
+    QTemporaryDir folder_;
+};
+
+QTEST_MAIN(TransferDialogTest)
+#include "transfer_qtest.moc"
