@@ -4,6 +4,7 @@
 #include "cellmenu/forms/cell_menu_window.h"
 #include "editor/forms/register.h"
 #include "link/forms/register.h"
+#include "link/forms/register.h"
 #include "maintenance/forms/register.h"
 #include "simulation/forms/register.h"
 
@@ -14,6 +15,7 @@ void RegisterSubsystemWindows() {
     RegisterCellMenuWindows();
     RegisterBlockWindows();
     RegisterSimulationWindows();
+    RegisterLinkWindows();
     RegisterLinkWindows();
     RegisterMaintenanceWindows();
 }
