@@ -49,7 +49,7 @@ void Run(Step step) {
     try {
         step();
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
 }
 }  // namespace

@@ -86,7 +86,7 @@ bool RunGuarded(const std::function<void()>& body) {
         body();
         return true;
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        ShowUnexpectedError(e);
     } catch (...) {
         MsgBox("Unexpected error.", MsgButtons::Ok, MsgIcon::Critical);
     }

@@ -47,6 +47,10 @@ MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon
     return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), 1, helpTopic});
 }
 
+void ShowUnexpectedError(const std::exception& error) {
+    MsgBox(error.what(), MsgButtons::Ok, MsgIcon::Critical, kApplicationTitle);
+}
+
 MessageService* SetMessageService(MessageService* service) { return SlotOf<MessageService>().Install(service); }
 
 MessageService* CurrentMessageService() { return SlotOf<MessageService>().Get(); }

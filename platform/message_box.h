@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ MsgAnswer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::Ok, Msg
 // stays until one of its other buttons answers.
 MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
                          int helpTopic);
+
+// An unexpected error caught where a window's handler or a procedure starts: a critical box
+// with the error's text, OK, and the program's title.
+void ShowUnexpectedError(const std::exception& error);
 
 // The help file that a box's Help button opens; start-up sets it.
 void SetMessageHelpFile(std::string path);

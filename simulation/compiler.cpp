@@ -498,7 +498,7 @@ bool CompileProgram() {
         if (!BuildOr3Groups()) return false;
         MapCoilsToGroups();
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        ShowUnexpectedError(e);
         return false;
     }
     DumpCompiledTables();

@@ -382,7 +382,7 @@ int16_t PcScan(int16_t mode) {
     try {
         Scan(mode);
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        ShowUnexpectedError(e);
         return kScanFailed;
     }
     // 14. The device screen: skipped (counts as rendered) until a screen is installed.

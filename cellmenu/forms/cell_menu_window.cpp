@@ -26,7 +26,7 @@ void Guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        ShowUnexpectedError(e);
     }
 }
 

@@ -103,7 +103,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         children.afterStartup(*main);
     } catch (const std::exception& e) {
         // Any start-up error is shown; the windows created so far close and the program ends.
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
         delete main;
         return 1;
     }
