@@ -6,6 +6,7 @@
 #include "link/forms/register.h"
 #include "link/forms/register.h"
 #include "maintenance/forms/register.h"
+#include "printing/forms/register.h"
 #include "simulation/forms/register.h"
 
 namespace lumora {
@@ -18,6 +19,7 @@ void RegisterSubsystemWindows() {
     RegisterLinkWindows();
     RegisterLinkWindows();
     RegisterMaintenanceWindows();
+    RegisterPrintingWindows();
 }
 
 }  // namespace lumora

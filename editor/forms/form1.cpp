@@ -465,6 +465,7 @@ void Form1::Build() {
     // The frame of the cell area ends with the comment column, so no white strip stands between
     // the grid and the vertical bar.
     Picture4->resize(picHScroll->x() + Px(10080 + 3015), Picture4->height());
+    BuildFooterPanel();
     resize(std::min(Px(15045), ContentWidth()), Px(9225));
     LayoutScrollBars();
 }
@@ -482,7 +483,8 @@ void Form1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // The window's limits (its frame in the main window is sized with it): at least 480 twips
     // each way, at most 9920 twips high and no wider than its content.
-    if (isVisible()) {
+    // The footer panel (footer mode, print layout) lifts the window's limits.
+    if (isVisible() && (!Picture1 || Picture1->isHidden())) {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
         const int extraW = frame->width() - width(), extraH = frame->height() - height();
         const int w = std::clamp(width(), Px(480), std::max(Px(480), std::min(Px(15360), ContentWidth())));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QLineEdit;
 class QMimeData;
 class QPlainTextEdit;
 class QScrollBar;
@@ -127,6 +128,26 @@ public:
     QTimer* tmrScroller = nullptr;
     QTimer* BlinkTimer = nullptr;
 
+    // The print footer and the printouts' controls (hidden in the editing layout): the footer
+    // panel with its six boxes (project texts 0 to 5), their labels and the title line, the
+    // footer's OK button, the detailed printout's heading and the picture of a captured sheet.
+    QWidget* Picture1 = nullptr;
+    QLineEdit* Text2[6] = {};
+    QLabel* Label4[6] = {};
+    QLabel* Label1 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QLabel* lblPLCModel = nullptr;
+    QLabel* picPrint = nullptr;
+
+    // The print-footer editing mode: on when File > Edit Print Footer is not ticked, else off.
+    void ShowFooter();
+    // show false: the footer panel shows the project texts and the scroll bar hides; true: the
+    // boxes go back into the project texts and the scroll bar shows.
+    void ShowControls(bool show);
+    void Command4_Click();
+    // Key filter of the footer boxes: the key itself, or 0 when the box refuses it.
+    static int Text2_KeyPress(int index, int keyAscii);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -137,6 +158,8 @@ protected:
 
 private:
     void Build();
+    void BuildFooterPanel();
+    void LeaveFooterSteps();
     void VScroll1_Change(int value);
     void HScroll1_Change(int value);
     void Text1_Change(int index);

@@ -1,0 +1,252 @@
+// The print footer in the ladder window: the footer panel with the project texts, and the
+// footer editing mode (File > Edit Print Footer... and the panel's OK button), in which the
+// ladder shows without its scroll bar above the panel and the commands that edit, simulate or
+// transfer the program are unavailable.
+#include "editor/editor_state.h"
+#include "editor/forms/form1.h"
+#include "editor/selection.h"
+#include "editor/view_refresh.h"
+#include "model/program_model.h"
+#include "platform/commands.h"
+#include "platform/message_box.h"
+#include "shell/forms/design.h"
+#include "shell/forms/main_window.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <exception>
+
+namespace lumora {
+namespace {
+
+int Px(double twips) {
+    const double k = ScreenScale() > 1 ? ScreenScale() : 1.0;
+    return static_cast<int>(twips / 15.0 / k + 0.5);
+}
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+QWidget* FrameOf(QWidget* w) {
+    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
+constexpr int kBoxMaxLength[6] = {44, 44, 44, 44, 10, 44};
+
+// What the footer mode saved when it began: the palette, the error list and the main toolbar
+// visible, and where the ladder window stood.
+struct FooterModeState {
+    bool paletteVisible = false, errorsVisible = false, toolbarVisible = false;
+    QRect ladderGeometry;
+    QList<QPair<QAction*, bool>> separators;
+};
+FooterModeState gFooterState;
+
+// The two Edit menu separators around Find.
+QList<QAction*> FindSeparators(frmMain& m) {
+    QList<QAction*> out;
+    const QList<QAction*> items = m.mnuEdit->actions();
+    const int find = static_cast<int>(items.indexOf(m.mnuEditFind));
+    if (find > 0 && items[find - 1]->isSeparator()) out << items[find - 1];
+    if (find >= 0 && find + 1 < items.size() && items[find + 1]->isSeparator()) out << items[find + 1];
+    return out;
+}
+
+}  // namespace
+
+void Form1::BuildFooterPanel() {
+    const QFont boxFont("Arial", 8);
+    QFont labelFont("Arial", 8);
+    labelFont.setBold(true);
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setGeometry(0, Px(7920), Px(12885), Px(1815));
+    Picture1->setAutoFillBackground(true);
+    QPalette white = Picture1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(white);
+    struct Place {
+        int tag, labelLeft, labelTop, boxLeft, boxWidth;
+        const char* caption;
+    };
+    const Place places[6] = {{4055, 120, 120, 1350, 3045, "Project :"},    {4057, 120, 540, 1350, 3045, "Author :"},
+                             {4056, 4560, 120, 6480, 1635, "Version :"},   {4122, 4560, 540, 6480, 1635, "Approved by :"},
+                             {4050, 8610, 120, 10290, 1635, "Date :"},     {4123, 8610, 540, 10290, 1635, "Page no. :"}};
+    for (int k = 0; k < 6; ++k) {
+        const Place& p = places[k];
+        auto* label = new QLabel(p.caption, Picture1);
+        label->setObjectName(QString("Label4_%1").arg(k));
+        label->setProperty("Tag", QString::number(p.tag));
+        label->setFont(labelFont);
+        label->setGeometry(Px(p.labelLeft), Px(p.labelTop), Px(p.boxLeft - p.labelLeft - 60), Px(315));
+        Label4[k] = label;
+        auto* box = new QLineEdit(Picture1);
+        box->setObjectName(QString("Text2_%1").arg(k));
+        box->setFont(boxFont);
+        box->setMaxLength(kBoxMaxLength[k]);
+        box->setGeometry(Px(p.boxLeft), Px(p.labelTop), Px(p.boxWidth), Px(315));
+        Text2[k] = box;
+    }
+    Text2[5]->setEnabled(false);
+    // The date box takes digits, "-", "." and "/" and the space only, typed or pasted.
+    Text2[4]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9./ -]*"), Text2[4]));
+    Label1 = new QLabel(Picture1);
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setFont(boxFont);
+    Label1->setGeometry(Px(5040), Px(1520), Px(9255) - std::max(0, Px(5040 + 9255) - Px(12885)), Px(255));
+    Picture1->hide();
+
+    Command4 = new QPushButton("&OK", this);
+    Command4->setObjectName("Command4");
+    Command4->setProperty("Tag", "4084");
+    Command4->setGeometry(Px(870), Px(8880), Px(1335), Px(375));
+    Command4->hide();
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+
+    lblPLCModel = new QLabel(this);
+    lblPLCModel->setObjectName("lblPLCModel");
+    lblPLCModel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblPLCModel->hide();
+    picPrint = new QLabel(this);
+    picPrint->setObjectName("picPrint");
+    picPrint->hide();
+}
+
+int Form1::Text2_KeyPress(int index, int keyAscii) {
+    if (index != 4) return keyAscii;
+    const bool accepted = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-' || keyAscii == '.' ||
+                          keyAscii == '/' || keyAscii == ' ' || keyAscii == 8;
+    return accepted ? keyAscii : 0;
+}
+
+void Form1::ShowControls(bool show) {
+    for (int k = 0; k < 6; ++k) {
+        if (!show) {
+            Text2[k]->setText(Q(gstrProjectInfo[k]));
+        } else {
+            // A box holds at most its length: a longer text from a file stays whole unless the
+            // user changed the box.
+            const QString stored = Q(gstrProjectInfo[k]);
+            if (Text2[k]->text() != stored.left(Text2[k]->maxLength()))
+                gstrProjectInfo[k] = Text2[k]->text().toStdString();
+        }
+    }
+    VScroll1->setVisible(show);
+    Picture1->setVisible(!show);
+    Command4->setVisible(!show);
+    if (!show) {
+        Picture1->raise();
+        Command4->raise();
+    }
+    Label4[5]->setEnabled(show);
+    for (QPlainTextEdit* t : Text1) t->setStyleSheet("background: #E0E0E0;");
+    if (!show) DrawSelectedCell();
+}
+
+void Form1::Command4_Click() { ShowFooter(); }
+
+void Form1::LeaveFooterSteps() {
+    frmMain* m = frmMain::Instance();
+    if (m) {
+        if (gFooterState.errorsVisible) m->mnuViewErrors->setChecked(true);
+        if (gFooterState.paletteVisible) m->mnuViewFuncSelector->setChecked(true);
+        m->SetRunCommandsEnabled(true);
+        m->mnuViewComments->setEnabled(true);
+        m->mnuViewParameters->setEnabled(true);
+        m->mnuEditPrintFooter->setChecked(false);
+    }
+    gblnPrintFooterEditing = false;
+    std::string before[6];
+    for (int k = 0; k < 6; ++k) before[k] = gstrProjectInfo[k];
+    ShowControls(true);
+    for (int k = 0; k < 6; ++k)
+        if (gstrProjectInfo[k] != before[k]) gblnModified = true;
+    if (m) {
+        if (QWidget* palette = FrameOf(m->Form2)) palette->setVisible(gFooterState.paletteVisible);
+        if (m->Form2 && gFooterState.paletteVisible) m->Form2->show();
+        if (QWidget* list = FrameOf(m->error_form)) list->setVisible(gFooterState.errorsVisible);
+        if (m->error_form && gFooterState.errorsVisible) m->error_form->show();
+        m->toolbarMain->setVisible(gFooterState.toolbarVisible);
+    }
+    if (gFooterState.ladderGeometry.isValid()) FrameOf(this)->setGeometry(gFooterState.ladderGeometry);
+    setFocus();
+    ReselectRememberedCell();
+}
+
+void Form1::ShowFooter() {
+    frmMain* m = frmMain::Instance();
+    const bool on = !(m && m->mnuEditPrintFooter->isChecked());
+    try {
+        if (on) {
+            RememberSelectedCell();
+            Diselect_NumberBar();
+            RefreshLadderView(-1);
+            gblnPrintFooterEditing = true;
+            if (m) {
+                m->mnuEditPrintFooter->setChecked(true);
+                m->SetRunCommandsEnabled(false);
+                m->mnuSimulationEnd->setEnabled(false);
+                if (QAction* end = m->ToolbarButton("SimulationEnd")) end->setEnabled(false);
+                for (QAction* a : {m->mnuViewTextDisplay, m->mnuViewComments, m->mnuViewParameters}) a->setEnabled(false);
+                for (QAction* item : m->mnuEditProperties)
+                    if (item) {
+                        item->setText(QString());
+                        item->setVisible(false);
+                    }
+                m->mnuEditFind->setEnabled(false);
+                m->mnuEditUndo->setVisible(false);
+                m->mnuEditRedo->setVisible(false);
+                gFooterState.separators.clear();
+                for (QAction* s : FindSeparators(*m)) {
+                    gFooterState.separators.append({s, s->isVisible()});
+                    s->setVisible(false);
+                }
+            }
+            Picture4->setEnabled(false);
+            if (m) {
+                m->mnuEditPrintFooter->setEnabled(true);
+                QWidget* palette = FrameOf(m->Form2);
+                QWidget* list = FrameOf(m->error_form);
+                gFooterState.paletteVisible = palette && palette->isVisible();
+                gFooterState.errorsVisible = list && list->isVisible();
+                gFooterState.toolbarVisible = m->toolbarMain->isVisible();
+                if (palette) palette->hide();
+                if (list) list->hide();
+                m->toolbarMain->hide();
+            }
+            Label1->setText("Lumora -  " + Q(gstrProgramPath));
+            ShowControls(false);
+            QWidget* frame = FrameOf(this);
+            gFooterState.ladderGeometry = frame->geometry();
+            const int extraW = frame->width() - width(), extraH = frame->height() - height();
+            frame->move(0, 0);
+            frame->resize(Px(15315) + extraW, Px(12190) + extraH);
+        } else {
+            if (m) {
+                m->mnuEditFind->setEnabled(true);
+                for (const auto& [separator, visible] : gFooterState.separators) separator->setVisible(visible);
+                m->mnuEditUndo->setVisible(true);
+                m->mnuEditRedo->setVisible(true);
+            }
+            Picture4->setEnabled(true);
+            LeaveFooterSteps();
+        }
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        try {
+            Picture4->setEnabled(true);
+            LeaveFooterSteps();
+        } catch (const std::exception& again) {
+            MsgBox(again.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        }
+    }
+}
+
+}  // namespace lumora

@@ -1,0 +1,270 @@
+#include "printing/forms/printer_adapter.h"
+
+#include "platform/durable_file.h"
+#include "shell/forms/main_window.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace lumora {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+// The printer's default size of the text, twips (8 points), and the distance of two lines: a
+// full page of 66 lines with its footer (up to 12 lines) fits the printable height of A4 and
+// Letter paper.
+constexpr int kTextHeightTwips = 160;
+constexpr int kLineTwips = 184;
+// A pen of one printer pixel, twips, taken at 600 pixels to the inch.
+constexpr double kPixelTwips = kTwipsPerInch / 600.0;
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+}  // namespace
+
+QtPrinterObject::QtPrinterObject() : printer_(QPrinter::HighResolution) {
+    // The margins a printer cannot print on: a quarter inch all round.
+    printer_.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+    printer_.setPageOrientation(QPageLayout::Portrait);
+}
+
+QtPrinterObject::~QtPrinterObject() {
+    if (painter_.isActive()) painter_.end();
+}
+
+QFont QtPrinterObject::TextFont() const {
+    QFont font(fontName_);
+    font.setPixelSize(kTextHeightTwips);  // painted under the twips scale
+    return font;
+}
+
+void QtPrinterObject::SetFontName(const std::string& name) { fontName_ = QString::fromStdString(name); }
+
+int QtPrinterObject::Orientation() const {
+    return printer_.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+}
+
+void QtPrinterObject::SetOrientation(int orientation) {
+    const auto o = orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    printer_.setPageOrientation(o);
+    // A document already begun takes it from its next page on.
+    if (active_ && pdf_) pdf_->setPageOrientation(o);
+}
+
+void QtPrinterObject::Begin() {
+    pdfPath_.clear();
+    if (printer_.outputFormat() == QPrinter::PdfFormat) {
+        pdfPath_ = printer_.outputFileName();
+        bytes_.clear();
+        buffer_ = std::make_unique<QBuffer>(&bytes_);
+        buffer_->open(QIODevice::WriteOnly);
+        pdf_ = std::make_unique<QPdfWriter>(buffer_.get());
+        pdf_->setResolution(1200);
+        pdf_->setPageLayout(printer_.pageLayout());
+        pdf_->setCreator("Lumora");
+        pdf_->setTitle(printer_.docName().isEmpty() ? QString("Lumora") : printer_.docName());
+        device_ = pdf_.get();
+    } else {
+        device_ = &printer_;
+    }
+    if (!painter_.begin(device_)) {
+        pdf_.reset();
+        buffer_.reset();
+        device_ = nullptr;
+        throw PrinterError("The printer could not start the document.");
+    }
+    active_ = true;
+    pagePending_ = false;
+    x_ = y_ = 0;
+    painter_.resetTransform();
+    painter_.scale(device_->logicalDpiX() / kTwipsPerInch, device_->logicalDpiY() / kTwipsPerInch);
+}
+
+void QtPrinterObject::StartOutput() {
+    if (!active_) {
+        Begin();
+        return;
+    }
+    if (!pagePending_) return;
+    FlushPoints();
+    const bool ok = pdf_ ? pdf_->newPage() : printer_.newPage();
+    if (!ok) throw PrinterError("The printer could not start a new page.");
+    painter_.resetTransform();
+    painter_.scale(device_->logicalDpiX() / kTwipsPerInch, device_->logicalDpiY() / kTwipsPerInch);
+    pagePending_ = false;
+    x_ = y_ = 0;
+}
+
+void QtPrinterObject::PrintLine(std::string_view text) {
+    StartOutput();
+    FlushPoints();
+    const QFont font = TextFont();
+    painter_.setFont(font);
+    painter_.setPen(Qt::black);
+    const QFontMetricsF metrics(font, device_);
+    QString all = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    all.replace("\r\n", "\n");
+    const QStringList lines = all.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        double x = i == 0 ? x_ : 0;
+        const QStringList pieces = lines[i].split('\t');
+        for (int p = 0; p < pieces.size(); ++p) {
+            if (p > 0) x = (std::floor(x / kTabStopTwips) + 1) * kTabStopTwips;
+            if (!pieces[p].isEmpty()) {
+                painter_.drawText(QPointF(x, y_ + metrics.ascent()), pieces[p]);
+                x += metrics.horizontalAdvance(pieces[p]);
+            }
+        }
+        y_ += kLineTwips;
+    }
+    x_ = 0;
+}
+
+void QtPrinterObject::NewPage() {
+    if (!active_) Begin();
+    FlushPoints();
+    // The page starts with its first output, so that a new page just before the end of the
+    // document gives no empty sheet.
+    pagePending_ = true;
+    x_ = y_ = 0;
+}
+
+void QtPrinterObject::EndDoc() {
+    if (!active_) return;
+    active_ = false;
+    pagePending_ = false;
+    try {
+        FlushPoints();
+    } catch (...) {
+    }
+    painter_.end();
+    device_ = nullptr;
+    if (!pdf_) {
+        if (printer_.printerState() == QPrinter::Error) throw PrinterError("The printer reported an error.");
+        return;
+    }
+    pdf_.reset();
+    buffer_->close();
+    buffer_.reset();
+    const QByteArray bytes = std::move(bytes_);
+    bytes_.clear();
+    const std::error_code error =
+        WriteFileReplacing(S(pdfPath_), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (error) throw std::runtime_error("The PDF file " + S(pdfPath_) + " could not be written: " + error.message());
+}
+
+void QtPrinterObject::SetDrawWidth(int width) {
+    if (width != drawWidth_) FlushPoints();
+    drawWidth_ = width;
+}
+
+void QtPrinterObject::PSet(int x, int y) {
+    StartOutput();
+    points_.emplace_back(x, y);
+    x_ = x;
+    y_ = y;
+}
+
+void QtPrinterObject::FlushPoints() {
+    if (points_.empty() || !active_) {
+        points_.clear();
+        return;
+    }
+    QPen pen(Qt::black, drawWidth_ * kPixelTwips, Qt::SolidLine, Qt::RoundCap);
+    painter_.setPen(pen);
+    painter_.drawPoints(points_.data(), static_cast<int>(points_.size()));
+    points_.clear();
+}
+
+void QtPrinterObject::PaintPicture(const QImage& picture, double x, double y, double width, double height) {
+    StartOutput();
+    FlushPoints();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_.drawImage(QRectF(x, y, width, height), picture);
+}
+
+void QtPrinterObject::PaintPicture(const QPicture& drawing, QSize size, double x, double y, double width,
+                                   double height) {
+    if (size.isEmpty()) return;
+    StartOutput();
+    FlushPoints();
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.scale(width / size.width(), height / size.height());
+    painter_.setClipRect(QRect(QPoint(0, 0), size));
+    // A recorded drawing is played at the device's resolution against its own: take that back,
+    // so that one pixel of the window stays one unit of the scale above.
+    painter_.scale(double(drawing.logicalDpiX()) / device_->logicalDpiX(),
+                   double(drawing.logicalDpiY()) / device_->logicalDpiY());
+    painter_.drawPicture(0, 0, drawing);
+    painter_.restore();
+}
+
+double QtPrinterObject::ScaleWidth() const {
+    return printer_.pageLayout().paintRect(QPageLayout::Inch).width() * kTwipsPerInch;
+}
+
+double QtPrinterObject::ScaleHeight() const {
+    return printer_.pageLayout().paintRect(QPageLayout::Inch).height() * kTwipsPerInch;
+}
+
+// ---- The platform ----------------------------------------------------------------------------
+
+int QtPrinterPlatform::PrinterCount() {
+    if (script_) return script_->printers;
+    // The system's print queues and the PDF file, which the print dialog always offers.
+    return static_cast<int>(QPrinterInfo::availablePrinters().size()) + 1;
+}
+
+SetupAnswer QtPrinterPlatform::ShowSetupDialog() {
+    QPrinter& printer = object_.printer();
+    if (object_.active()) object_.EndDoc();
+    if (script_) {
+        ++script_->shown;
+        if (script_->answer == SetupAnswer::Cancelled) return SetupAnswer::Cancelled;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(script_->pdfPath);
+    } else {
+        QPrintDialog dialog(&printer, frmMain::Instance());
+        dialog.setObjectName("QPrintDialog");
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        if (dialog.exec() != QDialog::Accepted) return SetupAnswer::Cancelled;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString path = printer.outputFileName();
+        const QFileInfo file(path);
+        const QFileInfo folder(file.absolutePath());
+        if (path.isEmpty()) throw std::runtime_error("No PDF file was chosen to print to.");
+        if (file.isDir() || !folder.isDir() || !folder.isWritable() || (file.exists() && !file.isWritable()))
+            throw std::runtime_error("The PDF file " + S(path) +
+                                     " cannot be written. Choose a folder where you may write, or another name.");
+    }
+    return SetupAnswer::Accepted;
+}
+
+QtPrinterPlatform& ThePrinterPlatform() {
+    static QtPrinterPlatform* platform = new QtPrinterPlatform;  // lives as long as the program
+    return *platform;
+}
+
+void InstallQtPrinterPlatform() { SetPrinterPlatform(&ThePrinterPlatform()); }
+
+ScriptedPrintDialog::ScriptedPrintDialog(const QString& pdfPath, SetupAnswer answer) {
+    script.pdfPath = pdfPath;
+    script.answer = answer;
+    InstallQtPrinterPlatform();
+    ThePrinterPlatform().SetScript(&script);
+}
+
+ScriptedPrintDialog::~ScriptedPrintDialog() { ThePrinterPlatform().SetScript(nullptr); }
+
+}  // namespace lumora

@@ -1,0 +1,95 @@
+#include "printing/forms/window_capture.h"
+
+#include "platform/message_box.h"
+#include "printing/forms/printer_adapter.h"
+#include "shell/forms/main_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+
+namespace lumora {
+
+bool gblnPrintTimerWait = false;
+
+QImage CaptureWindow(QWidget* window, bool client, int left, int top, int width, int height) {
+    if (!window || width <= 0 || height <= 0) return {};
+    QWidget* source = client ? window : window->window();
+    QPoint offset(left, top);
+    if (!client && source != window) offset += window->mapTo(source, QPoint(0, 0)) - window->pos();
+    // A true-colour copy: no palette is kept with it.
+    return source->grab(QRect(offset, QSize(width, height))).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+WindowPicture CaptureWindowPicture(QWidget* form) {
+    WindowPicture picture;
+    if (!form) return picture;
+    picture.size = form->size();
+    QPainter painter(&picture.drawing);
+    form->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+    return picture;
+}
+
+PicturePlacement PlacePicture(double pictureWidth, double pictureHeight, double printableWidth, double printableHeight) {
+    PicturePlacement p{pictureHeight >= pictureWidth, 0, 200, 0, 0};
+    const double pictureRatio = pictureWidth / pictureHeight;
+    const double printerRatio = printableWidth / printableHeight;
+    if (pictureRatio >= printerRatio) {
+        p.width = printableWidth;
+        p.height = printableWidth / pictureRatio;
+    } else {
+        p.height = printableHeight;
+        p.width = printableHeight * pictureRatio;
+    }
+    return p;
+}
+
+void PrintPictureScaled(QtPrinterObject& printer, const WindowPicture& picture) {
+    if (picture.isNull()) return;
+    const QSize size = picture.size;
+    printer.SetOrientation(size.height() >= size.width() ? kPortrait : kLandscape);
+    // The picture's size in HIMETRIC only enters as its ratio.
+    const PicturePlacement p = PlacePicture(size.width(), size.height(), printer.ScaleWidth(), printer.ScaleHeight());
+    printer.PaintPicture(picture.drawing, size, p.x, p.y, p.width, p.height);
+}
+
+void WaitPrintTimer(int milliseconds) {
+    frmMain* main = frmMain::Instance();
+    QTimer* timer = main ? main->tmrPrint : nullptr;
+    QTimer local;
+    if (!timer) timer = &local;
+    timer->setInterval(milliseconds);
+    const auto connection = QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        gblnPrintTimerWait = false;
+        timer->stop();
+    });
+    gblnPrintTimerWait = true;
+    timer->start();
+    QElapsedTimer guard;
+    guard.start();
+    while (gblnPrintTimerWait && guard.elapsed() < milliseconds + 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    gblnPrintTimerWait = false;
+    timer->stop();
+    QObject::disconnect(connection);
+}
+
+void PrintWindowPicture(QLabel* pictureBox, QWidget* form, QtPrinterObject& printer) {
+    try {
+        if (pictureBox) pictureBox->clear();
+        const WindowPicture picture = CaptureWindowPicture(form);
+        if (pictureBox) pictureBox->setPicture(picture.drawing);
+        WaitPrintTimer(5);
+        PrintPictureScaled(printer, picture);
+    } catch (const std::exception& e) {
+        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Exclamation, "Lumora");
+    }
+}
+
+}  // namespace lumora

@@ -1,0 +1,49 @@
+// Window capture and the scaled picture print of Program In Detail: a window's client area
+// copied into a picture, and a picture printed to fill the printable area without distortion,
+// portrait or landscape by its shape.
+#pragma once
+
+#include <QImage>
+#include <QPicture>
+#include <QSize>
+
+class QLabel;
+class QWidget;
+
+namespace lumora {
+
+class QtPrinterObject;
+
+// The rectangle (pixels) of the window, relative to its client area when `client` is true,
+// else to the whole window with its frame.
+QImage CaptureWindow(QWidget* window, bool client, int left, int top, int width, int height);
+// A picture of a window: its client area recorded as drawing commands, so that the printer
+// draws lines and text at its own resolution (and a PDF keeps the text as text), with the
+// window's size in pixels.
+struct WindowPicture {
+    QPicture drawing;
+    QSize size;
+    bool isNull() const { return size.isEmpty(); }
+};
+// The whole client area of the window.
+WindowPicture CaptureWindowPicture(QWidget* form);
+
+// Where and how large PrintPictureScaled paints a picture of the given size on a printable
+// area of the given size (any one unit each): at x 0, y 200 printer units.
+struct PicturePlacement {
+    bool portrait;
+    double x, y, width, height;
+};
+PicturePlacement PlacePicture(double pictureWidth, double pictureHeight, double printableWidth, double printableHeight);
+
+void PrintPictureScaled(QtPrinterObject& printer, const WindowPicture& picture);
+// One sheet: the window captured into the picture box, a tick of the print timer, then the
+// picture printed; a failure is shown (exclamation icon) and the caller goes on.
+void PrintWindowPicture(QLabel* pictureBox, QWidget* form, QtPrinterObject& printer);
+
+// Waits for one tick of the main window's print timer at this interval, processing window
+// events meanwhile (gblnPrintTimerWait).
+void WaitPrintTimer(int milliseconds);
+extern bool gblnPrintTimerWait;
+
+}  // namespace lumora
