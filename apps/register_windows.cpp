@@ -7,6 +7,7 @@
 #include "link/forms/register.h"
 #include "maintenance/forms/register.h"
 #include "printing/forms/register.h"
+#include "simpanel/forms/register.h"
 #include "simulation/forms/register.h"
 
 namespace lumora {
@@ -16,6 +17,7 @@ void RegisterSubsystemWindows() {
     RegisterCellMenuWindows();
     RegisterBlockWindows();
     RegisterSimulationWindows();
+    RegisterSimPanelWindows();
     RegisterLinkWindows();
     RegisterLinkWindows();
     RegisterMaintenanceWindows();
