@@ -9,6 +9,7 @@
 #include "printing/forms/register.h"
 #include "simpanel/forms/register.h"
 #include "simulation/forms/register.h"
+#include "softtext/forms/register.h"
 
 namespace lumora {
 
@@ -17,6 +18,7 @@ void RegisterSubsystemWindows() {
     RegisterCellMenuWindows();
     RegisterBlockWindows();
     RegisterSimulationWindows();
+    RegisterSoftTextWindows();
     RegisterSimPanelWindows();
     RegisterLinkWindows();
     RegisterLinkWindows();

@@ -1,8 +1,11 @@
 #include "softtext/forms/register.h"
 
+#include "blocks/block_state.h"
+#include "blocks/properties_dispatch.h"
 #include "model/run_state.h"
 #include "platform/commands.h"
 #include "shell/forms/main_window.h"
+#include "simulation/sim_run.h"
 #include "softtext/device_screen.h"
 #include "softtext/forms/run_text_form.h"
 
@@ -47,6 +50,8 @@ void LoadDeviceScreen(bool withDevice) {
 
 void ShowDeviceScreenWindow(bool withKeys) {
     if (!gScreen) return;
+    // With Device the device's own keys drive the screen: its Z and ALT buttons are off.
+    gScreen->SetKeysFromDevice(!withKeys);
     gScreen->SetKeyPanelShown(withKeys);
     gScreen->show();
     gScreen->RefreshScreen();
@@ -69,7 +74,47 @@ void DeviceScreenKey(int key, bool down) {
 
 bool DeviceScreenVisible() { return gScreen && gScreen->isVisible(); }
 
+namespace {
+
+// The View > Device Screen item: shown and ticked for a run on a model with a display,
+// hidden otherwise; the tick goes at the end of the run.
+void MarkDisplayItem(bool shown, bool ticked) {
+    frmMain* main = frmMain::Instance();
+    if (!main) return;
+    main->ShowDeviceScreenItem(shown);
+    main->mnuViewTextDisplay->setChecked(ticked);
+}
+
+}  // namespace
+
 void RegisterSoftTextWindows() {
+    // A soft-text element's properties: the editor while editing, the device screen in a run.
+    SetBlockDialogOpener(
+        BlockKind::SoftText,
+        [](bool modal) {
+            if (modal)
+                OpenSoftTextEditor(gintCurSoftText);
+            else if (gScreen)
+                gScreen->show();
+        },
+        nullptr);
+    // The run's steps. Installed once for the program; registering again replaces them.
+    static HookConnections installed;
+    installed.clear();
+    installed += gRunWindows.prepareDeviceScreen.Add(HookOrder::Window, [](bool hasDisplay) {
+        if (hasDisplay) LoadDeviceScreen(false);
+        MarkDisplayItem(hasDisplay, hasDisplay);
+    });
+    installed += gRunWindows.showDeviceScreen.Add(HookOrder::Window, [](bool withKeys) { ShowDeviceScreenWindow(withKeys); });
+    installed += gRunWindows.deviceScreenVisible.Add(HookOrder::Window, [] { return DeviceScreenVisible(); });
+    installed += gRunWindows.deviceScreenKey.Add(HookOrder::Window, [](int key, bool down) { DeviceScreenKey(key, down); });
+    installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] {
+        UnloadDeviceScreen();
+        if (frmMain* main = frmMain::Instance()) main->mnuViewTextDisplay->setChecked(false);
+    });
+    // After the block dialogs' live views.
+    installed += gRunDisplayRefresh.Add(HookOrder::Window, [] { RefreshDeviceScreen(); });
+
     SetCommandHandler(Command::ShowDeviceScreen, [] {
         if (!gblnRunMode) return;
         if (!gScreen) LoadDeviceScreen(false);

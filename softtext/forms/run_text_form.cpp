@@ -74,7 +74,7 @@ bool Running() { return gblnRunMode; }
 
 }  // namespace
 
-void ClickLabel::mousePressEvent(QMouseEvent* event) {
+void ScreenCellLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && onClick) {
         onClick();
         event->accept();
@@ -97,7 +97,7 @@ run_text_form::run_text_form(QWidget* parent, bool withDevice)
     Picture1->setFocusPolicy(Qt::StrongFocus);
     PlaceTwips(Picture1, 60, 60, 3630, 1095);
     for (int c = 0; c < 36; ++c) {
-        auto* cell = new ClickLabel(Picture1);
+        auto* cell = new ScreenCellLabel(Picture1);
         cell->setObjectName(QString("Label1_%1").arg(c));
         cell->setAlignment(Qt::AlignCenter);
         cell->setTextFormat(Qt::PlainText);
@@ -113,7 +113,7 @@ run_text_form::run_text_form(QWidget* parent, bool withDevice)
         Label1[c] = cell;
     }
     for (int i = 0; i < 6; ++i) {
-        auto* overlay = new ClickLabel(Picture1);
+        auto* overlay = new ScreenCellLabel(Picture1);
         overlay->setObjectName(QString("Label2_%1").arg(i));
         overlay->setTextFormat(Qt::PlainText);
         overlay->setFont(CellFont());
@@ -378,8 +378,12 @@ void run_text_form::LayOutAsDeviceScreen() {
         const QRect g = parentWidget()->frameGeometry();
         move(g.x() + g.width() - 7260 / 15, g.y() + 2000 / 15);
     }
-    if (withDevice_)
-        for (int k : {0, 1, 2, 3, 5}) ZKeyButton[k]->setEnabled(false);
+    SetKeysFromDevice(withDevice_);
+}
+
+void run_text_form::SetKeysFromDevice(bool fromDevice) {
+    withDevice_ = fromDevice;
+    for (int k : {0, 1, 2, 3, 5}) ZKeyButton[k]->setEnabled(!fromDevice);
 }
 
 void run_text_form::Shift(QWidget* w, int dx, int dy, int dw, int dh) {

@@ -26,7 +26,7 @@ namespace lumora {
 class VirtualKeyboardControl;
 
 // A label that reports a press of the left mouse button.
-class ClickLabel : public QLabel {
+class ScreenCellLabel : public QLabel {
 public:
     using QLabel::QLabel;
     std::function<void()> onClick;
@@ -48,12 +48,14 @@ public:
     void ShowMessage(int message);
     // Device-screen role: paints gDeviceScreen when it changed (and fires its due timers).
     void RefreshScreen();
+    // With Device: the Z and ALT buttons are off, the device's keys come through the run.
+    void SetKeysFromDevice(bool fromDevice);
     // Shows or hides the key panel (the "<<" / ">>" button).
     void SetKeyPanelShown(bool shown);
 
     QWidget* Picture1;
-    ClickLabel* Label1[36];
-    ClickLabel* Label2[6];
+    ScreenCellLabel* Label1[36];
+    ScreenCellLabel* Label2[6];
     QTimer* Timer1;
     QGroupBox* frameCommandButtons;
     QPushButton* Command4;  // Insert embedded data
