@@ -310,7 +310,7 @@ TEST_P(CellActionEditionTest, OutputModeMarksOnlyInTheTelvikBuild) {
     EXPECT_EQ(anyMark, telvik());
 }
 
-INSTANTIATE_EDITOR_EDITIONS(CellActionEditionTest);
+INSTANTIATE_EDITIONS(CellActionEditionTest);
 
 }  // namespace
 }  // namespace lumora::testing

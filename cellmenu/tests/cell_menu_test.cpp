@@ -218,7 +218,7 @@ TEST_P(CellMenuEditionTest, HideHidesTheItemsOfTheEdition) {
     for (int i = 0; i < kCellMenuItems; ++i) EXPECT_EQ(Item(i).visible, i >= CellMenuItemCount()) << i;
 }
 
-INSTANTIATE_EDITOR_EDITIONS(CellMenuEditionTest);
+INSTANTIATE_EDITIONS(CellMenuEditionTest);
 
 }  // namespace
 }  // namespace lumora::testing

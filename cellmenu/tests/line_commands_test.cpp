@@ -105,7 +105,7 @@ TEST_P(LineCommandsEditionTest, TheLineFormHidesEveryOtherItem) {
     EXPECT_THAT(VisibleItems(), ElementsAre(6, 7));
     EXPECT_EQ(Item(6).caption, "Line &Delete");
 }
-INSTANTIATE_EDITOR_EDITIONS(LineCommandsEditionTest);
+INSTANTIATE_EDITIONS(LineCommandsEditionTest);
 
 // Right button on a contact: the first position of a rung never offers Joining Link, the
 // others keep what the build gave them; the Edit menu pops up once either way.

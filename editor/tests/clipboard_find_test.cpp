@@ -311,7 +311,7 @@ TEST_P(EditorEditionTest, DroppedFileNames) {
     EXPECT_EQ(opened, "");
 }
 
-INSTANTIATE_EDITOR_EDITIONS(EditorEditionTest);
+INSTANTIATE_EDITIONS(EditorEditionTest);
 
 }  // namespace
 }  // namespace lumora

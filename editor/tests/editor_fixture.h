@@ -2,6 +2,8 @@
 // message box recorded.
 #pragma once
 
+#include "model/tests/edition_fixture.h"
+
 #include "editions/series.h"
 #include "platform/hook_testing.h"
 #include "editor/editor_state.h"
@@ -54,21 +56,14 @@ protected:
     FakePump pump;
 };
 
-class EditorEditionTest : public ::testing::TestWithParam<Edition> {
+class EditorEditionTest : public EditionTest {
 protected:
     void SetUp() override {
-        SelectEdition(GetParam());
+        EditionTest::SetUp();
         FreshEditor();
     }
-    void TearDown() override { SelectEdition(Edition::Telvik); }
-    bool telvik() const { return GetParam() == Edition::Telvik; }
     TestResponder boxes;
     FakePump pump;
 };
 
 }  // namespace lumora::testing
-
-#define INSTANTIATE_EDITOR_EDITIONS(Suite)                                                            \
-    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                    \
-                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
-                             [](const auto& info) { return info.param == ::lumora::Edition::Telvik ? "Telvik" : "Mardun"; })

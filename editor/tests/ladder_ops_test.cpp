@@ -431,7 +431,7 @@ TEST_F(EditorTest, ANumberOutsideTheTableIsReportedAndChangesNothing) {
     EXPECT_EQ(gstrAnalogComments[11], "A12");
 }
 
-INSTANTIATE_EDITOR_EDITIONS(EditorEditionTest);
+INSTANTIATE_EDITIONS(EditorEditionTest);
 
 }  // namespace
 }  // namespace lumora

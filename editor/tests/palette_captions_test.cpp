@@ -268,7 +268,7 @@ TEST_F(EditorTest, CategoryKeysSetHelpTopicAndNotes) {
     EXPECT_EQ(GetPressedPaletteButton(), 1);
 }
 
-INSTANTIATE_EDITOR_EDITIONS(EditorEditionTest);
+INSTANTIATE_EDITIONS(EditorEditionTest);
 
 }  // namespace
 }  // namespace lumora

@@ -218,7 +218,7 @@ TEST_F(EditorTest, ShiftDeleteOnACoilRemovesTheRungCtrlShiftDeleteOnlyTheElement
     EXPECT_EQ(CellAt(0, 1), 211);  // rung 2 moved up
 }
 
-INSTANTIATE_EDITOR_EDITIONS(EditorEditionTest);
+INSTANTIATE_EDITIONS(EditorEditionTest);
 
 }  // namespace
 }  // namespace lumora

@@ -189,7 +189,7 @@ TEST_F(LinkTest, PasswordByteOrderFollowsTheEndianSetting) {
     gblnBigEndian = true;
 }
 
-INSTANTIATE_LINK_EDITIONS(LinkEditionTest);
+INSTANTIATE_EDITIONS(LinkEditionTest);
 
 }  // namespace
 }  // namespace lumora::testing

@@ -176,7 +176,7 @@ TEST_F(LinkTest, WriteCommSettingsReachesTheRegisters) {
     EXPECT_EQ(h->device.comm, (std::array<uint16_t, 4>{5, 1, 2, 1}));
 }
 
-INSTANTIATE_LINK_EDITIONS(LinkEditionTest);
+INSTANTIATE_EDITIONS(LinkEditionTest);
 
 }  // namespace
 }  // namespace lumora::testing

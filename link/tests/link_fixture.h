@@ -2,6 +2,8 @@
 // serial port and a fake TCP client, and the link's globals in their start-up state.
 #pragma once
 
+#include "model/tests/edition_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,27 +79,17 @@ protected:
     std::unique_ptr<LinkHarness> h;
 };
 
-class LinkEditionTest : public ::testing::TestWithParam<Edition> {
+class LinkEditionTest : public EditionTest {
 protected:
     void SetUp() override {
-        SelectEdition(GetParam());
+        EditionTest::SetUp();
         h = std::make_unique<LinkHarness>();
     }
     void TearDown() override {
         h.reset();
-        SelectEdition(Edition::Telvik);
+        EditionTest::TearDown();
     }
-    bool telvik() const { return GetParam() == Edition::Telvik; }
     std::unique_ptr<LinkHarness> h;
 };
 
-inline std::string EditionLabel(const ::testing::TestParamInfo<Edition>& info) {
-    return info.param == Edition::Telvik ? "Telvik" : "Mardun";
-}
-
 }  // namespace lumora::testing
-
-#define INSTANTIATE_LINK_EDITIONS(Suite)                                                              \
-    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                     \
-                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
-                             ::lumora::testing::EditionLabel)

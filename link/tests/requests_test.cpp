@@ -172,7 +172,7 @@ TEST_F(LinkTest, DiscreteInputsAndCoils) {
     EXPECT_EQ(h->responder.lastText(), kInvalidReplyText);
 }
 
-INSTANTIATE_LINK_EDITIONS(LinkEditionTest);
+INSTANTIATE_EDITIONS(LinkEditionTest);
 
 }  // namespace
 }  // namespace lumora::testing

@@ -435,7 +435,7 @@ TEST_F(LinkTest, ConnectEndsOnRefusalAndOnATimeout) {
     EXPECT_FALSE(gblnEthernetConnected);
 }
 
-INSTANTIATE_LINK_EDITIONS(LinkEditionTest);
+INSTANTIATE_EDITIONS(LinkEditionTest);
 
 }  // namespace
 }  // namespace lumora::testing

@@ -606,7 +606,7 @@ TEST(PasswordCompare, MatchesOnlyTheSameValue) {
     EXPECT_FALSE(PasswordsMatch(-1, 255));
 }
 
-INSTANTIATE_LINK_EDITIONS(TransferFlowTest);
+INSTANTIATE_EDITIONS(TransferFlowTest);
 
 // ---- the Mardun probe ----
 

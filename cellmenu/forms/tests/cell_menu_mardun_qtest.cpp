@@ -15,42 +15,30 @@
 #include <QMenu>
 #include <QTest>
 
+#include "editor/forms/tests/ladder_fixture.h"
+
 using namespace lumora;
 
 class CellMenuMardunTest : public QObject {
     Q_OBJECT
 
 private:
+    testing::LadderWindowFixture windows;
     frmMain* main = nullptr;
     Form1* form1 = nullptr;
-    TestResponder* boxes = nullptr;
 
     QAction* Item(int i) { return main->findChild<QAction*>(QString("mnuEditProperties_%1").arg(i)); }
     int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
 
 private slots:
     void initTestCase() {
-        boxes = new TestResponder;
-        SelectEdition(Edition::Mardun);
-        RegisterEditorWindows();
         RegisterCellMenuWindows();
-        InstallEditCommandHooks();
-        ResetProgram();
-        QVERIFY(CreateUndoFolders(gstrProgramName));
-        main = new frmMain;
-        form1 = new Form1;
-        form1->Load();
-        form1->resize(1000, 540);
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1));
+        QVERIFY(windows.SetUp({Edition::Mardun, true, false}));
+        main = windows.main;
+        form1 = windows.form1;
     }
 
-    void cleanupTestCase() {
-        delete form1;
-        delete main;
-        DeleteUndoFolders();
-        delete boxes;
-    }
+    void cleanupTestCase() { windows.TearDown(); }
 
     void relayCoilTakesTheOutputsModeItems() {
         Cell(0, 9) = kCoilContactor;

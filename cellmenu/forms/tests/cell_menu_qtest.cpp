@@ -23,15 +23,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "editor/forms/tests/ladder_fixture.h"
+
 using namespace lumora;
 
 class CellMenuWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    testing::LadderWindowFixture windows;
     frmMain* main = nullptr;
     Form1* form1 = nullptr;
-    TestResponder* boxes = nullptr;
 
     QAction* Action(const QString& name) {
         auto* a = main->findChild<QAction*>(name);
@@ -53,27 +55,13 @@ private:
 
 private slots:
     void initTestCase() {
-        boxes = new TestResponder;
-        SelectEdition(Edition::Telvik);
-        RegisterEditorWindows();
         RegisterCellMenuWindows();
-        InstallEditCommandHooks();
-        ResetProgram();
-        QVERIFY(CreateUndoFolders(gstrProgramName));
-        main = new frmMain;
-        form1 = new Form1;
-        form1->Load();
-        form1->resize(1000, 540);
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1));
+        QVERIFY(windows.SetUp({Edition::Telvik, true, false}));
+        main = windows.main;
+        form1 = windows.form1;
     }
 
-    void cleanupTestCase() {
-        delete form1;
-        delete main;
-        DeleteUndoFolders();
-        delete boxes;
-    }
+    void cleanupTestCase() { windows.TearDown(); }
 
     void changesAnOutputCoilsModeFromItsMenu() {
         PutCoil(0, kCoilContactor, kKindOutputQ, 1);

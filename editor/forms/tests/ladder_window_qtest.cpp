@@ -5,6 +5,7 @@
 #include "editor/cell_drawing.h"
 #include "editor/editor_state.h"
 #include "editor/forms/form1.h"
+#include "editor/forms/tests/ladder_fixture.h"
 #include "editor/forms/form2.h"
 #include "editor/forms/frm_find.h"
 #include "editor/forms/register.h"
@@ -36,9 +37,9 @@ class LadderWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    testing::LadderWindowFixture windows;
     Form1* form1 = nullptr;
     Form2* form2 = nullptr;
-    TestResponder* boxes = nullptr;
 
     template <typename T>
     T* Find(QWidget* parent, const QString& name) {
@@ -62,32 +63,12 @@ private:
 
 private slots:
     void initTestCase() {
-        boxes = new TestResponder;
-        SelectEdition(Edition::Telvik);
-        RegisterEditorWindows();
-        InstallEditCommandHooks();
-        ResetProgram();
-        QVERIFY(CreateUndoFolders(gstrProgramName));
-        form1 = new Form1;
-        form1->Load();
-        form1->resize(1000, 540);
-        form1->show();
-        form2 = new Form2;
-        form2->Load();
-        form2->show();
-        form2->OpenToolBar();
-        gbytRememberedCellKind = 1;
-        gintRememberedCellSlot = 0;
-        ReselectRememberedCell();
-        QVERIFY(QTest::qWaitForWindowExposed(form1));
+        QVERIFY(windows.SetUp({Edition::Telvik, false, true}));
+        form1 = windows.form1;
+        form2 = windows.form2;
     }
 
-    void cleanupTestCase() {
-        delete form2;
-        delete form1;
-        DeleteUndoFolders();
-        delete boxes;
-    }
+    void cleanupTestCase() { windows.TearDown(); }
 
     void placesI1I2AndQ1WithTheMouse() {
         QCOMPARE(form2->Button("Inputs")->isChecked(), true);
@@ -189,7 +170,7 @@ private slots:
         PerformRedo();
         QCOMPARE(Cell(2, 10), int16_t(81));
         QCOMPARE(Cell(2, 0), int16_t(73));
-        QVERIFY(boxes->shown().empty());
+        QVERIFY(windows.boxes->shown().empty());
     }
 
     void findsAnElement() {
@@ -204,7 +185,7 @@ private slots:
         QCOMPARE(gintSelectedColumn, int16_t(kSelCoil));
         QCOMPARE(button->property("Tag").toString(), QString("4129"));
         QTest::mouseClick(button, Qt::LeftButton);  // the only occurrence: back at the first
-        QVERIFY(boxes->anyContains("searched the whole document"));
+        QVERIFY(windows.boxes->anyContains("searched the whole document"));
         QCOMPARE(button->property("Tag").toString(), QString("4128"));
         QTest::keyClick(find, Qt::Key_Escape);  // Esc unloads the window like Cancel
         QTRY_VERIFY(!frmFind::Instance());
