@@ -20,18 +20,18 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     SetTag(this, 4132);
     setWindowTitle("Print Pages");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    PlaceTwips(this, 0, 0, 7080, 5160);
+    PlaceTwips(this, 0, 0, 8100, 5160);
     setFixedSize(size());
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");
-    PlaceTwips(Frame1, 120, 60, 5400, 4920);
+    PlaceTwips(Frame1, 120, 60, 6360, 4920);
     for (int k = 0; k < 25; ++k) {
         // The captions are fixed texts; the fifth has one space before its parenthesis.
         const QString caption = k == 4 ? QString("Page -5 (Lines 41 to 50)")
                                        : QString("Page -%1  (Lines %2 to %3)").arg(k + 1).arg(10 * k + 1).arg(10 * k + 10);
         auto* box = new QCheckBox(caption, Frame1);
         box->setObjectName(QString("Check1_%1").arg(k));
-        PlaceTwips(box, k < 13 ? 180 : 2820, 240 + 355 * (k % 13), 2520, 300);
+        PlaceTwips(box, k < 13 ? 180 : 3240, 240 + 355 * (k % 13), 3000, 300);
         connect(box, &QCheckBox::stateChanged, this, [this] { UpdateSelectButtons(); });
         Check1[k] = box;
     }
@@ -39,7 +39,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         SetTag(b, tag);
-        PlaceTwips(b, 5640, top, 1335, 375);
+        PlaceTwips(b, 6630, top, 1335, 375);
         return b;
     };
     Command1 = button("Command1", 4091, "&Select all", 180);
