@@ -232,7 +232,7 @@ void PaintInputSwitch(QPainter& p, const QString& key, const QSize& size) {
     p.drawEllipse(QPoint(cx, size.height() - 11), 2, 2);
     p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
     if (on)
-        p.drawLine(cx + 1, 11, cx + 1, size.height() - 12);
+        p.drawLine(cx, 11, cx, size.height() - 12);
     else
         p.drawLine(cx, size.height() - 11, cx + 7, 14);
     p.restore();

@@ -267,9 +267,10 @@ private slots:
         QCOMPARE(ScreenRow(0), QString(" 00003?"));
         for (const char* key : {"Z3Key", "Z3Key", "AltKey", "Z4Key", "AltKey"}) ClickKey(key);
         QCOMPARE(ScreenRow(0), QString(" 10003?"));
+        Passes(24);  // two whole refresh cycles of the display
+        Screenshot(QString("lcd_") + (edition == 0 ? "telvik" : "mardun"));
         ClickKey("OkKey");  // saved on the device
         QCOMPARE(ScreenRow(0), QString("PROGRAM"));
-        Screenshot(QString("lcd_") + (edition == 0 ? "telvik" : "mardun"));
 
         CloseWindow();
         QCOMPARE(CounterPreset(2), 10003u);
@@ -298,6 +299,33 @@ private slots:
         QVERIFY(!Window());
         QVERIFY(QString::fromStdString(run_->responder.lastText()).contains("simulator data file"));
         QVERIFY(run_->Menu("mnuFile")->menuAction()->isEnabled());
+    }
+
+    // The scroll bars: a client area smaller than the panel puts them at its edges with ranges
+    // over the rest of the panel; a larger one moves them out of sight with no range left.
+    void scrollBars() {
+        run_ = std::make_unique<ShellRun>(Edition::Telvik);
+        run_->WriteConfig(1, 0);
+        QCOMPARE(run_->Start(), 0);
+        Program(0, true, true, true);
+        Open();
+        if (QTest::currentTestFailed()) return;
+        Window()->showNormal();
+        Window()->resize(600, 400);
+        auto* h = Window()->hsbDeviceSimulation;
+        auto* v = Window()->vsbDeviceSimulation;
+        QCOMPARE(h->y(), 400 - h->height());
+        QCOMPARE(v->x(), 600 - v->width());
+        QCOMPARE(h->maximum(), 1017 - v->x());
+        QCOMPARE(v->maximum(), 737 - h->y());
+        h->setValue(h->maximum());
+        QCOMPARE(Window()->picDeviceSimulation->x(), -h->maximum());
+        Window()->resize(1200, 900);
+        QCOMPARE(h->y(), 900);
+        QCOMPARE(v->x(), 1200);
+        QCOMPARE(h->maximum(), 0);
+        QCOMPARE(v->maximum(), 0);
+        CloseWindow();
     }
 
     // Each model family with its extension modules, for the eye.
