@@ -158,6 +158,24 @@ private slots:
         run_.reset();
     }
 
+    // Runs before any other case has bound the library: a folder without libsimkel.so gives
+    // the box and no window, and the menus stay on.
+    void libraryMissing() {
+        run_ = std::make_unique<ShellRun>(Edition::Telvik);
+        run_->WriteConfig(1, 0);
+        QCOMPARE(run_->Start(), 0);
+        Program(0, false, false, false);
+        frmDevSimulation::SetLibraryFolder(QString::fromStdString(run_->folder));
+        run_->responder.clear();
+        run_->Trigger("mnuOptionDevSim");
+        frmDevSimulation::SetLibraryFolder(QFileInfo(SIMKEL_LIBRARY_PATH).absolutePath());
+        QVERIFY(!Window());
+        QVERIFY2(QString::fromStdString(run_->responder.lastText()).contains("cannot be loaded"),
+                 run_->responder.lastText().c_str());
+        QVERIFY(run_->Menu("mnuFile")->menuAction()->isEnabled());
+        QVERIFY(!Exists(GetImageFileName(gstrProgramPath)));
+    }
+
     void ledModel_data() {
         QTest::addColumn<int>("edition");
         QTest::newRow("Telvik") << static_cast<int>(Edition::Telvik);
