@@ -343,6 +343,9 @@ private slots:
         QCOMPARE(v->x(), 1200);
         QCOMPARE(h->maximum(), 0);
         QCOMPARE(v->maximum(), 0);
+        Window()->resize(900, 640);
+        const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR") + "/screenshots";
+        QVERIFY(Window()->grab().save(dir + "/simpanel_window_900x640.png"));
         CloseWindow();
     }
 
