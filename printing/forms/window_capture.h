@@ -3,6 +3,8 @@
 // portrait or landscape by its shape.
 #pragma once
 
+#include "printing/picture_placement.h"
+
 #include <QImage>
 #include <QPicture>
 #include <QSize>
@@ -27,14 +29,6 @@ struct WindowPicture {
 };
 // The whole client area of the window.
 WindowPicture CaptureWindowPicture(QWidget* form);
-
-// Where and how large PrintPictureScaled paints a picture of the given size on a printable
-// area of the given size (any one unit each): at x 0, y 200 printer units.
-struct PicturePlacement {
-    bool portrait;
-    double x, y, width, height;
-};
-PicturePlacement PlacePicture(double pictureWidth, double pictureHeight, double printableWidth, double printableHeight);
 
 void PrintPictureScaled(QtPrinterObject& printer, const WindowPicture& picture);
 // One sheet: the window captured into the picture box, a tick of the print timer, then the

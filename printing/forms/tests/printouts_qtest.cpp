@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(text.contains(Squeezed("Hour Meter Block Parameters")), !mardun);
 
         dialog.script.pdfPath = Pdf(run, "comments.pdf");
-        run.Trigger("mnuPrintComments");
+        run.Trigger("toolbarMain_Print_Comments");  // the toolbar's Print menu gives the same command
         QVERIFY2(run.responder.shown().empty(), run.responder.lastText().c_str());
         text = Squeezed(PdfText(Pdf(run, "comments.pdf")));
         for (const char* t : {"Inputs Comments", "I1 - Input I1", "Q2 - Output Q2", "M4 - Motor latch",
