@@ -4,7 +4,6 @@
 #include "cellmenu/forms/cell_menu_window.h"
 #include "editor/forms/register.h"
 #include "link/forms/register.h"
-#include "link/forms/register.h"
 #include "maintenance/forms/register.h"
 #include "printing/forms/register.h"
 #include "simpanel/forms/register.h"
@@ -20,7 +19,6 @@ void RegisterSubsystemWindows() {
     RegisterSimulationWindows();
     RegisterSoftTextWindows();
     RegisterSimPanelWindows();
-    RegisterLinkWindows();
     RegisterLinkWindows();
     RegisterMaintenanceWindows();
     RegisterPrintingWindows();
