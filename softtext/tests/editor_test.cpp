@@ -346,6 +346,18 @@ TEST_P(SoftView, BytesThatNameNoFieldAreShownAsCharacters) {
     for (const auto& o : editor.Label2) EXPECT_FALSE(o.visible);
 }
 
+TEST_P(SoftView, ACode128FromAFileIsShownAndKeptThoughItCannotBeTyped) {
+    FillMessage(6, 32);
+    PutBytes(6, 0, {128, 'x'});
+    Open(6);
+    EXPECT_EQ(editor.Label1[0], std::string(1, '\x80'));
+    EXPECT_TRUE(editor.clearAllEnabled);
+    At(2, 0);
+    EXPECT_FALSE(editor.TypeCharacter(128));
+    editor.Store();
+    EXPECT_EQ(Bytes(6, 0, 3), "128,120,32");
+}
+
 TEST_P(SoftView, TwoFieldsOnALineTakeItsTwoOverlays) {
     FillMessage(0, 32);
     PutBytes(0, 12, {96, 1, 1, 1, 32});

@@ -12,6 +12,9 @@
 #include "simulation/compiler.h"
 #include "simulation/run_tables.h"
 #include "simulation/scan.h"
+#include "simulation/sim_run.h"
+#include "blocks/properties_dispatch.h"
+#include "platform/commands.h"
 #include "simulation/sim_reset.h"
 #include "softtext/device_screen.h"
 #include "softtext/forms/dlg_soft_msg_embedded_data.h"
@@ -360,6 +363,29 @@ private slots:
         UnloadDeviceScreen();
         QVERIFY(!DeviceScreenWindow());
         QVERIFY(gSimulationHooks.evaluateSoftTextScreen.empty());
+    }
+
+    void theRunsStepsReachTheScreen() {
+        RegisterSoftTextWindows();
+        QVERIFY(HasBlockDialogOpener(BlockKind::SoftText));
+        QVERIFY(HasCommandHandler(Command::ShowDeviceScreen));
+        gblnRunMode = true;
+        gRunWindows.prepareDeviceScreen(true);
+        QVERIFY(DeviceScreenWindow());
+        QVERIFY(!DeviceScreenWindow()->isVisible());
+        QVERIFY(!gSimulationHooks.evaluateSoftTextScreen.empty());
+        gRunWindows.showDeviceScreen(true);
+        QVERIFY(gRunWindows.deviceScreenVisible.Ask(false));
+        RunCommand(Command::HideDeviceScreen);
+        QVERIFY(!gRunWindows.deviceScreenVisible.Ask(true));
+        RunCommand(Command::ShowDeviceScreen);
+        QVERIFY(DeviceScreenWindow()->isVisible());
+        gRunWindows.unloadRunWindows();
+        QVERIFY(!DeviceScreenWindow());
+        QVERIFY(gSimulationHooks.evaluateSoftTextScreen.empty());
+        gblnRunMode = false;
+        gRunWindows.prepareDeviceScreen(false);
+        QVERIFY(!DeviceScreenWindow());
     }
 
     void withDeviceTheKeysComeFromTheDevice() {
