@@ -50,14 +50,14 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
         const int englishIndex = rows[r].text == 4067 ? 0 : rows[r].text == 4066 ? 1 : rows[r].text == 4070 ? 2
                                  : rows[r].text == 4303 ? 3 : rows[r].text == 4050 ? 4 : 5;
         opt->setText(english[englishIndex]);
-        PlaceTwips(opt, 480, top, 2040, 360);
+        PlaceTwips(opt, 480, top, 2700, 360);
         label->setBuddy(opt);
         QComboBox* list = nullptr;
         if (rows[r].list) {
             list = new QComboBox(this);
             list->setObjectName(rows[r].list);
             list->setEditable(false);
-            PlaceTwips(list, 2580, top, 1320, 360);
+            PlaceTwips(list, 3240, top, 1320, 360);
         }
         const std::string name = rows[r].option;
         if (name == "optCounter") optCounter = opt, cmbCounterNo = list;
@@ -70,7 +70,7 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
     frameDataOption = new QGroupBox("Data option", this);
     frameDataOption->setObjectName("frameDataOption");
     SetTag(frameDataOption, 4052);
-    PlaceTwips(frameDataOption, 4080, 180, 1800, 1560);
+    PlaceTwips(frameDataOption, 4740, 180, 1800, 1560);
     for (int i = 0; i < 3; ++i) {
         Option[i] = new QRadioButton(frameDataOption);
         Option[i]->setObjectName(QString("Option%1").arg(i + 1));
@@ -81,12 +81,12 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
     OKButton->setObjectName("OKButton");
     SetTag(OKButton, 4084);
     OKButton->setDefault(true);
-    PlaceTwips(OKButton, 4200, std::max(1920.0, bottom - 900), 1575, 420);
+    PlaceTwips(OKButton, 4860, std::max(1920.0, bottom - 900), 1575, 420);
     CancelButton = new QPushButton("Ca&ncel", this);
     CancelButton->setObjectName("CancelButton");
     SetTag(CancelButton, 4085);
-    PlaceTwips(CancelButton, 4200, std::max(1920.0, bottom - 900) + 540, 1575, 420);
-    PlaceTwips(this, 0, 0, 6120, std::max(bottom + 180, std::max(1920.0, bottom - 900) + 1140));
+    PlaceTwips(CancelButton, 4860, std::max(1920.0, bottom - 900) + 540, 1575, 420);
+    PlaceTwips(this, 0, 0, 6780, std::max(bottom + 180, std::max(1920.0, bottom - 900) + 1140));
 
     // The load: captions, the lists, the options hidden, the window centred and scaled.
     LocalizeForm(this);

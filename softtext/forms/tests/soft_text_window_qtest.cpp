@@ -365,6 +365,26 @@ private slots:
         QVERIFY(gSimulationHooks.evaluateSoftTextScreen.empty());
     }
 
+    void picturesInEachLanguage() {
+        SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
+        gbytTimerParams[2][2] = 4;
+        const uint8_t fields[] = {96, 2, 12, 1, 32, 32, 32, 96, 1, 3, 0, 32};
+        std::copy(std::begin(fields), std::end(fields), gbytSoftText[0]);
+        for (int base : {0, 900, 1800, 2700}) {
+            gintLanguageBase = static_cast<int16_t>(base);
+            OpenEditor(0);
+            QVERIFY(Save(window.get(), QString("editor-%1").arg(base)));
+            window.reset();
+            dlgSoftMsgEmbeddedData d;
+            d.show();
+            ClickRadio(d.optTimer);
+            Choose(d.cmbTimerNo, "3");
+            QVERIFY(d.Option[2]->isVisible());
+            QVERIFY(Save(&d, QString("embedded-data-%1").arg(base)));
+        }
+        gintLanguageBase = 0;
+    }
+
     void theRunsStepsReachTheScreen() {
         RegisterSoftTextWindows();
         QVERIFY(HasBlockDialogOpener(BlockKind::SoftText));
