@@ -9,7 +9,11 @@
 #include "softtext/device_screen.h"
 #include "softtext/forms/run_text_form.h"
 
+#include "platform/qt/qt_services.h"
+
 #include <QAction>
+#include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 
 namespace lumora {
@@ -111,6 +115,18 @@ void RegisterSoftTextWindows() {
     installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] {
         UnloadDeviceScreen();
         if (frmMain* main = frmMain::Instance()) main->mnuViewTextDisplay->setChecked(false);
+    });
+    // The PC's clock, with the weekday named as the PC's regional settings name it.
+    installed += gDeviceScreenHooks.localTime.Add(HookOrder::Window, [] {
+        const QDateTime now = QDateTime::currentDateTime();
+        ScreenClockReading r;
+        r.day = now.date().day();
+        r.month = now.date().month();
+        r.year = now.date().year();
+        r.hour = now.time().hour();
+        r.minute = now.time().minute();
+        r.weekdayLetters = FromQ(QLocale::system().dayName(now.date().dayOfWeek(), QLocale::LongFormat).left(2).toUpper());
+        return r;
     });
     // After the block dialogs' live views.
     installed += gRunDisplayRefresh.Add(HookOrder::Window, [] { RefreshDeviceScreen(); });
