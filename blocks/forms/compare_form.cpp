@@ -91,24 +91,24 @@ void compare_form::Build() {
     lblOp->setBuddy(Combo3);
     lblF2->setBuddy(Combo2);
 
-    fraReference = group(this, "fraReference", 4002, 4920, 840, 2280, 1140);
+    fraReference = group(this, "fraReference", 4002, 4920, 840, 2760, 1140);
     Text2 = new NumericBox(fraReference);
     Text2->setObjectName("Text2");
     Text2->setMaxLength(5);
     PlaceTwips(Text2, 240, 570, 1800, 345);
 
-    fraComment = group(this, "fraComment", 155, 120, 2100, 7080, 780);
+    fraComment = group(this, "fraComment", 155, 120, 2100, 7560, 780);
     Text1 = new BlockCommentBox(fraComment);
     Text1->setObjectName("Text1");
-    PlaceTwips(Text1, 120, 300, 6840, 345);
-    fraStatus = group(this, "fraStatus", 4003, 120, 2100, 7080, 1260);
+    PlaceTwips(Text1, 120, 300, 7320, 345);
+    fraStatus = group(this, "fraStatus", 4003, 120, 2100, 7560, 1260);
     for (int i = 0; i < 2; ++i) {
         auto* l = new QLabel(fraStatus);
         l->setObjectName(QString("Label3_%1").arg(i));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet("color: blue; background: white;");
-        PlaceTwips(l, 240, 300 + 450 * i, 6600, 360);
+        PlaceTwips(l, 240, 300 + 450 * i, 7080, 360);
         Label3[i] = l;
     }
     fraStatus->hide();
@@ -119,9 +119,9 @@ void compare_form::Build() {
         Command1[i] = new QPushButton(captions[i], this);
         Command1[i]->setObjectName(QString("Command1_%1").arg(i));
         SetTag(Command1[i], i == 0 ? 4084 : 4085);
-        PlaceTwips(Command1[i], 4740 + 1260 * i, buttons, 1140, 450);
+        PlaceTwips(Command1[i], 5280 + 1260 * i, buttons, 1140, 450);
     }
-    PlaceTwips(this, 0, 0, 7320, buttons + 600);
+    PlaceTwips(this, 0, 0, 7800, buttons + 600);
 
     AttachFrame({Combo4, Option1, Option2, Text1, Check1, fraStatus, fraComment, Command1[0], Command1[1]});
 

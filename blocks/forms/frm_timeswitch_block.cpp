@@ -268,7 +268,8 @@ void frmTimeswitchBlock::ShowBlock() {
 }
 
 void frmTimeswitchBlock::update_graph() {
-    for (QWidget* bar : Picture1->Shape2) bar->hide();
+    for (QWidget* bar : Picture1->Shape2)
+        if (bar) bar->hide();
     const int on = static_cast<int>(BoxValue(Text1->text().toStdString()) * 60 + BoxValue(Text2->text().toStdString()));
     const int off = static_cast<int>(BoxValue(Text3->text().toStdString()) * 60 + BoxValue(Text4->text().toStdString()));
     for (const ChartBar& b :

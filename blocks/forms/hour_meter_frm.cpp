@@ -48,6 +48,7 @@ void HourMeterFrm::Build() {
         return g;
     };
     auto box = [](QWidget* parent, int index, double l, double t, bool display) {
+        // The preset box and the two read-only boxes of the live frames.
         auto* b = new NumericBox(parent);
         b->setObjectName(QString("Text1_%1").arg(index));
         b->setSeparators(".,");
@@ -76,7 +77,7 @@ void HourMeterFrm::Build() {
     SetTag(Check1[2], 4016);
     PlaceTwips(Check1[2], 4320, 330, 3000, 300);
 
-    fraSetPoint = group(this, "fraSetPoint", 4047, 120, 840, 5040, 1560);
+    fraSetPoint = group(this, "fraSetPoint", 4047, 120, 840, 5760, 1560);
     const char* bases[3] = {"36 Sec.", "6 Min.", "1 Hr."};
     const char* notes[3] = {"( 36 Sec. equal to 0.01 count )", "( 6 Min. equal to 0.1 count )",
                             "( 1 Hr. equal to 1 count )"};
@@ -86,31 +87,31 @@ void HourMeterFrm::Build() {
         PlaceTwips(Option2[i], 240, 300 + 390 * i, 1140, 300);
         lblNote[i] = new QLabel(notes[i], fraSetPoint);
         lblNote[i]->setObjectName(QString("lblNote_%1").arg(i));
-        PlaceTwips(lblNote[i], 1440, 300 + 390 * i, 2220, 300);
+        PlaceTwips(lblNote[i], 1440, 300 + 390 * i, 2760, 300);
     }
-    Text1[0] = box(fraSetPoint, 0, 3720, 660, false);
+    Text1[0] = box(fraSetPoint, 0, 4320, 660, false);
     Text1[0]->setMaxLength(6);
     Text1[0]->setAlignment(Qt::AlignRight);
 
-    fraInputStatus = group(this, "fraInputStatus", 4112, 5280, 840, 2400, 1560);
+    fraInputStatus = group(this, "fraInputStatus", 4112, 6000, 840, 2520, 1560);
     const int tags[4] = {0, 4113, 0, 4315};
     for (int i : {0, 1, 3}) {
         Check1[i] = new QCheckBox(i == 0 ? QString("Enable") : QString::number(tags[i]), fraInputStatus);
         Check1[i]->setObjectName(QString("Check1_%1").arg(i));
         if (tags[i]) SetTag(Check1[i], tags[i]);
         Check1[i]->setEnabled(false);
-        PlaceTwips(Check1[i], 240, 300 + 390 * (i == 3 ? 2 : i), 2040, 300);
+        PlaceTwips(Check1[i], 240, 300 + 390 * (i == 3 ? 2 : i), 2160, 300);
     }
 
-    fraComment = group(this, "fraComment", 155, 120, 2520, 7560, 780);
+    fraComment = group(this, "fraComment", 155, 120, 2520, 8400, 780);
     Text2 = new BlockCommentBox(fraComment);
     Text2->setObjectName("Text2");
-    PlaceTwips(Text2, 120, 300, 7320, 345);
+    PlaceTwips(Text2, 120, 300, 8160, 345);
 
-    HourCounter_running = group(this, "HourCounter_running", 4003, 120, 2520, 7560, 1860);
+    HourCounter_running = group(this, "HourCounter_running", 4003, 120, 2520, 8400, 1680);
     HourCounter_running->setAutoFillBackground(true);
-    fraMaintenance = group(HourCounter_running, "fraMaintenance", 4316, 120, 270, 2520, 1500);
-    fraOperate = group(HourCounter_running, "fraOperate", 4317, 2760, 270, 2520, 1500);
+    fraMaintenance = group(HourCounter_running, "fraMaintenance", 4316, 120, 270, 2760, 1260);
+    fraOperate = group(HourCounter_running, "fraOperate", 4317, 3000, 270, 2760, 1260);
     Text1[2] = box(fraMaintenance, 2, 240, 300, true);
     Text1[1] = box(fraOperate, 1, 240, 300, true);
     for (int k = 0; k < 3; ++k) {
@@ -120,7 +121,7 @@ void HourMeterFrm::Build() {
             auto* o = new QRadioButton(bases[k], frame == 0 ? fraMaintenance : fraOperate);
             o->setObjectName(QString("Option2_%1").arg(i));
             o->setEnabled(false);
-            PlaceTwips(o, 240 + 780 * k, 780, 780, 300);
+            PlaceTwips(o, 1560, 240 + 300 * k, 1080, 300);
             Option2[i] = o;
         }
     }
@@ -128,20 +129,20 @@ void HourMeterFrm::Build() {
     for (int i = 0; i < 4; ++i) {
         Label6[i] = new QLabel(status[i], HourCounter_running);
         Label6[i]->setObjectName(QString("Label6_%1").arg(i));
-        PlaceTwips(Label6[i], 5400, 330 + 360 * i, 2100, 300);
+        PlaceTwips(Label6[i], 5880, 330 + 330 * i, 2400, 300);
     }
     HourCounter_running->hide();
 
-    const double buttons = running() ? 4500 : 3420;
+    const double buttons = running() ? 4320 : 3420;
     Command3 = new QPushButton("4084", this);
     Command3->setObjectName("Command3");
     SetTag(Command3, 4084);
-    PlaceTwips(Command3, 5280, buttons, 1140, 450);
+    PlaceTwips(Command3, 6120, buttons, 1140, 450);
     Command4 = new QPushButton("4085", this);
     Command4->setObjectName("Command4");
     SetTag(Command4, 4085);
-    PlaceTwips(Command4, 6540, buttons, 1140, 450);
-    PlaceTwips(this, 0, 0, 7800, buttons + 600);
+    PlaceTwips(Command4, 7380, buttons, 1140, 450);
+    PlaceTwips(this, 0, 0, 8640, buttons + 600);
 
     AttachFrame({Combo1, Option1[0], Option1[1], Text2, Check1[2], HourCounter_running, fraComment, Command3,
                  Command4});

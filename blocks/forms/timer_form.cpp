@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace lumora {
 
 namespace {
@@ -48,6 +50,8 @@ timer_form::timer_form(QWidget* parent) : BlockDialogFrame(kTimerSpec, parent) {
     gTimerForm = this;
     Build();
     LoadFrame();
+    // Whole rows only: nine of them fill the grid.
+    gd1->verticalHeader()->setDefaultSectionSize(std::max(12, (gd1->height() - 2 * gd1->frameWidth()) / 9));
 }
 
 QString timer_form::Separator() const { return Q(gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator); }
@@ -114,7 +118,7 @@ void timer_form::Build() {
     // Preset frames: left box, ":" label, right box, and the three time-base options.
     auto presetFrame = [&](const char* name, int tag, double left, int leftBox, int colon, int rightBox,
                            int firstOption, double top, QWidget* parent, bool display) {
-        QGroupBox* g = group(parent, name, tag, left, top, 2520, 1140);
+        QGroupBox* g = group(parent, name, tag, left, top, 2520, 1260);
         Text1[leftBox] = new NumericBox(g);
         Text1[rightBox] = new NumericBox(g);
         Label5[colon] = new QLabel(":", g);
@@ -130,13 +134,13 @@ void timer_form::Build() {
             }
         }
         PlaceTwips(Text1[leftBox], 240, 300, kSecBox, 345);
-        PlaceTwips(Label5[colon], 240 + kTwoDigitBox, 300, 180, 345);
-        PlaceTwips(Text1[rightBox], 240 + kTwoDigitBox + 180, 300, kTwoDigitBox, 345);
+        PlaceTwips(Label5[colon], 240 + kTwoDigitBox, 300, 150, 345);
+        PlaceTwips(Text1[rightBox], 240 + kTwoDigitBox + 150, 300, kTwoDigitBox, 345);
         const char* captions[3] = {"SEC", "MM:SS", "HH:MM"};
         for (int k = 0; k < 3; ++k) {
             auto* o = new QRadioButton(captions[k], g);
             o->setObjectName(QString("Option2_%1").arg(firstOption + k));
-            PlaceTwips(o, 120 + 780 * k, 720, 780, 300);
+            PlaceTwips(o, 1440, 240 + 300 * k, 1020, 300);
             if (display) o->setEnabled(false);
             Option2[firstOption + k] = o;
         }
@@ -154,7 +158,7 @@ void timer_form::Build() {
     Text2->setObjectName("Text2");
     PlaceTwips(Text2, 120, 300, 7740, 345);
 
-    timer_running = group(this, "timer_running", 4003, 120, 6300, 7980, 1500);
+    timer_running = group(this, "timer_running", 4003, 120, 6300, 7980, 1620);
     timer_running->setAutoFillBackground(true);
     fraOnTime = presetFrame("fraOnTime", 4100, 120, 2, 1, 3, 3, 240, timer_running, true);
     fraOffTime = presetFrame("fraOffTime", 4101, 2760, 7, 3, 6, 9, 240, timer_running, true);
@@ -176,7 +180,7 @@ void timer_form::Build() {
     PlaceTwips(Command4, 9540, 6480, 1140, 450);
 
     // Fixed size of the window: taller while running, for the Current status frame.
-    PlaceTwips(this, 0, 0, 10800, running() ? 7920 : 7200);
+    PlaceTwips(this, 0, 0, 10800, running() ? 8040 : 7200);
 
     // Load's dialog-specific step: the mode grid.
     const int designed0 = 1440, designed1 = 1440;
@@ -190,6 +194,7 @@ void timer_form::Build() {
         gd1->setItem(c, 1, new QTableWidgetItem(Q(TimerModeGridName(c, gintLanguageBase))));
     }
     gd1->horizontalHeader()->setStretchLastSection(true);
+    gd1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     AttachFrame({Combo1, Option1[0], Option1[1], Text2, Check1[2], timer_running, fraComment, Command3, Command4});
 

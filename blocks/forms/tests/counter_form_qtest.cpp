@@ -1,0 +1,193 @@
+// The counter dialog from the ladder (the cell menu's Properties), by control names: the set
+// point split by the decimal point and what Enter on OK stores, the pulse limit (the typed
+// values stay), the zero checks, Retentive, the block switch, the Mardun dialog, and the live
+// view during a scan with Update.
+#include "blocks/forms/counter_form.h"
+#include "blocks/forms/tests/blocks_fixture.h"
+
+#include <QGroupBox>
+
+using namespace lumora;
+using namespace lumora::testing;
+
+class CounterFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BlockWindows> w;
+
+    static QLineEdit* Box(QWidget* d, const char* name) { return Child<QLineEdit>(d, name); }
+    static void Ok(QWidget* d) { Child<QPushButton>(d, "Command2")->click(); }
+    static void Cancel(QWidget* d) { Child<QPushButton>(d, "Command1")->click(); }
+    // Properties of the contact in the first cell, from the cell menu.
+    void OpenFromMenu(std::function<void(QWidget*)> act) {
+        bool seen = false;
+        WhenModal("counter_form", act, &seen);
+        w->Click("Pict_contact_0");
+        QAction* properties = w->MenuItem(9);
+        QVERIFY(properties && properties->isVisible());
+        properties->trigger();
+        QVERIFY(seen);
+    }
+    static QString Digits(int c, int column) {
+        QString s;
+        for (int i = 0; i < 5; ++i) s += QChar('0' + gbytCounterParams[c][column + i]);
+        return s;
+    }
+
+private slots:
+    void initTestCase() { w = std::make_unique<BlockWindows>(); }
+    void cleanupTestCase() { w.reset(); }
+    void init() {
+        w->Fresh();
+        PutContact(0, 0, kKindCounterC + kInvertedOffset, 4);
+        PutCoil(1, kCoilCount, kKindCounterC, 4);
+        w->Redraw();
+    }
+
+    void theDecimalPointMovesAndEnterStoresWhatTheUserSees() {
+        const uint8_t preset[5] = {0, 0, 1, 2, 3};
+        for (int i = 0; i < 5; ++i) gbytCounterParams[3][1 + i] = preset[i];
+        OpenFromMenu([](QWidget* d) {
+            QCOMPARE(d->windowTitle(), QString("Counters"));
+            QCOMPARE(Child<QComboBox>(d, "Combo1")->currentText(), QString("C4"));
+            QVERIFY(Child<QCheckBox>(d, "Check1_3")->isChecked());
+            QVERIFY(Child<QCheckBox>(d, "Check1_0")->isChecked());
+            QVERIFY(!Child<QCheckBox>(d, "Check1_1")->isChecked());
+            QCOMPARE(Box(d, "Text1")->text(), QString("00123"));
+            QVERIFY(!Box(d, "txtSPFlotVal")->isEnabled());
+            auto* position = Child<QComboBox>(d, "cboDecimalPos");
+            position->setCurrentIndex(2);
+            emit position->activated(2);
+            QCOMPARE(Box(d, "Text1")->text(), QString("001"));
+            QCOMPARE(Box(d, "txtSPFlotVal")->text(), QString("23"));
+            QVERIFY(Box(d, "txtSPFlotVal")->isEnabled());
+            // "1" and "5" with two decimals, then Enter: the default button stores 1.50.
+            TypeInto(Box(d, "Text1"), "1");
+            TypeInto(Box(d, "txtSPFlotVal"), "5");
+            QTest::keyClick(Box(d, "txtSPFlotVal"), Qt::Key_Return);
+        });
+        QVERIFY(!gblnCounterFormOpen);
+        QCOMPARE(Digits(3, 1), QString("00150"));
+        QCOMPARE((gbytCounterParams[3][0] >> 5) & 7, 2);
+        QVERIFY(gblnModified);
+    }
+
+    void thePulseLimitRefusesAndKeepsWhatWasTyped() {
+        OpenFromMenu([this](QWidget* d) {
+            TypeInto(Box(d, "txtNumOfPulse"), "42951");
+            Ok(d);
+            QVERIFY(w->boxes.lastText().find("42950") != std::string::npos);
+            QCOMPARE(w->boxes.shown().back().icon, MsgIcon::Exclamation);
+            QVERIFY(d->isVisible());
+            QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("42951"));
+            // The block switch is refused the same way: the list goes back to C4.
+            Child<QComboBox>(d, "Combo1")->setCurrentIndex(0);
+            QCOMPARE(Child<QComboBox>(d, "Combo1")->currentIndex(), 3);
+            QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("42951"));
+            TypeInto(Box(d, "txtNumOfPulse"), "42950");
+            TypeInto(Box(d, "txtDesireUnit"), "70000");
+            Ok(d);
+        });
+        QCOMPARE(Digits(3, 6), QString("42950"));
+        QCOMPARE(Digits(3, 11), QString("65535"));
+    }
+
+    void zeroScalingIsRefusedAndRetentiveClearsTheValue() {
+        CounterRunState.Value[3] = 7;
+        OpenFromMenu([this](QWidget* d) {
+            TypeInto(Box(d, "txtNumOfPulse"), "0");
+            Ok(d);
+            QCOMPARE(QString::fromStdString(w->boxes.lastText()),
+                     QString("Number of Pulses value of counter should not be zero"));
+            QVERIFY(d->isVisible());
+            TypeInto(Box(d, "txtNumOfPulse"), "3");
+            Leave(Box(d, "txtNumOfPulse"));
+            QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("00003"));
+            Child<QCheckBox>(d, "chkRetentive")->click();
+            Ok(d);
+        });
+        QVERIFY(gbytCounterParams[3][0] & kCounterFlagRetentive);
+        QCOMPARE(CounterRunState.Value[3], 0.0f);
+        QCOMPARE(Digits(3, 6), QString("00003"));
+    }
+
+    void switchingCountersAsksBothWays() {
+        OpenFromMenu([this](QWidget* d) {
+            auto* list = Child<QComboBox>(d, "Combo1");
+            TypeInto(Box(d, "Text1"), "42");
+            w->boxes.Answer(MsgAnswer::No);
+            list->setCurrentIndex(0);
+            QCOMPARE(QString::fromStdString(w->boxes.lastText()), QString("Save Counter 4 ?"));
+            TypeInto(Box(d, "Text1"), "77");
+            w->boxes.Answer(MsgAnswer::Yes);
+            list->setCurrentIndex(1);
+            Cancel(d);
+        });
+        QCOMPARE(Digits(3, 1), QString("00000"));
+        QCOMPARE(Digits(0, 1), QString("00077"));
+        QVERIFY(gblnModified);
+    }
+
+    void theMardunDialogHasNoScaling() {
+        w->Fresh(Edition::Mardun);
+        PutContact(0, 0, kKindCounterC, 2);
+        w->Redraw();
+        WhenModal("counter_form", [](QWidget* d) {
+            QVERIFY(!Child<QGroupBox>(d, "fraScaling")->isVisible());
+            QVERIFY(!Box(d, "txtSPFlotVal")->isVisible());
+            TypeInto(Box(d, "Text1"), "123");
+            Leave(Box(d, "Text1"));
+            QCOMPARE(Box(d, "Text1")->text(), QString("00123"));
+            Ok(d);
+        });
+        w->DoubleClick("Pict_contact_0");
+        QCOMPARE(Digits(1, 1), QString("00123"));
+        w->Fresh();
+    }
+
+    // C4 counts I1's pulses (its count coil on rung 1), its contact drives Q1.
+    void liveViewFollowsTheScanAndUpdateChangesThePreset() {
+        w->Fresh();
+        PutRung(0, kKindCounterC, 4, kCoilContactor, kKindOutputQ, 1);
+        PutRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 4);
+        gbytCounterParams[3][0] = 1 << 5;                           // one decimal
+        for (int i = 0; i < 5; ++i) gbytCounterParams[3][1 + i] = i == 3 ? 3 : 0;  // 003.0
+        for (int i = 0; i < 5; ++i) gbytCounterParams[3][6 + i] = gbytCounterParams[3][11 + i] = i == 4 ? 1 : 0;
+        w->Redraw();
+        FakeRun run;
+        QVERIFY(run.ok);
+        w->DoubleClick("Pict_contact_0");
+        counter_form* d = counter_form::Instance();
+        QVERIFY(d && d->isVisible() && !d->isModal());
+        QVERIFY(!Child<QWidget>(d, "chkRetentive")->isEnabled());
+        QVERIFY(!Child<QWidget>(d, "fraComment")->isEnabled());
+        for (int pulse = 0; pulse < 2; ++pulse) {
+            gintPanelInputs[0] = 1;
+            run.Run(100);
+            gintPanelInputs[0] = 0;
+            run.Run(100);
+        }
+        QCOMPARE(Child<QLabel>(d, "Label3")->text(), QString("0002.0"));
+        QCOMPARE(Child<QLabel>(d, "Label2_0")->text(), QString("Count: Not Active"));
+        QCOMPARE(Child<QLabel>(d, "Label2_1")->text(), QString("Reset: Unconnected"));
+        QCOMPARE(Child<QLabel>(d, "Label2_2")->text(), QString("Direction: Unconnected"));
+        QCOMPARE(Child<QLabel>(d, "Label2_3")->text(), QString("Output: Not Active"));
+        gintPanelInputs[0] = 1;
+        run.Run(100);
+        QCOMPARE(Child<QLabel>(d, "Label2_0")->text(), QString("Count: Active"));
+        QCOMPARE(Child<QLabel>(d, "Label2_3")->text(), QString("Output: Active"));
+        TypeInto(Box(d, "Text1"), "0009");
+        TypeInto(Box(d, "txtNumOfPulse"), "0");
+        QVERIFY(!Child<QPushButton>(d, "Command2")->isEnabled());
+        TypeInto(Box(d, "txtNumOfPulse"), "1");
+        QVERIFY(Child<QPushButton>(d, "Command2")->isEnabled());
+        Child<QPushButton>(d, "Command2")->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(CounterRunState.Preset[3], 9.0f);
+        QCOMPARE(Box(d, "Text1")->text(), QString("0009"));
+        QCOMPARE(Box(d, "txtSPFlotVal")->text(), QString("0"));
+    }
+};
+
+QTEST_MAIN(CounterFormTest)
+#include "counter_form_qtest.moc"
