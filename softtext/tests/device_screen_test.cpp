@@ -188,6 +188,35 @@ TEST_P(DeviceScreenRun, TimerValuesInTheirTimeBases) {
     }
 }
 
+TEST_P(DeviceScreenRun, ATwoPresetTimersPresentValueTakesTheBaseOfItsRunningPreset) {
+    SimpleRung(0, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
+    TextOnInput(1, 1, 1);
+    PutBytes(0, 0, {96, 1, 1, 1, 32});
+    gbytTimerParams[0][1] = 0x01;  // preset 1 in minutes and seconds, preset 2 in seconds
+    gbytTimerParams[0][2] = 4;
+    Start();
+    gintPanelInputs[0] = 1;
+    ASSERT_EQ(Scan(), kScanDone);
+    TimerRunState.ElapsedSeconds[0] = 62.5;
+    gbytTimerPhase[0] = 1;
+    ASSERT_TRUE(screen.EvaluateSoftTextScreen(true));
+    EXPECT_EQ(Line(0).substr(0, 5), "01:02");
+    gbytTimerPhase[0] = 2;
+    ASSERT_TRUE(screen.EvaluateSoftTextScreen(true));
+    EXPECT_EQ(Line(0).substr(0, 5), "062.5");
+}
+
+TEST_P(DeviceScreenRun, AnAnalogFieldInTheMardunBuildShowsTheRawCount) {
+    if (telvik()) GTEST_SKIP() << "the Telvik build shows the scaled value";
+    TextOnInput(1, 1, 0);
+    PutBytes(0, 0, {96, 4, 2, 32, 32, 'V'});
+    Start();
+    gintPanelInputs[0] = 1;
+    gintAnalogInputs[1] = 37;
+    ASSERT_EQ(Scan(), kScanDone);
+    EXPECT_EQ(Line(0).substr(0, 6), "0037 V");
+}
+
 TEST_P(DeviceScreenRun, HourMeterAndAnalogFields) {
     if (!telvik()) GTEST_SKIP() << "hour meters and scaled inputs are the Telvik build's";
     SimpleRung(0, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 1);
