@@ -3,6 +3,7 @@
 #include "editions/series.h"
 #include "editor/editor_state.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
 #include "shell/forms/scaling.h"
@@ -61,7 +62,7 @@ void CommentEditBox::keyPressEvent(QKeyEvent* e) {
 frmAllComments::frmAllComments(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAllComments");
     SetTag(this, 4040);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetWindowBorder(this, WindowBorder::FixedDialog);
     setModal(true);
     setFixedSize(qRound(7905 / kTwipsPerPixel), qRound(6330 / kTwipsPerPixel));
 
@@ -152,6 +153,7 @@ void frmAllComments::Load() {
         buffers_.CopyCommentsToBuffers();
         ScaleFormToScreen(this);
         ScaleFormToDpi(this);
+        CentreOnScreen(this);
         intSelectedTab = static_cast<int16_t>(tabComments->currentIndex() + 1);
         ShowComment(intSelectedTab);
         intShownTab = intSelectedTab;

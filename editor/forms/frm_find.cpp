@@ -2,6 +2,7 @@
 
 #include "editions/series.h"
 #include "editor/selection.h"
+#include "platform/qt/window_frames.h"
 #include "shell/forms/localize.h"
 #include "strings/string_table.h"
 
@@ -33,7 +34,7 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
     setWindowTitle(IsTelvik() ? Text(4088, "Find") : QString("Find"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetWindowBorder(this, WindowBorder::FixedDialog);
     setFixedSize(300, 150);
     Frame1 = new QGroupBox(Text(4020, "Find what"), this);
     Frame1->setObjectName("Frame1");

@@ -1,6 +1,7 @@
 #include "shell/forms/about_form.h"
 
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
@@ -116,7 +117,9 @@ about_form::about_form(QWidget* parent)
     Picture1->setPixmap(ProductPicture(Picture1->size()));
     lblVersion->raise();
     Command1->raise();
+    SetWindowBorder(this, WindowBorder::FixedDialog);
     setFixedSize(size());
+    CentreOnScreen(this);
 
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Picture1, &PictureBox::mouseUp, this, &about_form::Picture1_MouseUp);

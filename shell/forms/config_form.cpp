@@ -2,6 +2,7 @@
 
 #include "model/device_models.h"
 #include "model/program_model.h"
+#include "platform/qt/window_frames.h"
 #include "platform/qt/qt_services.h"
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
@@ -103,7 +104,9 @@ config_form::config_form(QWidget* parent)
     LocalizeForm(this);
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
+    SetWindowBorder(this, WindowBorder::FixedDialog);
     setFixedSize(size());
+    CentreOnScreen(this);
 
     connect(Command1, &QPushButton::clicked, this, &config_form::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &config_form::Command2_Click);

@@ -2,6 +2,7 @@
 
 #include "editions/series.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
@@ -70,6 +71,8 @@ opening_form::opening_form(QWidget* mainWindow)
     lblVersion->raise();
     LocalizeForm(this);
     Picture1->setPixmap(ProductPicture(Picture1->size()));
+    SetWindowBorder(this, WindowBorder::NoControlBox);
+    setFixedSize(size());
 
     connect(SplashTimer, &QTimer::timeout, this, &opening_form::CloseSplash);
     connect(Picture1, &PictureBox::clicked, this, &opening_form::CloseSplash);

@@ -1,5 +1,6 @@
 #include "shell/forms/select_language.h"
 
+#include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
 #include "shell/forms/design.h"
 #include "shell/forms/scaling.h"
@@ -43,6 +44,7 @@ frmSelectLanguage::frmSelectLanguage(QWidget* parent)
     gintLanguageBase = 0;
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
+    SetWindowBorder(this, WindowBorder::FixedDialog);
     setFixedSize(size());
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         gintLanguageBase = static_cast<int16_t>(cmbLanguage->currentData().toInt());

@@ -1,6 +1,7 @@
 #include "shell/forms/whats_new.h"
 
 #include "platform/desktop.h"
+#include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
 #include "shell/forms/localize.h"
 #include "shell/forms/pictures.h"
@@ -60,6 +61,9 @@ frmWhatsNew::frmWhatsNew(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));  // &H00C0FFFF&
     setPalette(pal);
     resize(int(10485 / kTwips), int(5520 / kTwips));
+    SetWindowBorder(this, WindowBorder::FixedToolWindow);
+    setFixedSize(size());
+    CentreOnScreen(this);
 
     content = new QFrame(this);
     content->setObjectName("content");
