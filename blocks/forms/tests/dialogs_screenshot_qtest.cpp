@@ -62,8 +62,8 @@ class DialogsScreenshotTest : public QObject {
         delete d;
     }
 
-    void Program() {
-        w->Fresh();
+    void Program(Edition edition = Edition::Telvik) {
+        w->Fresh(edition);
         PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
         PutRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
         PutRung(2, kKindInputI, 2, kCoilCount, kKindCounterC, 1);
@@ -139,8 +139,7 @@ private slots:
     }
 
     void mardun() {
-        w->Fresh(Edition::Mardun);
-        Program();
+        Program(Edition::Mardun);
         Picture<counter_form>("counter_form_mardun_en");
         gbytTimerParams[0][2] = 6;
         Picture<timer_form>("timer_form_mardun_two_presets_en");
