@@ -28,6 +28,7 @@
 namespace lumora {
 
 bool gblnWithDevice = false;
+bool gblnRunStartsWithDevice = false;
 RunCounts gRunCounts;
 Hook<void()> gRunDisplayRefresh;
 Hook<bool()> gRunParametersRefresh;
@@ -192,6 +193,7 @@ int16_t SimulateWithPC() {
     try {
         gRunWindows.rememberSelectedCell();
         gblnRunMode = true;
+        gblnRunStartsWithDevice = false;
         if (!PrepareSimulation()) {
             EndSimulation();
             return 0;
@@ -229,6 +231,7 @@ int16_t SimulateWithDevice() {
     gRunCounts = {};
     try {
         gblnRunMode = true;
+        gblnRunStartsWithDevice = true;
         gintCommAbort[0] = 0;
         // The device's password guards every run that drives its outputs.
         if (!Gate(gRunDeviceGates.checkDevicePassword, &CheckDevicePassword) ||

@@ -22,6 +22,9 @@ namespace lumora {
 // -1 in the system's terms: a With Device run holds the device link, from just before its
 // port opens until EndSimulation. (gblnRunMode, the run flag itself, is in model/run_state.h.)
 extern bool gblnWithDevice;
+// The run being prepared is a With Device run (its device screen loads without the keys the
+// device itself gives).
+extern bool gblnRunStartsWithDevice;
 
 inline constexpr int64_t kPcPassMicros = 5'000;
 inline constexpr int64_t kDisplayMicros = 33'333;
@@ -82,7 +85,11 @@ struct RunWindowHooks {
     Hook<void()> clearRungSelection;      // Form1.SelectRung (-1)
     Hook<void()> hideEditingWindows;      // the error list and the element palette go away
     Hook<void()> showIoPanel;             // placed at the main window's bottom, rows enabled, shown
-    Hook<void(bool hasDisplay)> prepareDeviceScreen;  // loaded hidden, View > Device Screen ticked; else hidden
+    // The device screen: loaded hidden and View > Device Screen ticked for a model with a display
+    // (else the entry hidden); shown by the run; the device's keys while it is visible. The
+    // screen unloads with the run's other windows (gRunEnded) and paints at display rate
+    // (gRunDisplayRefresh, after the hour meter).
+    Hook<void(bool hasDisplay)> prepareDeviceScreen;
     Hook<void(bool withKeys)> showDeviceScreen;       // With PC with its key window, With Device without
     Hook<bool()> deviceScreenVisible;
     Hook<void(int key, bool down)> deviceScreenKey;   // a device key pressed or released on the screen
