@@ -18,6 +18,7 @@
 #include "softtext/forms/virtual_keyboard.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -565,6 +566,15 @@ bool run_text_form::eventFilter(QObject* watched, QEvent* event) {
         return handled;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void run_text_form::closeEvent(QCloseEvent* event) {
+    // The device screen has no control box: the end of the run unloads it.
+    if (deviceRole_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void run_text_form::keyPressEvent(QKeyEvent* event) {
