@@ -83,7 +83,8 @@ const char* kStepsLedMardun =
     "the<br>above procedure for downloading the new version<b>.</b></p>";
 
 QString Instructions() {
-    QString html = "<div style=\"font-family: Verdana;\">"
+    QString html = "<style>p { margin-top: 0px; margin-bottom: 6px; }</style>"
+                   "<div style=\"font-family: Verdana; font-size: 8pt;\">"
                    "<p style=\"color: rgb(128,0,0);\"><b><u>Updating Your Device</u></b></p>"
                    "<p><b>Introduction:</b></p>"
                    "<p>You can update device firmware any time to the latest version by <br>downloading latest .VREK file in "
@@ -136,9 +137,9 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     StopButton->setEnabled(false);
     Check1 = MakeButton(this, "Check1", 241, "&Help", 5220, 2820, 1140);
     Check1->setCheckable(true);
-    Check1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     RichTextBox1 = new QTextBrowser(this);
     RichTextBox1->setObjectName("RichTextBox1");
+    RichTextBox1->setLineWrapMode(QTextEdit::NoWrap);
     PlaceTwips(RichTextBox1, 240, kBoxTop, 6120, 5400);
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName("Frame3");
@@ -154,7 +155,7 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
         box->setEnabled(false);
     }
     // Below the visible part until Help is pressed.
-    PlaceTwips(this, 0, 0, 6600, kBoxTop + 120);
+    PlaceTwips(this, 0, 0, 6600, kBoxTop);
 
     LocalizeForm(this);
     prgBar->setValue(0);

@@ -60,7 +60,10 @@ TEST_P(UpdateTest, AKind2DeviceGetsEveryRecordInItsRegionsAndStartsTheNewFirmwar
 }
 
 TEST_P(UpdateTest, AMardunExtendedFamilyAddsItsRegionAndEraseStep) {
-    if (telvik()) GTEST_SKIP() << "family codes above 244 are Mardun files";
+    if (telvik()) {
+        EXPECT_FALSE(ServesFirmwareFamily(245));  // family codes above 244 are Mardun files
+        return;
+    }
     h->device.info[1] = 1;
     const std::string path = Kind2File(Compat(245));
     ASSERT_TRUE(Start(path)) << h->responder.lastText();
