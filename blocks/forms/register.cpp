@@ -9,6 +9,8 @@
 #include "blocks/properties_dispatch.h"
 #include "model/program_model.h"
 #include "platform/commands.h"
+#include "platform/hook.h"
+#include "simulation/sim_run.h"
 
 #include <QPointer>
 
@@ -22,8 +24,21 @@ QPointer<compare_form> gCompare;
 QPointer<frmTimeswitchBlock> gClock;
 QPointer<HourMeterFrm> gMeter;
 
-void (*gAfterCounter)() = nullptr;
-void (*gAfterHourMeter)() = nullptr;
+void RefreshTimer() {
+    if (gblnTimerFormOpen && gTimer) gTimer->UpdateFieldsInRunTime(gbytTimerParams[gintCurTimer & 15][1]);
+}
+void RefreshCounter() {
+    if (gblnCounterFormOpen && gCounter) gCounter->UpdateFieldsInRunTime();
+}
+void RefreshClock() {
+    if (gblnClockFormOpen && gClock) gClock->UpdateFieldsInRunTime();
+}
+void RefreshCompare() {
+    if (gblnCompareFormOpen && gCompare) gCompare->UpdateFieldsInRealTime();
+}
+void RefreshMeter() {
+    if (gblnHourMeterFormOpen && gMeter) gMeter->UpdateFieldsInRunTime(gbytHourMeterParams[gintCurHourMeter & 3][0]);
+}
 
 template <class T>
 void Close(QPointer<T>& slot) {
@@ -34,10 +49,6 @@ void Close(QPointer<T>& slot) {
 }
 
 }  // namespace
-
-void SetBlockRefreshStep(RefreshSlot slot, void (*step)()) {
-    (slot == RefreshSlot::AfterCounter ? gAfterCounter : gAfterHourMeter) = step;
-}
 
 void RegisterBlockWindows() {
     SetBlockDialogOpener(BlockKind::Timer, [](bool modal) { ShowBlockDialog(gTimer, modal); },
@@ -52,18 +63,28 @@ void RegisterBlockWindows() {
                          [] { Close(gMeter); });
     // Analog compare and soft text keep no opener until their dialogs are built: their cells
     // only run the program check and the captions.
+    // The run's display step refreshes the open dialogs in the system's order; the end of a
+    // run closes them without saving.
+    static bool connected = false;
+    if (!connected) {
+        connected = true;
+        gRunDisplayRefresh.Add(RunRefreshOrder::Timer, &RefreshTimer).release();
+        gRunDisplayRefresh.Add(RunRefreshOrder::Counter, &RefreshCounter).release();
+        gRunDisplayRefresh.Add(RunRefreshOrder::TimeSwitch, &RefreshClock).release();
+        gRunDisplayRefresh.Add(RunRefreshOrder::Compare, &RefreshCompare).release();
+        gRunDisplayRefresh.Add(RunRefreshOrder::HourMeter, &RefreshMeter).release();
+        gRunEnded.Add(HookOrder::Window, &CloseBlockDialogs).release();
+    }
     SetCommandHandler(Command::OpenBlockProperties,
                       [](int cell) { RunGuarded([cell] { OpenElementPropertiesOfCell(cell); }); });
 }
 
 void RefreshOpenBlockDialogs() {
-    if (gblnTimerFormOpen && gTimer) gTimer->UpdateFieldsInRunTime(gbytTimerParams[gintCurTimer & 15][1]);
-    if (gblnCounterFormOpen && gCounter) gCounter->UpdateFieldsInRunTime();
-    if (gAfterCounter) gAfterCounter();
-    if (gblnClockFormOpen && gClock) gClock->UpdateFieldsInRunTime();
-    if (gblnCompareFormOpen && gCompare) gCompare->UpdateFieldsInRealTime();
-    if (gblnHourMeterFormOpen && gMeter) gMeter->UpdateFieldsInRunTime(gbytHourMeterParams[gintCurHourMeter & 3][0]);
-    if (gAfterHourMeter) gAfterHourMeter();
+    RefreshTimer();
+    RefreshCounter();
+    RefreshClock();
+    RefreshCompare();
+    RefreshMeter();
 }
 
 void CloseBlockDialogs() {

@@ -7,17 +7,16 @@ namespace lumora {
 
 void RegisterBlockWindows();
 
-// The live refresh of every loaded block dialog, in the order timer, counter, analog compare,
-// time switch, compare counter, hour meter. The run loop calls it after every scan (at display
-// rate); an error in a refresh passes to the caller, which shows it and ends the run.
+// The live refresh of the loaded block dialogs of this folder, in the order timer, counter,
+// time switch, compare counter, hour meter. RegisterBlockWindows connects each of them to the
+// run's display step (gRunDisplayRefresh, simulation/sim_run.h) at its RunRefreshOrder, so the
+// run loop refreshes them at display rate; the analog compare dialog and the Parameters window
+// connect there at their own orders. An error in a refresh passes to the caller, which shows
+// it and ends the run.
 void RefreshOpenBlockDialogs();
 
-// Unloads every block dialog without saving (the end of a run).
+// Unloads every block dialog of this folder without saving; connected to the end of a run
+// (gRunEnded).
 void CloseBlockDialogs();
-
-// The later block dialogs (analog compare, analog scaling, Parameters window) join the
-// refresh here: a refresh step run in its place in the order above.
-enum class RefreshSlot { AfterCounter, AfterHourMeter };
-void SetBlockRefreshStep(RefreshSlot slot, void (*step)());
 
 }  // namespace lumora

@@ -27,6 +27,7 @@
 #include "simulation/run_tables.h"
 #include "simulation/scan.h"
 #include "simulation/sim_reset.h"
+#include "simulation/sim_run.h"
 #include "strings/string_table.h"
 
 #include <QAction>
@@ -180,7 +181,7 @@ public:
         for (int t = 0; t < millis; t += step) {
             pump.Advance(int64_t{step} * 1000);
             PcScan(0);
-            RefreshOpenBlockDialogs();
+            gRunDisplayRefresh();  // the run's display step, as the run loop gives it
         }
     }
     bool ok = false;

@@ -267,8 +267,9 @@ private slots:
         RunCommand(Command::OpenBlockProperties, CellIndex(2, 10));
         QVERIFY(timer_form::Instance());
         QCOMPARE(Child<QComboBox>(timer_form::Instance(), "Combo1")->currentText(), QString("T2"));
-        CloseBlockDialogs();
+        gRunEnded();  // the end of the run closes the dialog without saving
         QVERIFY(!gblnTimerFormOpen);
+        QVERIFY(!timer_form::Instance());
     }
 };
 
