@@ -297,6 +297,34 @@ private slots:
         QVERIFY(!dlg->CheckDST->isChecked());
     }
 
+    void overEthernetNoSerialPortIsTouched() {
+        gblnEthernet = true;
+        gintPortSelection = kPortEthernet;
+        gstrIpAddress = "192.168.1.10";
+        glngEthernetPort = 502;
+        QVERIFY(lumora::Connect());
+        h->device.clock = {1, 2, 2026, 3, 4, 5};
+        dlg->cmdReadClock->click();
+        QCOMPARE(h->responder.lastText(), std::string("Device data has been read successfully."));
+        QCOMPARE(dlg->dtpDate->date(), QDate(2026, 2, 1));
+        QCOMPARE(h->serial.opens, 0);
+        gblnEthernet = false;
+    }
+
+    void theMardunSetDstWritesWithoutQuestionOrSave() {
+        Open(Edition::Mardun);
+        h->device.compatibility = {2, 0, 1, 2};
+        dlg->CheckDST->setChecked(true);  // begin equal to end is no refusal in this build
+        dlg->CmdSetDst->click();
+        QCOMPARE(h->responder.lastText(), std::string("Data has been written successfully in device."));
+        QVERIFY(!h->responder.anyContains("Do you want to save"));
+        QCOMPARE(h->Count(102), 0);
+        QCOMPARE(h->Count(100, 14), 0);
+        QCOMPARE(h->device.dst[0], uint16_t{1});
+        const auto& write = h->device.requests.back();
+        QCOMPARE(write[2] << 8 | write[3], 294);
+    }
+
     void overAPseudoTerminal() {
         SocatPair socat;
         if (!socat.Start()) QSKIP("socat could not make a pseudo-terminal pair");

@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <QtTest/QtTest>
 
+#include "link/qtests/emulator_servers.h"
 #include "maintenance/forms/tests/dialog_fixture.h"
+#include "platform/qt/qt_link.h"
 #include "maintenance/forms/utilities_form.h"
 
 using namespace lumora;
@@ -86,6 +88,11 @@ private slots:
         QVERIFY(h->device.settings[2] & 2);
         QCOMPARE(int(h->device.mode), 3);
         QVERIFY(!dlg->PasswordPanelOpen());
+        // The panel of a protected device asks for all three.
+        dlg->SetPasswordButton->click();
+        QVERIFY(dlg->txtOldPass->isVisible());
+        QVERIFY(QFile::exists(SavePicture(dlg.get(), "maintenance_utilities_password_panel.png")));
+        dlg->CancelPasswordButton->click();
         QVERIFY(dlg->btnDeviceStart->isEnabled());
     }
 
@@ -169,6 +176,42 @@ private slots:
         dlg->SetModeButton->click();
         QVERIFY(h->responder.anyContains("Please select proper model"));
         QCOMPARE(int(h->device.mode), 1);
+    }
+
+    void overAPseudoTerminal() {
+        SocatPair socat;
+        if (!socat.Start()) QSKIP("socat could not make a pseudo-terminal pair");
+        dlg.reset();
+        h.reset();
+        QtEventPump pump;
+        EventPump* previous = SetPump(&pump);
+        {
+            TestResponder responder;
+            DeviceEmulator device;
+            device.mode = 1;
+            PtyEmulatorServer server(device, socat.portB());
+            QVERIFY(server.Open());
+            QtSerialTransport serial;
+            InstallLinkTransports(&serial, nullptr);
+            ResetLinkState();
+            RememberComPort(8, socat.portA());
+            gblnEthernet = false;
+            gintPortSelection = 8;
+            gbytModbusId = 1;
+            gblnBigEndian = false;
+            ApplySerialSettings();
+            frmDeviceUtilities window;
+            window.show();
+            window.btnDeviceStop->click();
+            QCOMPARE(int(device.mode), 3);
+            window.optOn->setChecked(true);
+            responder.Answer(MsgAnswer::Yes);
+            window.SetModeButton->click();
+            QCOMPARE(responder.lastText(), std::string("Backlight mode has been set successfully. "));
+            QCOMPARE(int(device.settings[3]), 1);
+            InstallLinkTransports(nullptr, nullptr);
+        }
+        SetPump(previous);
     }
 
     void cancelDropsThePanelAndSendsNothing() {
