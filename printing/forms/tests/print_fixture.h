@@ -95,6 +95,16 @@ inline QString PdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Whether the first page of a PDF is wider than it is high (pdfinfo's page size).
+inline bool PdfLandscape(const QString& path) {
+    QProcess p;
+    p.start("pdfinfo", {path});
+    if (!p.waitForFinished(60000)) return false;
+    const QRegularExpression size("Page size:\\s+([0-9.]+) x ([0-9.]+)");
+    const auto m = size.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
+}
+
 // A text without any blank, so that the spacing pdftotext guesses from the glyph positions
 // does not matter when a page's text is looked for.
 inline QString Squeezed(QString text) {

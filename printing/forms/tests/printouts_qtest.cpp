@@ -17,6 +17,7 @@
 #include "simulation/forms/register.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -134,6 +135,12 @@ private slots:
         QVERIFY(!gblnPrintingLadder);
         // The page box keeps the text of the last sheet, and so does project text 5.
         QCOMPARE(gstrProjectInfo[5], std::string("25 of 25"));
+        // Landscape sheets; the next printout asks for portrait again.
+        QVERIFY(PdfLandscape(Pdf(run, "detail.pdf")));
+        dialog.script.pdfPath = Pdf(run, "after-detail.pdf");
+        run.Trigger("mnuPrintParameters");
+        QVERIFY(QFileInfo::exists(Pdf(run, "after-detail.pdf")));
+        QVERIFY(!PdfLandscape(Pdf(run, "after-detail.pdf")));
     }
 };
 
