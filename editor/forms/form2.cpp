@@ -306,7 +306,10 @@ void Form2::Repaint() {
     gintSuppressTextChange = before;
     lblNote->setText(Q(v.note));
     lblNote->setVisible(!v.note.empty());
-    lblNote->resize(lblNote->width(), v.note.empty() ? 0 : 40);
+    // The note is as tall as its wrapped lines, and the details area reaches below it.
+    const int noteHeight = v.note.empty() ? 0 : lblNote->heightForWidth(lblNote->width());
+    lblNote->resize(lblNote->width(), noteHeight);
+    details->resize(details->width(), std::max(470, lblNote->y() + noteHeight + 4));
     setProperty("HelpContextID", v.helpTopic);
 }
 
