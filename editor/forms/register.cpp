@@ -113,7 +113,9 @@ void RegisterEditorWindows() {
     SetCommandHandler(Command::CloseFind, [] { frmFind::CloseFind(); });
     SetCommandHandler(Command::RefreshLadderView, [] {
         if (frmMain* main = frmMain::Instance()) gintDrawingNotation = static_cast<int16_t>(main->ViewMode());
+        RememberSelectedCell();
         RefreshLadderView(0);
+        ReselectRememberedCell();
     });
     // The number bar follows the run commands (off while a simulation runs).
     SetCommandHandler(Command::NumberBarEnable, [] {
