@@ -10,6 +10,7 @@
 #include "editor/forms/register.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
+#include "platform/durable_file.h"
 #include "printing/forms/print_pages_form.h"
 #include "printing/forms/printer_adapter.h"
 #include "printing/forms/register.h"
@@ -17,6 +18,7 @@
 #include "simulation/forms/register.h"
 
 #include <QCheckBox>
+#include <cerrno>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -176,6 +178,28 @@ private slots:
         run.Trigger("mnuFilePrintDetail");
         QVERIFY(run.responder.shown().empty());
         VerifyEditingLayout(run);
+        // A PDF file that cannot be written at the end (a full disk): the message, the old file.
+        dialog.script.answer = SetupAnswer::Accepted;
+        const QString old = Q(run.Path("old.pdf"));
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier printout");
+        }
+        dialog.script.pdfPath = old;
+        SetDurableFaultInjector([](DurableStep step) { return step == DurableStep::Write ? ENOSPC : 0; });
+        for (const char* command : {"mnuPrintComments", "mnuFilePrintDetail"}) {
+            run.responder.clear();
+            if (QString(command) == "mnuFilePrintDetail")
+                WhenModal("print_pages_form", [](QWidget* d) { d->findChild<QPushButton*>("Command3")->click(); });
+            run.Trigger(command);
+            QCOMPARE(run.responder.shown().size(), size_t(1));
+            QVERIFY2(run.responder.lastText().find("could not be written") != std::string::npos,
+                     run.responder.lastText().c_str());
+            QCOMPARE(QString::fromStdString(ReadAll(old)), QString("earlier printout"));
+            VerifyEditingLayout(run);
+        }
+        SetDurableFaultInjector(nullptr);
         // An empty ladder: nothing to print, no dialog.
         for (int16_t& cell : gintLadderCells) cell = kEmptyCell;
         const int shown = dialog.script.shown;
