@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
 #include "shell/config_ini.h"
 #include "shell/edit_commands.h"
@@ -543,6 +544,7 @@ void frmMain::Load() {
     const MainPlacement p = LoadMainPlacement();
     setGeometry(static_cast<int>(p.left / 15), static_cast<int>(p.top / 15), static_cast<int>(p.width / 15),
                 static_cast<int>(p.height / 15));
+    KeepFrameOnScreen(this);  // un-maximised, the stored placement is fitted to the screen
     glngStatusBarMargin = static_cast<int32_t>(sbStatusBar->sizeHint().height() * 15 + 100);
     SyncToolbarToolTips();
     // 16: the version text comes from the splash, which loads (hidden) here and starts its timer.
@@ -886,7 +888,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     try {
         cancel = MainWindowQueryUnload(hooks);
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        ShowUnexpectedError(e);
     }
     if (cancel) {
         event->ignore();
