@@ -3,6 +3,7 @@
 #include "blocks/block_state.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
+#include "platform/desktop.h"
 #include "platform/message_box.h"
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
@@ -243,6 +244,15 @@ void BlockDialogFrame::OkClick() {
 }
 
 void BlockDialogFrame::CancelClick() { close(); }
+
+void BlockDialogFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Desktop().ShowHelp(MessageHelpFile(), spec_.helpTopic);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void BlockDialogFrame::hideEvent(QHideEvent* event) {
     // Unloaded (Cancel, the close box, Esc, OK while editing); a minimised owner hides it too,

@@ -156,6 +156,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // F1: the dialog's help topic.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Activate();

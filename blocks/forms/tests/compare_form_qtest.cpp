@@ -3,6 +3,7 @@
 // selection byte, and the live lines during a scan.
 #include "blocks/forms/compare_form.h"
 #include "blocks/forms/tests/blocks_fixture.h"
+#include "platform/desktop.h"
 #include "simulation/checker.h"
 
 #include <QGroupBox>
@@ -34,7 +35,12 @@ private slots:
     }
 
     void aNewBlockComparesC1WithC1AndOkRefusesIt() {
-        OpenWithF4([this](QWidget* d) {
+        FakeDesktop desktop;
+        DesktopService* previous = SetDesktopService(&desktop);
+        OpenWithF4([this, &desktop](QWidget* d) {
+            QTest::keyClick(d, Qt::Key_F1);
+            QCOMPARE(desktop.helpCalls.size(), size_t(1));
+            QCOMPARE(desktop.helpCalls[0].topic, 100);
             QCOMPARE(d->windowTitle(), QString("Compare counters"));
             QCOMPARE(Child<QComboBox>(d, "Combo4")->currentText(), QString("P3"));
             QVERIFY(Child<QCheckBox>(d, "Check1")->isChecked());
@@ -54,6 +60,7 @@ private slots:
             Child<QComboBox>(d, "Combo1")->setCurrentIndex(5);
             Ok(d);
         });
+        SetDesktopService(previous);
         const uint8_t* row = gbytCompareParams[2];
         QCOMPARE(int(row[0] >> 4), 3);
         QVERIFY(row[0] & kCompareFlagAbsValue);
