@@ -202,6 +202,7 @@ TEST_P(TransferFlowTest, ProgramWrittenAndReadBackIsTheSame) {
     EXPECT_EQ(view.status(), "Device data has been read successfully.");
     EXPECT_FALSE(h->responder.anyContains("Please select proper model"));
     EXPECT_EQ(h->responder.lastText(), "The program has been read successfully.");
+    EXPECT_FALSE(h->responder.anyContains("Do you want to save"));  // nothing unsaved
     EXPECT_EQ(resets, 1);
 }
 
@@ -318,6 +319,7 @@ TEST_P(TransferFlowTest, DeviceOfAnotherModelIsRefusedByPcToDevice) {
 }
 
 TEST_P(TransferFlowTest, FirmwareThatDoesNotSuitEndsWithOneBox) {
+    gstrProgramPath = (folder_ / "plant.lx4").string();
     const ProgramSnapshot before;
     if (telvik()) {
         h->device.compatibility = {1, 0, 0, 0};  // the device refuses the program
@@ -326,6 +328,8 @@ TEST_P(TransferFlowTest, FirmwareThatDoesNotSuitEndsWithOneBox) {
     }
     const TransferResult expected = telvik() ? TransferResult::FirmwareRefused : TransferResult::NotSupported;
     EXPECT_EQ(WriteProgramToDevice(view), expected);
+    // The image file written for the device stays after this end.
+    EXPECT_TRUE(std::filesystem::exists(GetImageFileName(gstrProgramPath)));
     EXPECT_EQ(ReadProgramFromDevice(view), expected);
     int boxes = 0;
     for (const auto& box : h->responder.shown())
@@ -347,12 +351,23 @@ TEST_P(TransferFlowTest, CompatibilityQueryWithoutAnswer) {
     silence.function = 100;
     silence.block = 14;
     h->device.AddFault(silence);
-    const TransferResult r = WriteProgramToDevice(view);
-    // The Telvik query takes no answer as "not supported"; the Mardun probe as no reply.
-    EXPECT_EQ(r, telvik() ? TransferResult::NotSupported : TransferResult::CommunicationFailure);
-    EXPECT_TRUE(h->responder.anyContains("The communication with the device was unsuccessful"));
-    EXPECT_EQ(view.status(), "");
+    // The Telvik query takes no answer as "not supported"; the Mardun probe as no reply. Either
+    // way the transaction's failure warning comes first, then the end's own box.
+    const TransferResult expected = telvik() ? TransferResult::NotSupported : TransferResult::CommunicationFailure;
+    for (int direction = 0; direction < 2; ++direction) {
+        h->responder.clear();
+        EXPECT_EQ(direction == 0 ? WriteProgramToDevice(view) : ReadProgramFromDevice(view), expected);
+        std::vector<std::string> shown;  // the boxes besides the run-mode question
+        for (const auto& box : h->responder.shown())
+            if (box.icon != MsgIcon::Question) shown.push_back(box.text);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0], kSerialFailureText);
+        EXPECT_EQ(shown[1], telvik() ? std::string(kCompatibilityText) : std::string(kSerialFailureText));
+        EXPECT_EQ(view.status(), "");
+        EXPECT_FALSE(view.barVisible);
+    }
     EXPECT_EQ(Requests(101, 2), 0);
+    EXPECT_EQ(Requests(100, 2), 0);
 }
 
 TEST_P(TransferFlowTest, PasswordGate) {
