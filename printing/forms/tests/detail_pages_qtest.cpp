@@ -150,6 +150,24 @@ private slots:
         VerifyEditingLayout(run);
     }
 
+    void theSystemPrintDialogCancelledEndsTheCommandSilently() {
+        ShellRun run;
+        QVERIFY(Start(run, 12));
+        InstallQtPrinterPlatform();
+        bool seen = false;
+        WhenModal("QPrintDialog", [&](QWidget* d) {
+            seen = true;
+            const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/printing-pages";
+            QDir().mkpath(dir);
+            d->grab().save(dir + "/print_dialog.png");
+            qobject_cast<QDialog*>(d)->reject();
+        });
+        run.Trigger("mnuFilePrintDetail");
+        QVERIFY(seen);
+        QVERIFY(run.responder.shown().empty());
+        VerifyEditingLayout(run);
+    }
+
     void failuresBeforeTheLayoutChangeLeaveEverythingAsItWas() {
         ShellRun run;
         QVERIFY(Start(run, 12));
