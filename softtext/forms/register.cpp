@@ -78,19 +78,6 @@ void DeviceScreenKey(int key, bool down) {
 
 bool DeviceScreenVisible() { return gScreen && gScreen->isVisible(); }
 
-namespace {
-
-// The View > Device Screen item: shown and ticked for a run on a model with a display,
-// hidden otherwise; the tick goes at the end of the run.
-void MarkDisplayItem(bool shown, bool ticked) {
-    frmMain* main = frmMain::Instance();
-    if (!main) return;
-    main->ShowDeviceScreenItem(shown);
-    main->mnuViewTextDisplay->setChecked(ticked);
-}
-
-}  // namespace
-
 void RegisterSoftTextWindows() {
     // A soft-text element's properties: the editor while editing, the device screen in a run.
     SetBlockDialogOpener(
@@ -105,17 +92,14 @@ void RegisterSoftTextWindows() {
     // The run's steps. Installed once for the program; registering again replaces them.
     static HookConnections installed;
     installed.clear();
+    // (The View > Device Screen item and its tick follow the run in the simulation's own listeners.)
     installed += gRunWindows.prepareDeviceScreen.Add(HookOrder::Window, [](bool hasDisplay) {
         if (hasDisplay) LoadDeviceScreen(false);
-        MarkDisplayItem(hasDisplay, hasDisplay);
     });
     installed += gRunWindows.showDeviceScreen.Add(HookOrder::Window, [](bool withKeys) { ShowDeviceScreenWindow(withKeys); });
     installed += gRunWindows.deviceScreenVisible.Add(HookOrder::Window, [] { return DeviceScreenVisible(); });
     installed += gRunWindows.deviceScreenKey.Add(HookOrder::Window, [](int key, bool down) { DeviceScreenKey(key, down); });
-    installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] {
-        UnloadDeviceScreen();
-        if (frmMain* main = frmMain::Instance()) main->mnuViewTextDisplay->setChecked(false);
-    });
+    installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] { UnloadDeviceScreen(); });
     // The PC's clock, with the weekday named as the PC's regional settings name it.
     installed += gDeviceScreenHooks.localTime.Add(HookOrder::Window, [] {
         const QDateTime now = QDateTime::currentDateTime();

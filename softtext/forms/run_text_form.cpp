@@ -155,6 +155,12 @@ run_text_form::run_text_form(QWidget* parent, bool withDevice)
     ScaleFormToDpi(this);
     ScalePictureBox(Picture2);
     setFixedSize(size());
+    // The device screen stands at the main window's right, 2000 twips down (after the scaling,
+    // which places the window from its designed layout).
+    if (deviceRole_ && parentWidget()) {
+        const QRect g = parentWidget()->frameGeometry();
+        move(g.x() + g.width() - 7260 / 15, g.y() + 2000 / 15);
+    }
 
     // The activation's common part.
     for (auto* o : Label2) o->hide();
@@ -355,10 +361,6 @@ void run_text_form::BuildDeviceControls() {
 void run_text_form::LayOutAsDeviceScreen() {
     frameCommandButtons->hide();
     frameKeys->show();
-    if (QWidget* owner = parentWidget()) {
-        const QRect g = owner->frameGeometry();
-        move(g.x() + g.width() - 7260 / 15, g.y() + 2000 / 15);
-    }
     Line1->hide();
     Line2->hide();
     Picture2->hide();
@@ -375,10 +377,6 @@ void run_text_form::LayOutAsDeviceScreen() {
     PlaceTwips(lblMessageNum, 60, top + 1095 + 20, 3630, 285);
     PlaceTwips(HideKeyWndButton, 60, top + 1095 + 20 + 285 + 40, 600, 360);
     PlaceTwips(this, TwipsOf(this).left(), TwipsOf(this).top(), 6060, 2800);
-    if (parentWidget()) {
-        const QRect g = parentWidget()->frameGeometry();
-        move(g.x() + g.width() - 7260 / 15, g.y() + 2000 / 15);
-    }
     SetKeysFromDevice(withDevice_);
 }
 
