@@ -40,6 +40,10 @@ namespace {
 
 constexpr std::string_view kTitle = "Lumora";
 
+// A run has started and not ended yet: the end steps run once per run, also when the main
+// window's close ends the run while its loop yields and the loop then ends it as well.
+bool gRunOpen = false;
+
 // The models with a text display: Telvik RA-KM10, RB-KM10, RC-KM10; Mardun RA-KM9, RB-KM9.
 bool ModelHasDisplay() {
     if (IsMardun()) return gintModel == 0 || gintModel == 1;
@@ -190,6 +194,7 @@ int16_t PrepareSimulation() {
 
 int16_t SimulateWithPC() {
     gRunCounts = {};
+    gRunOpen = true;
     try {
         gRunWindows.rememberSelectedCell();
         gblnRunMode = true;
@@ -229,6 +234,7 @@ int16_t SimulateWithPC() {
 
 int16_t SimulateWithDevice() {
     gRunCounts = {};
+    gRunOpen = true;
     try {
         gblnRunMode = true;
         gblnRunStartsWithDevice = true;
@@ -288,6 +294,11 @@ int16_t SimulateWithDevice() {
 }
 
 int16_t EndSimulation() {
+    if (!gRunOpen) {
+        gblnRunMode = false;
+        return 0;
+    }
+    gRunOpen = false;
     try {
         if (gblnWithDevice) {
             if (SerialLink()) CloseSerialPort();

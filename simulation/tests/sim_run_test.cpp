@@ -106,6 +106,25 @@ TEST_P(RunTest, StopEndsTheRunRebuildsTheCellMenuAndSelectsTheRememberedCellAgai
     EXPECT_EQ(gintAnalogInputs[0], 0);
 }
 
+TEST_P(RunTest, ClosingTheMainWindowDuringTheRunEndsItOnce) {
+    InputsToOutputs();
+    run->Checked();
+    int unloads = 0;
+    HookConnection c = gRunWindows.unloadRunWindows.Add(0, [&] { ++unloads; });
+    run->RunPC([&](int64_t ms) {
+        if (ms == 100) {
+            // The close question answered Yes: the flag drops and the end step runs at once.
+            gblnRunMode = false;
+            EndSimulation();
+        }
+    });
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(gblnRunMode);
+    // Outside a run the end step changes nothing.
+    EndSimulation();
+    EXPECT_EQ(unloads, 1);
+}
+
 // Every way a run ends: the program and its modified flag stay as they were, and the run ends
 // with the expected number of boxes.
 struct EndPath {
