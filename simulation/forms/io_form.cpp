@@ -215,6 +215,13 @@ void I_O_form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 
+void I_O_form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Shown by the run's preparation, the panel is activated at once (the rows and sliders take
+    // the program's modules and model even where the window system does not activate it).
+    Form_Activate();
+}
+
 void I_O_form::closeEvent(QCloseEvent* event) {
     // The panel has no close box; the run's end unloads it.
     if (gblnRunMode) {

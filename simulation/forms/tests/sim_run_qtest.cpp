@@ -109,8 +109,10 @@ private slots:
     }
     void cleanupTestCase() { SetPump(previousPump_); }
 
-    void init() {
-        run_ = std::make_unique<ShellRun>();
+    void init() { StartProgram(Edition::Telvik); }
+    void StartProgram(Edition edition) {
+        run_.reset();
+        run_ = std::make_unique<ShellRun>(edition);
         run_->WriteConfig(1, 0);
         QCOMPARE(run_->Start(), 0);
         QVERIFY(Main());
@@ -199,21 +201,50 @@ private slots:
         QVERIFY(!Panel());
     }
 
+    void slidersAndSharedInputsOnAModelWithAnalogInputs_data() {
+        QTest::addColumn<bool>("mardun");
+        QTest::newRow("Telvik") << false;
+        QTest::newRow("Mardun") << true;
+    }
     void slidersAndSharedInputsOnAModelWithAnalogInputs() {
+        QFETCH(bool, mardun);
+        if (mardun) StartProgram(Edition::Mardun);
+        const int max = mardun ? 1023 : 1000;
+        bool checked = false;
         During(300, [&] {
             I_O_form* panel = Panel();
             QVERIFY(panel->HScroll1[0]->isVisibleTo(panel));
+            QCOMPARE(panel->HScroll1[0]->maximum(), max);
+            QCOMPARE(panel->Label1[0]->text(), QString(mardun ? "V1 = 0000" : "V1 = 00.00"));
             panel->HScroll1[0]->setValue(900);
             QVERIFY(panel->Check1[6]->isChecked());
-            QCOMPARE(panel->Label1[0]->text(), QString("V1 = 09.00"));
+            QCOMPARE(panel->Label1[0]->text(), QString(mardun ? "V1 = 0900" : "V1 = 09.00"));
             panel->Check1[7]->click();
-            QCOMPARE(panel->HScroll1[1]->value(), 1000);
-            QCOMPARE(gintAnalogInputs[1], int16_t(1000));
+            QCOMPARE(panel->HScroll1[1]->value(), max);
+            QCOMPARE(gintAnalogInputs[1], int16_t(max));
+            checked = true;
             Main()->mnuSimulationEnd->trigger();
         });
         Main()->mnuSimulateWithPC->trigger();
+        QVERIFY(checked);
         QCOMPARE(gintAnalogInputs[0], int16_t(0));
         QCOMPARE(gintPanelInputs[6], int16_t(0));
+    }
+
+    void aModelWithoutAnalogInputsShowsNoSliders() {
+        gintModel = 0;
+        RefreshLadderView(-1);
+        bool checked = false;
+        During(300, [&] {
+            I_O_form* panel = Panel();
+            QVERIFY(!panel->HScroll1[0]->isVisibleTo(panel));
+            QVERIFY(!panel->Label1[0]->isVisibleTo(panel));
+            QVERIFY(panel->Check1[6]->isVisibleTo(panel));
+            checked = true;
+            Main()->mnuSimulationEnd->trigger();
+        });
+        Main()->mnuSimulateWithPC->trigger();
+        QVERIFY(checked);
     }
 
     void screenshotsOfARunningSimulation() {
