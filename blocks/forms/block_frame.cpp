@@ -1,5 +1,7 @@
 #include "blocks/forms/block_frame.h"
 
+#include "platform/qt/window_frames.h"
+
 #include "blocks/block_state.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
@@ -153,6 +155,9 @@ void BlockDialogFrame::LoadFrame() {
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     setFixedSize(size());
+    // A fixed dialog without minimise or maximise button, centred on the screen.
+    SetWindowBorder(this, WindowBorder::FixedDialog);
+    CentreOnScreen(this);
 }
 
 int BlockDialogFrame::CurrentBlock() const {
