@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora {
@@ -17,7 +18,21 @@ std::string UnderHome(const char* tail) {
     return home.empty() ? std::string() : home + tail;
 }
 
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
+
+std::string gstrInstallFolder;
+
+std::string ShippedFilePath(const std::string& programFolder, const std::string& name) {
+    const std::string inProgram = programFolder + "/" + name;
+    if (IsFile(inProgram) || gstrInstallFolder.empty()) return inProgram;
+    const std::string installed = gstrInstallFolder + "/" + name;
+    return IsFile(installed) ? installed : inProgram;
+}
 
 std::string UserHomeFolder() {
     if (std::string home = AbsoluteEnv("HOME"); !home.empty()) return home;

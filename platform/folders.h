@@ -15,6 +15,14 @@ inline constexpr std::string_view kMakerName = "Kezmor";
 // configuration folder.
 inline constexpr std::string_view kProgramFolderName = "Lumora";
 
+// The folder the program's own files were installed in (the executable's folder), set at
+// start-up; empty in a tool or test that set none. Files shipped with the program (the glyph
+// file, Simkel) are looked for in the program folder first, then here.
+extern std::string gstrInstallFolder;
+// `name` in `programFolder` when it exists there, else in gstrInstallFolder when it exists
+// there, else in `programFolder` (so that a message names the expected place).
+std::string ShippedFilePath(const std::string& programFolder, const std::string& name);
+
 // The user's home folder: $HOME when absolute, else the account's; empty when neither is known.
 std::string UserHomeFolder();
 // The user's configuration folder: $XDG_CONFIG_HOME when absolute, else home + "/.config".

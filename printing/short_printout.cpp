@@ -7,12 +7,14 @@
 #include "printing/line_printer.h"
 #include "printing/printer_setup.h"
 
+#include "platform/folders.h"
+
 #include <cstdio>
 #include <exception>
 
 namespace lumora {
 
-std::string GlyphFilePath() { return gstrProgramFolder + "/pascii2.txt"; }
+std::string GlyphFilePath() { return ShippedFilePath(gstrProgramFolder, "pascii2.txt"); }
 
 bool PlotGlyph(int column, int row, int code, PrintTarget& printer, const std::vector<int16_t>& glyphs) {
     try {

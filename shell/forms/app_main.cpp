@@ -39,6 +39,7 @@ QWidget* Load(const std::function<QWidget*(frmMain&)>& factory, frmMain& main) {
 frmMain* StartedMainWindow() { return gStarted.data(); }
 
 void SetProgramFolderFromExecutable() {
+    gstrInstallFolder = FromQ(QCoreApplication::applicationDirPath());
     const std::string folder = ProgramFolder(FromQ(QCoreApplication::applicationDirPath()));
     gstrProgramFolder = folder.empty() ? FromQ(QCoreApplication::applicationDirPath()) : folder;
 }
