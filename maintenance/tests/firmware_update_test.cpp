@@ -3,6 +3,8 @@
 // erased, a device that goes silent in the middle, and the user's Stop.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "maintenance/firmware_checks.h"
 #include "maintenance/firmware_series.h"
 #include "maintenance/firmware_update.h"
@@ -225,6 +227,53 @@ TEST_P(UpdateTest, ACompatibilityRefusalEndsTheUpdateWithItsMessage) {
     EXPECT_FALSE(Start(path));
     EXPECT_TRUE(h->responder.anyContains("does not support the connected device's firmware version"));
     EXPECT_FALSE(h->device.inBootloader);
+}
+
+TEST_P(UpdateTest, EveryRefusalBeforeTheEraseEndsTheUpdateWithItsOwnMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(BootloaderEmulator&)> arrange;
+        const char* message;
+        bool telvikOnly;
+    };
+    const std::vector<Case> cases = {
+        {"nobody answers", [](BootloaderEmulator& d) { d.applicationAnswers = false; },
+         "Also verify that OK key of device is pressed.", false},
+        {"the application's answer: another device type",
+         [](BootloaderEmulator& d) { d.appCompatReply = std::vector<uint8_t>{1, 0xE4, 0, 14, 0, 4, 7, 9, 0, 3}; },
+         "selected 'VREK' file types are different ", true},
+        {"the application's answer: another version code",
+         [](BootloaderEmulator& d) { d.appCompatReply = std::vector<uint8_t>{1, 0x64, 0, 14, 0, 4, 7, 1, 0, 4}; },
+         "is incompatible with the selected .VREK files's \nfirmware version 06.09.001.", true},
+        {"the bootloader does not support it", [](BootloaderEmulator& d) { d.bootCompatStatus = 0x13; },
+         "does not support the connected device's firmware version", false},
+        {"the bootloader: another version", [](BootloaderEmulator& d) {
+             d.applicationAnswers = false;  // it sits in its bootloader: only the bootloader is asked
+             d.inBootloader = true;
+             d.bootCompatStatus = 0x15;
+             d.deviceCompat[3] = 9;
+         },
+         "Firmware version is incompatible.", false},
+        {"the bootloader cannot erase", [](BootloaderEmulator& d) { d.eraseFails = true; },
+         "Failed to erase program memory. Try again.", false},
+        {"a model the file is not for (Mardun)", [](BootloaderEmulator& d) { d.modelCode = 0x33; },
+         "selected 'VREK' file  types are different. ", false},
+    };
+    for (const Case& c : cases) {
+        if (c.telvikOnly && !telvik()) continue;
+        if (std::string(c.name).find("Mardun") != std::string::npos && telvik()) continue;
+        SCOPED_TRACE(c.name);
+        h.reset();
+        h = std::make_unique<FirmwareHarness>();
+        h->device.info[1] = 1;
+        const auto compat = Compat();
+        const std::string path = Kind2File(compat);
+        c.arrange(h->device);
+        EXPECT_FALSE(Start(path));
+        EXPECT_TRUE(h->responder.anyContains(c.message)) << h->responder.lastText();
+        EXPECT_EQ(h->device.blockWrites, 0);
+        EXPECT_FALSE(h->responder.anyContains("Successful!"));
+    }
 }
 
 INSTANTIATE_FIRMWARE_EDITIONS(UpdateTest);
