@@ -276,7 +276,7 @@ TEST_P(UpdateTest, EveryRefusalBeforeTheEraseEndsTheUpdateWithItsOwnMessage) {
     }
 }
 
-INSTANTIATE_FIRMWARE_EDITIONS(UpdateTest);
+INSTANTIATE_EDITIONS(UpdateTest);
 
 // ---- the checks ----
 

@@ -3,6 +3,8 @@
 // port (for the port trial of Start) and the link settings of a 9600,N,8,1 serial link.
 #pragma once
 
+#include "model/tests/edition_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,27 +98,17 @@ protected:
     std::unique_ptr<FirmwareHarness> h;
 };
 
-class FirmwareEditionTest : public ::testing::TestWithParam<Edition> {
+class FirmwareEditionTest : public EditionTest {
 protected:
     void SetUp() override {
-        SelectEdition(GetParam());
+        EditionTest::SetUp();
         h = std::make_unique<FirmwareHarness>();
     }
     void TearDown() override {
         h.reset();
-        SelectEdition(Edition::Telvik);
+        EditionTest::TearDown();
     }
-    bool telvik() const { return GetParam() == Edition::Telvik; }
     std::unique_ptr<FirmwareHarness> h;
 };
 
-inline std::string EditionLabel(const ::testing::TestParamInfo<Edition>& info) {
-    return info.param == Edition::Telvik ? "Telvik" : "Mardun";
-}
-
 }  // namespace lumora::testing
-
-#define INSTANTIATE_FIRMWARE_EDITIONS(Suite)                                                          \
-    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                     \
-                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
-                             ::lumora::testing::EditionLabel)

@@ -3,6 +3,8 @@
 // current edition and taken into the program model as a file read would take it.
 #pragma once
 
+#include "model/tests/edition_fixture.h"
+
 #include "editions/series.h"
 #include "model/file_lock.h"
 #include "model/program_image.h"
@@ -61,7 +63,7 @@ inline const SimkelExports& Simkel() {
     return exports;
 }
 
-class PanelTest : public ::testing::TestWithParam<Edition> {
+class PanelTest : public EditionTest {
 protected:
     std::filesystem::path dir;
     uint64_t now = 100000;
@@ -71,10 +73,8 @@ protected:
     std::vector<std::pair<DevSimTimer, bool>> switched;
     int menusDisabled = 0;
 
-    bool telvik() const { return GetParam() == Edition::Telvik; }
-
     void SetUp() override {
-        SelectEdition(GetParam());
+        EditionTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
@@ -102,7 +102,7 @@ protected:
         ClearUndoHistory();
         ResetProgram();
         std::filesystem::remove_all(dir);
-        SelectEdition(Edition::Telvik);
+        EditionTest::TearDown();
     }
 
     DevSimHost Host() {
@@ -144,8 +144,3 @@ protected:
 };
 
 }  // namespace lumora::testing
-
-#define INSTANTIATE_PANEL_EDITIONS(Suite)                                                            \
-    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                    \
-                             ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
-                             [](const auto& info) { return info.param == ::lumora::Edition::Telvik ? "Telvik" : "Mardun"; })

@@ -329,6 +329,6 @@ TEST_P(PanelLogic, SimkelAgreesOnInputsSevenAndEight) {
     EXPECT_EQ(panel->modules[0].chkInput[6], 1);
 }
 
-INSTANTIATE_PANEL_EDITIONS(PanelLogic);
+INSTANTIATE_EDITIONS(PanelLogic);
 
 }  // namespace

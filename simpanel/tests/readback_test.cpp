@@ -132,6 +132,6 @@ TEST_P(ReadBack, DamagedDataFileLeavesTheProgram) {
     EXPECT_FALSE(gblnModified);
 }
 
-INSTANTIATE_PANEL_EDITIONS(ReadBack);
+INSTANTIATE_EDITIONS(ReadBack);
 
 }  // namespace

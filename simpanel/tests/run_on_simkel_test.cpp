@@ -80,6 +80,6 @@ TEST_P(RunOnSimkel, DataFileCarriesTheSimulatorLayout) {
     EXPECT_EQ(area[3488], 128) << "soft texts from 3488";
 }
 
-INSTANTIATE_PANEL_EDITIONS(RunOnSimkel);
+INSTANTIATE_EDITIONS(RunOnSimkel);
 
 }  // namespace
