@@ -4,7 +4,7 @@ EDITION ?= telvik
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test fuzz bench clean
+.PHONY: all deps configure build run test fuzz bench format clean
 
 all: build
 
@@ -31,6 +31,12 @@ fuzz: deps
 	    -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_FUZZ=ON -DLUMORA_WITH_QT=OFF -DLUMORA_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target lumora_fuzzers
 	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# Formats every C++ file of the tree with the style in .clang-format.
+format:
+	@command -v clang-format-14 >/dev/null 2>&1 || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq clang-format-14 >/dev/null; } || \
+	    { echo "make format needs clang-format-14 (apt-get install clang-format-14)" >&2; exit 1; }
+	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i --style=file
 
 clean:
 	rm -rf $(BUILD) build-fuzz
