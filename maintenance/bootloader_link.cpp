@@ -269,7 +269,13 @@ uint8_t BCL_SerialSendQuery(const std::vector<uint8_t>& frame) {
     }
 }
 
-uint8_t BCL_SerialGetResponse(std::vector<uint8_t>& reply) {
+namespace {
+
+// The wait for a reply on either link: a whole reply, a single byte or an overlong reply ends
+// it; between two looks `step` polls the link and gives kBootDone to go on waiting or the
+// result that ends the wait (aborted, timed out, the link gone).
+template <typename Step>
+uint8_t AwaitReply(std::vector<uint8_t>& reply, Step step) {
     try {
         gReplyReady = false;
         for (;;) {
@@ -288,17 +294,26 @@ uint8_t BCL_SerialGetResponse(std::vector<uint8_t>& reply) {
                 return kBootError;
             }
             Pump().WaitMicros(kPollMicros);
-            PollSerial();
-            PollSerialTimeOut();
-            if (Aborted()) return kBootAborted;
-            // The port closed under the wait (a cable pulled out, the window closing): nothing
-            // more can arrive.
-            if (!IsFirmwarePortOpen()) return kBootError;
+            if (const uint8_t ended = step(); ended != kBootDone) return ended;
         }
     } catch (const std::exception& e) {
         ShowWarning(e.what());
         return kBootError;
     }
+}
+
+}  // namespace
+
+uint8_t BCL_SerialGetResponse(std::vector<uint8_t>& reply) {
+    return AwaitReply(reply, [] {
+        PollSerial();
+        PollSerialTimeOut();
+        if (Aborted()) return kBootAborted;
+        // The port closed under the wait (a cable pulled out, the window closing): nothing
+        // more can arrive.
+        if (!IsFirmwarePortOpen()) return kBootError;
+        return kBootDone;
+    });
 }
 
 uint8_t BCL_EthernetSendQuery(const std::vector<uint8_t>& frame) {
@@ -324,38 +339,18 @@ uint8_t BCL_EthernetSendQuery(const std::vector<uint8_t>& frame) {
 }
 
 uint8_t BCL_EthernetGetResponse(std::vector<uint8_t>& reply) {
-    try {
-        gReplyReady = false;
-        for (;;) {
-            if (gReplyReady) {
-                gReplyReady = false;
-                reply = gReply;
-                return kBootDone;
-            }
-            if (gSingleByte) {
-                gSingleByte = false;
-                return kBootSingleByte;
-            }
-            if (gOverlong) {
-                gOverlong = false;
-                ShowWarning("The reply is longer than a frame may be.");
-                return kBootError;
-            }
-            Pump().WaitMicros(kPollMicros);
-            PollTcp();
-            if (gTcpTimeOutRunning && Now() >= gTcpTimeOutDeadline) {
-                gTcpTimeOutRunning = false;
-                gintCommAbort[1] = -1;
-            }
-            if (Aborted()) return kBootAborted;
-            if (gintCommAbort[1] == -1) return kBootTimeout;
-            TcpTransport* tcp = InstalledTcpTransport();
-            if (!tcp || tcp->State() != kTcpConnected) return kBootError;  // the connection dropped
+    return AwaitReply(reply, [] {
+        PollTcp();
+        if (gTcpTimeOutRunning && Now() >= gTcpTimeOutDeadline) {
+            gTcpTimeOutRunning = false;
+            gintCommAbort[1] = -1;
         }
-    } catch (const std::exception& e) {
-        ShowWarning(e.what());
-        return kBootError;
-    }
+        if (Aborted()) return kBootAborted;
+        if (gintCommAbort[1] == -1) return kBootTimeout;
+        TcpTransport* tcp = InstalledTcpTransport();
+        if (!tcp || tcp->State() != kTcpConnected) return kBootError;  // the connection dropped
+        return kBootDone;
+    });
 }
 
 bool BCL_SendQuery(std::vector<uint8_t>& frame, std::vector<uint8_t>& reply, bool boot) {
