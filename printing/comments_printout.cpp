@@ -151,19 +151,6 @@ void PrintCommentSections(PrintTarget& printer) {
     CloseTextPrintout(lineCount, printer, pageNumber);
 }
 
-void PrintCommentList() {
-    if (CountUsedRungs() == 0) {
-        ShowNothingToPrint();
-        return;
-    }
-    PrintTarget* printer = nullptr;
-    if (!SetUpPrinter(printer, kPortrait)) return;
-    try {
-        PrintCommentSections(*printer);
-        printer->EndDoc();
-    } catch (const std::exception& e) {
-        EndDocAfterError(printer, e.what());
-    }
-}
+void PrintCommentList() { PrintTextPrintout(&PrintCommentSections); }
 
 }  // namespace lumora

@@ -304,19 +304,6 @@ void PrintParameterSections(PrintTarget& printer) {
     CloseTextPrintout(lineCount, printer, pageNumber);
 }
 
-void PrintParameters() {
-    if (CountUsedRungs() == 0) {
-        ShowNothingToPrint();
-        return;
-    }
-    PrintTarget* printer = nullptr;
-    if (!SetUpPrinter(printer, kPortrait)) return;
-    try {
-        PrintParameterSections(*printer);
-        printer->EndDoc();
-    } catch (const std::exception& e) {
-        EndDocAfterError(printer, e.what());
-    }
-}
+void PrintParameters() { PrintTextPrintout(&PrintParameterSections); }
 
 }  // namespace lumora

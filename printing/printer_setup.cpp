@@ -1,6 +1,8 @@
 #include "printing/printer_setup.h"
 
+#include "editor/selection.h"
 #include "platform/message_box.h"
+#include "printing/print_target.h"
 #include "strings/string_table.h"
 
 #include <exception>
@@ -50,6 +52,21 @@ void EndDocAfterError(PrintTarget* printer, const char* what) {
         }
     }
     MsgBox(what, MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+}
+
+void PrintTextPrintout(const std::function<void(PrintTarget&)>& sections) {
+    if (CountUsedRungs() == 0) {
+        ShowNothingToPrint();
+        return;
+    }
+    PrintTarget* printer = nullptr;
+    if (!SetUpPrinter(printer, kPortrait)) return;
+    try {
+        sections(*printer);
+        printer->EndDoc();
+    } catch (const std::exception& e) {
+        EndDocAfterError(printer, e.what());
+    }
 }
 
 }  // namespace lumora

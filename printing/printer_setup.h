@@ -3,6 +3,8 @@
 // the printer object); tests install their own.
 #pragma once
 
+#include <functional>
+
 #include "printing/print_target.h"
 
 namespace lumora {
@@ -37,5 +39,10 @@ void ShowNothingToPrint();
 // Ends the document after a failure in a printout and shows the failure's text (critical
 // icon, title "Lumora"); a second failure while ending is not shown on top of it.
 void EndDocAfterError(PrintTarget* printer, const char* what);
+
+// A text printout of a program with used rungs: "Nothing to Print! " when it has none, else
+// the printer set up in portrait, `sections` printed and the document ended (a failure on the
+// way ends the document and is shown).
+void PrintTextPrintout(const std::function<void(PrintTarget&)>& sections);
 
 }  // namespace lumora
