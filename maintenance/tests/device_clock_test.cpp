@@ -4,7 +4,7 @@
 
 #include "maintenance/device_clock.h"
 #include "maintenance/device_utilities.h"
-#include "shell/app_state.h"
+#include "link/device_identity.h"
 
 namespace lumora {
 namespace {
