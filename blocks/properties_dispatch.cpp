@@ -82,4 +82,16 @@ void OpenElementPropertiesOfCell(int cell) {
     ShowCommentCaptions();
 }
 
+void OpenBlockDialogOf(BlockKind kind, int index) {
+    for (const BlockDispatchRow& row : gRows) {
+        if (row.kind != kind) continue;
+        const Opener& opener = gOpeners[static_cast<int>(kind)];
+        if (!opener.open || index < 0 || index >= row.blockCount) return;
+        if (gblnRunMode && row.openFlag && *row.openFlag && opener.close) opener.close();
+        *row.current = static_cast<int16_t>(index);
+        opener.open(!gblnRunMode);
+        return;
+    }
+}
+
 }  // namespace lumora

@@ -54,4 +54,9 @@ CellBlock BlockOfCell(int cell);
 // program check and rewrites the comment captions.
 void OpenElementPropertiesOfCell(int cell);
 
+// Opens the dialog of a kind on block `index` as the Parameters window's double click does:
+// modal while editing; while running modeless, after unloading one that is open. Nothing for a
+// kind without an opener or an index outside its blocks.
+void OpenBlockDialogOf(BlockKind kind, int index);
+
 }  // namespace lumora

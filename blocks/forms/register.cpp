@@ -1,6 +1,7 @@
 #include "blocks/forms/register.h"
 
 #include "blocks/block_state.h"
+#include "blocks/forms/analog_register.h"
 #include "blocks/forms/compare_form.h"
 #include "blocks/forms/counter_form.h"
 #include "blocks/forms/frm_timeswitch_block.h"
@@ -61,8 +62,8 @@ void RegisterBlockWindows() {
                          [] { Close(gClock); });
     SetBlockDialogOpener(BlockKind::HourMeter, [](bool modal) { ShowBlockDialog(gMeter, modal); },
                          [] { Close(gMeter); });
-    // Analog compare and soft text keep no opener until their dialogs are built: their cells
-    // only run the program check and the captions.
+    // Analog compare: its opener and live refresh; View > Parameters and the Analog menu.
+    RegisterAnalogWindows();
     // The run's display step refreshes the open dialogs in the system's order; the end of a
     // run closes them without saving.
     static bool connected = false;
@@ -93,6 +94,7 @@ void CloseBlockDialogs() {
     Close(gClock);
     Close(gCompare);
     Close(gMeter);
+    CloseAnalogWindows();
 }
 
 }  // namespace lumora

@@ -1,0 +1,90 @@
+// analog_form ("Analog functions"): the parameter dialog of the twelve analog compare blocks,
+// on the block dialog frame: F1 (a channel), the operator and F2 (a channel or the reference
+// with its decimal places), the hysteresis of the comparison; while a simulation runs the live
+// values of both operands and the state of the block's output.
+#pragma once
+
+#include "blocks/analog_rules.h"
+#include "blocks/forms/block_frame.h"
+
+class QGroupBox;
+
+namespace lumora {
+
+class SignedNumberBox;
+class UpDownControl;
+
+class analog_form : public BlockDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit analog_form(QWidget* parent = nullptr);
+    static analog_form* Instance();
+
+    void save_analog_params() { SaveParams(); }
+    // The live refresh after a scan.
+    void UpdateFieldsInRunTime();
+    // The scale checks on the chosen operands: true when OK may go on without the warning.
+    bool CheckSameScalingValues();
+    bool CheckVRefScalingValues();
+    void ShowHysterisisVal();
+
+    QComboBox* Combo4 = nullptr;
+    QGroupBox* fraLocked = nullptr;
+    QRadioButton* Option1[2] = {};
+    QCheckBox* Check1 = nullptr;
+    QGroupBox* fraSelection = nullptr;
+    QLabel* lblF1 = nullptr;
+    QLabel* lblOp = nullptr;
+    QLabel* lblF2 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QLabel* lblHysteresisCaption = nullptr;
+    QLabel* lblHysteresis = nullptr;  // Telvik only
+    QGroupBox* fraReference = nullptr;
+    QLabel* lblReference = nullptr;
+    SignedNumberBox* Text1 = nullptr;
+    UpDownControl* UpDown1 = nullptr;      // Telvik only
+    QLabel* lblDecimalPoint = nullptr;     // Telvik only
+    QComboBox* cboDecimalPos = nullptr;    // Telvik only
+    QLabel* lblDisplayValue = nullptr;     // Telvik only
+    QGroupBox* fraComment = nullptr;
+    BlockCommentBox* Text20 = nullptr;
+    QGroupBox* analog_running = nullptr;
+    QLabel* Label3[2] = {};
+    QLabel* Label4 = nullptr;
+    QLabel* Label5[2] = {};
+    QPushButton* Command2 = nullptr;  // OK / Update
+    QPushButton* Command1 = nullptr;  // Cancel / Close
+
+protected:
+    void ShowBlock() override;
+    void StoreBlock() override;
+    uint8_t& LockByte() override;
+    std::string& Comment() override;
+    void SetUpForRun() override;
+    bool CheckOk() override;
+    bool BeforeSwitch() override;
+    void Normalise() override;
+    bool CanStore() override;
+    void AfterSave() override;
+    void RefreshRunning() override { UpdateFieldsInRunTime(); }
+    void AfterActivation() override { ShowHysterisisVal(); }
+
+private:
+    void Build();
+    void ListChosen(QComboBox* list);
+    void ReferenceChanged();
+    void ReferenceLeft();
+    void ShowDisplayValue();
+    void ShowAnalogValues();
+    void ShowOutputStatus();
+    bool CheckExtensionModule(int which);
+    int Decimals() const;
+    void SetReferenceText(const QString& text);
+    bool filling_ = false;
+    bool scalingReported_ = false;
+};
+
+}  // namespace lumora
