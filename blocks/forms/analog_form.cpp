@@ -86,7 +86,7 @@ void analog_form::Build() {
     Check1 = new QCheckBox("4016", this);
     Check1->setObjectName("Check1");
     SetTag(Check1, 4016);
-    PlaceTwips(Check1, 4320, 330, 3360, 300);
+    PlaceTwips(Check1, 4920, 330, 3360, 300);
 
     fraSelection = group(this, "fraSelection", 4001, 120, 840, 4680, 1500);
     lblF1 = label(fraSelection, "lblF1", "323", 240, 300, 1380);
@@ -113,35 +113,35 @@ void analog_form::Build() {
         lblHysteresis = label(fraSelection, "lblHysteresis", "", 2100, 1110, 1500);
     }
 
-    fraReference = group(this, "fraReference", 4002, 4920, 840, 2760, 1500);
-    lblReference = label(fraReference, "lblReference", "Reference Count", 120, 300, 1260);
+    fraReference = group(this, "fraReference", 4002, 4920, 840, 3360, 1500);
+    lblReference = label(fraReference, "lblReference", "Reference Count", 120, 300, 1740);
     Text1 = new SignedNumberBox(telvik, fraReference);
     Text1->setObjectName("Text1");
     Text1->setMaxLength(telvik ? 6 : 4);
-    PlaceTwips(Text1, 1440, 270, telvik ? 900 : 1140, 345);
+    PlaceTwips(Text1, 1920, 270, telvik ? 900 : 1140, 345);
     if (telvik) {
         UpDown1 = new UpDownControl(Text1, -32768, 32767, fraReference);
         UpDown1->setObjectName("UpDown1");
-        PlaceTwips(UpDown1, 2340, 270, 240, 345);
-        lblDecimalPoint = label(fraReference, "lblDecimalPoint", "Decimal Point", 120, 720, 1260);
-        cboDecimalPos = combo(fraReference, "cboDecimalPos", 1440, 690, 1140);
+        PlaceTwips(UpDown1, 2820, 270, 240, 345);
+        lblDecimalPoint = label(fraReference, "lblDecimalPoint", "Decimal Point", 120, 720, 1740);
+        cboDecimalPos = combo(fraReference, "cboDecimalPos", 1920, 690, 1140);
         for (int d = 0; d <= 4; ++d) cboDecimalPos->addItem(QString::number(d));
-        lblDisplayValue = label(fraReference, "lblDisplayValue", "", 1440, 1110, 1140);
+        lblDisplayValue = label(fraReference, "lblDisplayValue", "", 1920, 1110, 1140);
         lblDisplayValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    fraComment = group(this, "fraComment", 155, 120, 2460, 7560, 780);
+    fraComment = group(this, "fraComment", 155, 120, 2460, 8160, 780);
     Text20 = new BlockCommentBox(fraComment);
     Text20->setObjectName("Text20");
-    PlaceTwips(Text20, 120, 300, 7320, 345);
-    analog_running = group(this, "analog_running", 4003, 120, 2460, 7560, 1260);
+    PlaceTwips(Text20, 120, 300, 7920, 345);
+    analog_running = group(this, "analog_running", 4003, 120, 2460, 8160, 1260);
     for (int i = 0; i < 2; ++i) {
         auto* l = new QLabel(analog_running);
         l->setObjectName(QString("Label3_%1").arg(i));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet("color: blue; background: white;");
-        PlaceTwips(l, 240 + 3600 * i, 300, 3480, 360);
+        PlaceTwips(l, 240 + 3960 * i, 300, 3720, 360);
         Label3[i] = l;
         Label5[i] = label(analog_running, i == 0 ? "Label5_0" : "Label5_1", "4104", 240 + 3600 * i, 690, 1200);
         SetTag(Label5[i], 4104);
@@ -154,12 +154,12 @@ void analog_form::Build() {
     Command2 = new QPushButton("4084", this);
     Command2->setObjectName("Command2");
     SetTag(Command2, 4084);
-    PlaceTwips(Command2, 5160, buttons, 1200, 450);
+    PlaceTwips(Command2, 5760, buttons, 1200, 450);
     Command1 = new QPushButton("4085", this);
     Command1->setObjectName("Command1");
     SetTag(Command1, 4085);
-    PlaceTwips(Command1, 6480, buttons, 1200, 450);
-    PlaceTwips(this, 0, 0, 7800, buttons + 600);
+    PlaceTwips(Command1, 7080, buttons, 1200, 450);
+    PlaceTwips(this, 0, 0, 8400, buttons + 600);
 
     AttachFrame({Combo4, Option1[0], Option1[1], Text20, Check1, analog_running, fraComment, Command2, Command1});
 

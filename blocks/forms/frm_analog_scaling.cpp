@@ -52,7 +52,7 @@ void frmAnalogScaling::Build() {
     tabModule->setExpanding(false);
     tabModule->setDrawBase(true);
     for (const char* caption : {"Base", "Ext. Mod.A", "Ext. Mod.B", "Ext. Mod.C"}) tabModule->addTab(caption);
-    PlaceTwips(tabModule, 120, 120, 6480, 360);
+    PlaceTwips(tabModule, 120, 120, 6960, 360);
     connect(tabModule, &QTabBar::currentChanged, this, [this](int tab) { tabModule_Click(tab); });
 
     const char* const frameNames[4] = {"frmBase", "frmExtA", "frmExtB", "frmExtC"};
@@ -61,14 +61,14 @@ void frmAnalogScaling::Build() {
         auto* f = new QFrame(this);
         f->setObjectName(frameNames[k]);
         f->setFrameShape(QFrame::NoFrame);
-        PlaceTwips(f, 120, 480, 6480, 2520);
+        PlaceTwips(f, 120, 480, 6960, 2520);
         auto heading = [f](const char* text, double left, double width) {
             auto* l = new QLabel(text, f);
             PlaceTwips(l, left, 120, width, 300);
         };
         heading("Max. Value", 1560, 1560);
         heading("Min. Value", 3360, 1560);
-        heading("Decimal Point", 5160, 1260);
+        heading("Decimal Point", 5160, 1680);
         for (int row = 0; row < 2; ++row) {
             const int i = 2 * k + row;
             const double top = 540 + row * 1020;
@@ -116,13 +116,13 @@ void frmAnalogScaling::Build() {
     btnOk->setObjectName("btnOk");
     SetTag(btnOk, 4084);
     btnOk->setDefault(true);
-    PlaceTwips(btnOk, 4020, 3120, 1200, 420);
+    PlaceTwips(btnOk, 4500, 3120, 1200, 420);
     Command2 = new QPushButton("4085", this);
     Command2->setObjectName("Command2");
     SetTag(Command2, 4085);
     Command2->setAutoDefault(false);
-    PlaceTwips(Command2, 5400, 3120, 1200, 420);
-    PlaceTwips(this, 0, 0, 6720, 3720);
+    PlaceTwips(Command2, 5880, 3120, 1200, 420);
+    PlaceTwips(this, 0, 0, 7200, 3720);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOk_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
 }
