@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -163,8 +164,10 @@ void analog_form::Build() {
 
     AttachFrame({Combo4, Option1[0], Option1[1], Text20, Check1, analog_running, fraComment, Command2, Command1});
 
-    for (QComboBox* list : {Combo1, Combo2, Combo3})
+    for (QComboBox* list : {Combo1, Combo2, Combo3}) {
         connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, list] { ListChosen(list); });
+        list->installEventFilter(this);
+    }
     if (cboDecimalPos) {
         connect(cboDecimalPos, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
             MarkModified();
@@ -176,6 +179,17 @@ void analog_form::Build() {
     connect(Text1, &QLineEdit::textChanged, this, [this] { ReferenceChanged(); });
     connect(Text1, &QLineEdit::editingFinished, this, [this] { ReferenceLeft(); });
     if (UpDown1) connect(UpDown1, &UpDownControl::changed, this, [this] { ShowDisplayValue(); });
+}
+
+bool analog_form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == Combo1 || watched == Combo2 || watched == Combo3)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return true;
+    }
+    return BlockDialogFrame::eventFilter(watched, event);
 }
 
 uint8_t& analog_form::LockByte() { return gbytAnalogParams[CurrentBlock()][kAnalogFlags]; }

@@ -71,6 +71,8 @@ protected:
     void AfterSave() override;
     void RefreshRunning() override { UpdateFieldsInRunTime(); }
     void AfterActivation() override { ShowHysterisisVal(); }
+    // Typed characters are dropped in the operand and operator lists (no search by letter).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();

@@ -63,6 +63,8 @@ private slots:
             List(d, "Combo3")->setCurrentIndex(4);
             Child<QLineEdit>(d, "Text20")->setText("tank, low&");
             Child<QRadioButton>(d, "Option1_0")->setChecked(true);
+            QTest::keyClicks(List(d, "Combo2"), "V");  // typed letters choose nothing
+            QCOMPARE(List(d, "Combo2")->currentIndex(), 0);
             Ok(d);
             QVERIFY(!d->isVisible());
         });
