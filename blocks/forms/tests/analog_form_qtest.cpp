@@ -78,6 +78,20 @@ private slots:
         QVERIFY(gblnModified);
     }
 
+    void theCellMenusPropertiesOpensIt() {
+        bool seen = false;
+        WhenModal("analog_form", [](QWidget* d) {
+            QCOMPARE(Child<QComboBox>(d, "Combo4")->currentText(), QString("A3"));
+            Cancel(d);
+        }, &seen);
+        w->Click("Pict_contact_0");
+        QAction* properties = w->MenuItem(9);
+        QVERIFY(properties && properties->isVisible());
+        properties->trigger();
+        QVERIFY(seen);
+        QVERIFY(!gblnAnalogFormOpen);
+    }
+
     void okRefusalsKeepTheDialogOpen() {
         Open([this](QWidget* d) {
             TypeInto(Box(d), "5-");
