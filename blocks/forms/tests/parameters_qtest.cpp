@@ -193,6 +193,22 @@ private slots:
         QVERIFY(!gblnParametersOpen);
     }
 
+    void aDoubleClickDuringARunOpensTheDialogBesideIt() {
+        run_parameters* p = Open();
+        FakeRun run;
+        QVERIFY(Scan(run, 50));
+        QTableWidget* gd3 = Grid(p, "gd3");
+        Child<QTabBar>(p, "tabParameters")->setCurrentIndex(2);
+        const QPoint row = gd3->visualItemRect(gd3->item(0, 0)).center();
+        QTest::mouseClick(gd3->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(gd3->viewport(), Qt::LeftButton, {}, row);
+        QVERIFY(gblnAnalogFormOpen);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(p->isVisible());
+        QVERIFY(Scan(run, 50));  // the run goes on with both windows
+        QVERIFY(gblnParametersOpen);
+    }
+
     void rowsAreLaidOutAnewWhenARunStarts() {
         run_parameters* p = Open();
         QCOMPARE(Grid(p, "gd1")->rowCount(), 1);
