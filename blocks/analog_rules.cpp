@@ -251,8 +251,10 @@ std::optional<std::string> ScalingPreview(std::string_view text, int decimals) {
     std::string rest;
     bool minus = false;
     for (char c : text) {
-        if (c == '-') minus = true;
-        else rest.push_back(c);
+        if (c == '-')
+            minus = true;
+        else
+            rest.push_back(c);
     }
     if (rest.empty()) return std::nullopt;
     // The rest is digits (the box takes nothing else); it is written with at least five.

@@ -22,11 +22,11 @@ inline constexpr int kVrefListIndex = 0;
 
 // What the dialog's controls show for a row.
 struct AnalogFields {
-    int f1 = 0;              // channel 0..7
-    int f2List = 0;          // 0 the reference, k channel k - 1
-    int op = 0;              // operator 0..5 as stored
-    int32_t reference = 0;   // signed (Telvik), 0..1023 (Mardun)
-    int decimals = 0;        // decimal places of the reference 0..4 (Telvik)
+    int f1 = 0;             // channel 0..7
+    int f2List = 0;         // 0 the reference, k channel k - 1
+    int op = 0;             // operator 0..5 as stored
+    int32_t reference = 0;  // signed (Telvik), 0..1023 (Mardun)
+    int decimals = 0;       // decimal places of the reference 0..4 (Telvik)
     bool locked = false;
 };
 AnalogFields DecodeAnalog(const uint8_t row[6]);

@@ -64,8 +64,10 @@ bool BlockEdit::Commit() {
     if (!BlockDataDiffers(*before_, gProgram)) return false;
     // The snapshot must hold the program as it was before the save.
     std::swap(gProgram, *before_);
-    if (gRecordBlockUndoStep) gRecordBlockUndoStep();
-    else RecordUndoStep();
+    if (gRecordBlockUndoStep)
+        gRecordBlockUndoStep();
+    else
+        RecordUndoStep();
     std::swap(gProgram, *before_);
     gblnModified = true;
     return true;

@@ -15,7 +15,8 @@ CompareFields DecodeCompare(const uint8_t row[7]) {
     f.op = flags >> 4;
     if (f.op > 5) f.op = 0;
     int64_t reference = 0;
-    for (int i = 0; i < 5; ++i) reference = reference * 10 + (row[kCompareReference + i] > 9 ? 9 : row[kCompareReference + i]);
+    for (int i = 0; i < 5; ++i)
+        reference = reference * 10 + (row[kCompareReference + i] > 9 ? 9 : row[kCompareReference + i]);
     f.reference = static_cast<int32_t>(reference);
     const uint8_t selection = row[kCompareSelection];
     // The first counter is always the low four bits, so that no selection byte can name a
@@ -48,8 +49,7 @@ void EncodeCompare(const CompareFields& f, bool editing, uint8_t row[7]) {
     n %= 100;
     row[kCompareReference + 3] = static_cast<uint8_t>(n / 10);
     row[kCompareReference + 4] = static_cast<uint8_t>(n % 10);
-    row[kCompareSelection] =
-        static_cast<uint8_t>(f.f2 == 0 ? (f.f1 & 0x0F) : ((f.f2 - 1) & 0x0F) * 16 + (f.f1 & 0x0F));
+    row[kCompareSelection] = static_cast<uint8_t>(f.f2 == 0 ? (f.f1 & 0x0F) : ((f.f2 - 1) & 0x0F) * 16 + (f.f1 & 0x0F));
 }
 
 std::string ReferenceText(int32_t reference) { return std::to_string(reference < 0 ? 0 : reference); }

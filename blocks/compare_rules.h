@@ -13,9 +13,9 @@ inline constexpr int kCompareFlags = 0, kCompareReference = 1, kCompareSelection
 
 // What the dialog's lists show for a row.
 struct CompareFields {
-    int f1 = 0;           // F1 list index: counter index 0..15
-    int op = 0;           // operator list index 0..5 (a stored field above 5 shows as 0, ">")
-    int f2 = 1;           // F2 list index: 0 "Abs.Value", i = counter i - 1
+    int f1 = 0;             // F1 list index: counter index 0..15
+    int op = 0;             // operator list index 0..5 (a stored field above 5 shows as 0, ">")
+    int f2 = 1;             // F2 list index: 0 "Abs.Value", i = counter i - 1
     int32_t reference = 0;  // 0..99999
     bool locked = false;
 };

@@ -46,8 +46,7 @@ std::string LeaveScalingBox(std::string_view text);
 
 // The pulse limit: with a decimal point position of 0 and one display unit, at most 42950
 // pulses. False when the boxes break it (text 112 is then shown).
-bool CounterPulsesAcceptable(bool decimalChosen, int decimals, std::string_view unitsText,
-                             std::string_view pulsesText);
+bool CounterPulsesAcceptable(bool decimalChosen, int decimals, std::string_view unitsText, std::string_view pulsesText);
 
 // Value of a box as a whole number (an empty box or one that is no number is 0).
 int64_t BoxValue(std::string_view text);

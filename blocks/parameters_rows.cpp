@@ -95,12 +95,18 @@ std::string ClockTime(uint8_t hour, uint8_t minute) { return TwoDigits(hour) + "
 
 uint8_t FlagsOf(ParamTab tab, int n) {
     switch (tab) {
-        case ParamTab::Timers: return gbytTimerParams[n][0];
-        case ParamTab::Counters: return gbytCounterParams[n][0];
-        case ParamTab::Analogs: return gbytAnalogParams[n][0];
-        case ParamTab::TimeSwitches: return gbytTimeSwitchParams[n][0];
-        case ParamTab::Compares: return gbytCompareParams[n][0];
-        case ParamTab::HourMeters: return gbytHourMeterParams[n][0];
+        case ParamTab::Timers:
+            return gbytTimerParams[n][0];
+        case ParamTab::Counters:
+            return gbytCounterParams[n][0];
+        case ParamTab::Analogs:
+            return gbytAnalogParams[n][0];
+        case ParamTab::TimeSwitches:
+            return gbytTimeSwitchParams[n][0];
+        case ParamTab::Compares:
+            return gbytCompareParams[n][0];
+        case ParamTab::HourMeters:
+            return gbytHourMeterParams[n][0];
     }
     return 0;
 }
@@ -113,30 +119,42 @@ int ParamColumnCount(ParamTab tab) {
     switch (tab) {
         case ParamTab::Timers:
         case ParamTab::Counters:
-        case ParamTab::HourMeters: return 10;
+        case ParamTab::HourMeters:
+            return 10;
         case ParamTab::Analogs:
-        case ParamTab::Compares: return 9;
-        case ParamTab::TimeSwitches: return 8;
+        case ParamTab::Compares:
+            return 9;
+        case ParamTab::TimeSwitches:
+            return 8;
     }
     return 0;
 }
 
 int ParamBlockCount(ParamTab tab) {
     switch (tab) {
-        case ParamTab::Analogs: return kAnalogCount;
-        case ParamTab::HourMeters: return Series().hasHourMeters ? kHourMeterCount : 0;
-        default: return 16;
+        case ParamTab::Analogs:
+            return kAnalogCount;
+        case ParamTab::HourMeters:
+            return Series().hasHourMeters ? kHourMeterCount : 0;
+        default:
+            return 16;
     }
 }
 
 const char* ParamRowPrefix(ParamTab tab) {
     switch (tab) {
-        case ParamTab::Timers: return "T ";
-        case ParamTab::Counters: return "C ";
-        case ParamTab::Analogs: return "A ";
-        case ParamTab::TimeSwitches: return "RTC ";
-        case ParamTab::Compares: return "P ";
-        case ParamTab::HourMeters: return "E ";
+        case ParamTab::Timers:
+            return "T ";
+        case ParamTab::Counters:
+            return "C ";
+        case ParamTab::Analogs:
+            return "A ";
+        case ParamTab::TimeSwitches:
+            return "RTC ";
+        case ParamTab::Compares:
+            return "P ";
+        case ParamTab::HourMeters:
+            return "E ";
     }
     return "";
 }
@@ -164,8 +182,8 @@ std::string TimerPresetText(const uint8_t d[4], int base, std::string_view separ
         const int64_t tenths = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
         return FixedText(tenths, 3, 1, separator) + " s";
     }
-    const std::string text = std::to_string(d[0]) + std::to_string(d[1]) + ":" + std::to_string(d[2]) +
-                             std::to_string(d[3]);
+    const std::string text =
+        std::to_string(d[0]) + std::to_string(d[1]) + ":" + std::to_string(d[2]) + std::to_string(d[3]);
     return text + (base == kBaseMinSec ? " m:s" : " h:m");
 }
 
@@ -249,8 +267,7 @@ std::vector<ParamRow> ParamRows(ParamTab tab, const ParamFillContext& context) {
     return rows;
 }
 
-std::vector<ParamLiveCell> ParamLiveCells(ParamTab tab, int n, std::string_view separator,
-                                          std::string* scalingFault) {
+std::vector<ParamLiveCell> ParamLiveCells(ParamTab tab, int n, std::string_view separator, std::string* scalingFault) {
     std::vector<ParamLiveCell> cells;
     if (n < 0 || n >= ParamBlockCount(tab)) throw std::out_of_range("Subscript out of range");
     switch (tab) {

@@ -30,7 +30,7 @@ bool ParamBlockListed(ParamTab tab, int n);
 int ParamBlockOfLabel(ParamTab tab, std::string_view label);
 
 struct ParamFillContext {
-    std::string separator = ".";                // the user's decimal separator
+    std::string separator = ".";                  // the user's decimal separator
     std::function<std::string(int day)> dayName;  // 1 Monday .. 7 Sunday, abbreviated
 };
 
@@ -49,8 +49,7 @@ struct ParamLiveCell {
 // The live cells of block n of a tab (coil cells of coils the program lacks are left out).
 // A coil link or operand outside the run tables throws. A scaling table that cannot be read
 // gives the text of 0 and its error in *scalingFault.
-std::vector<ParamLiveCell> ParamLiveCells(ParamTab tab, int n, std::string_view separator,
-                                          std::string* scalingFault);
+std::vector<ParamLiveCell> ParamLiveCells(ParamTab tab, int n, std::string_view separator, std::string* scalingFault);
 
 // ---- Texts shared by the fill and the live cells --------------------------------------------
 // A timer preset of four digits in a time base: "012.5 s", "05:30 m:s", "01:00 h:m".

@@ -20,13 +20,11 @@ Opener gOpeners[static_cast<int>(BlockKind::Count)];
 
 BlockDispatchRow gRows[] = {
     {BlockKind::Timer, kKindTimerT, kKindTimerT + kInvertedOffset, &gintCurTimer, &gblnTimerFormOpen, 1, 16},
-    {BlockKind::Counter, kKindCounterC, kKindCounterC + kInvertedOffset, &gintCurCounter, &gblnCounterFormOpen, 2,
-     16},
+    {BlockKind::Counter, kKindCounterC, kKindCounterC + kInvertedOffset, &gintCurCounter, &gblnCounterFormOpen, 2, 16},
     {BlockKind::Analog, kKindAnalogA, kKindAnalogA + kInvertedOffset, &gintCurAnalog, &gblnAnalogFormOpen, 4, 12},
     {BlockKind::TimeSwitch, kKindTimeSwitch, kKindTimeSwitchNC, &gintCurClock, &gblnClockFormOpen, 5, 16},
     {BlockKind::SoftText, kKindTextX, kKindTextX + kInvertedOffset, &gintCurSoftText, nullptr, 9, 16},
-    {BlockKind::Compare, kKindCompareP, kKindCompareP + kInvertedOffset, &gintCurCompare, &gblnCompareFormOpen, 10,
-     16},
+    {BlockKind::Compare, kKindCompareP, kKindCompareP + kInvertedOffset, &gintCurCompare, &gblnCompareFormOpen, 10, 16},
     {BlockKind::HourMeter, kKindHourMeterH, kKindHourMeterH + kInvertedOffset, &gintCurHourMeter,
      &gblnHourMeterFormOpen, 11, 4},
 };

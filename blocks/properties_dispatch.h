@@ -8,26 +8,17 @@
 
 namespace lumora {
 
-enum class BlockKind : int {
-    Timer,
-    Counter,
-    Analog,
-    TimeSwitch,
-    SoftText,
-    Compare,
-    HourMeter,
-    Count
-};
+enum class BlockKind : int { Timer, Counter, Analog, TimeSwitch, SoftText, Compare, HourMeter, Count };
 
 // One row of the dispatch table.
 struct BlockDispatchRow {
     BlockKind kind;
-    int16_t openCode;       // normally open element code
-    int16_t closedCode;     // normally closed element code
-    int16_t* current;       // the current-block global of the kind
-    bool* openFlag;         // the dialog's open flag; nullptr: never closed first (soft text)
+    int16_t openCode;    // normally open element code
+    int16_t closedCode;  // normally closed element code
+    int16_t* current;    // the current-block global of the kind
+    bool* openFlag;      // the dialog's open flag; nullptr: never closed first (soft text)
     int16_t paletteCategory;
-    int blockCount;         // blocks of the kind in this edition (0: the kind is absent)
+    int blockCount;  // blocks of the kind in this edition (0: the kind is absent)
 };
 
 // The row of an element code (normally open or closed); nullptr for a code without a dialog.

@@ -162,10 +162,20 @@ std::string TimerModeGridName(int code, int16_t languageBase) {
         if (languageBase == 1800) return polish[telvik];
         return english3[telvik];
     }
-    static const char* const names[14] = {
-        "", "", "", "Equal/Unequal ON/OFF 1", "Equal/Unequal OFF/ON 1", "Equal/Unequal ON/OFF 2",
-        "Equal/Unequal OFF/ON 2", "Delayed Impulse", "Leading Edge Impulse 1", "Leading Edge Impulse 2",
-        "Trailing Edge Impulse 1", "Trailing Edge Impulse 2", "Signal OFF/ON", "Impulse ON/OFF"};
+    static const char* const names[14] = {"",
+                                          "",
+                                          "",
+                                          "Equal/Unequal ON/OFF 1",
+                                          "Equal/Unequal OFF/ON 1",
+                                          "Equal/Unequal ON/OFF 2",
+                                          "Equal/Unequal OFF/ON 2",
+                                          "Delayed Impulse",
+                                          "Leading Edge Impulse 1",
+                                          "Leading Edge Impulse 2",
+                                          "Trailing Edge Impulse 1",
+                                          "Trailing Edge Impulse 2",
+                                          "Signal OFF/ON",
+                                          "Impulse ON/OFF"};
     if (IsMardun()) {
         if (telvik == 3 && !english) return "Equal/ Unequal ON / OFF 1";
         return names[telvik];

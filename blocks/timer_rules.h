@@ -11,26 +11,38 @@
 
 namespace lumora {
 
-inline constexpr int kBaseSec = 0;    // d1 d2 d3 . d4, tenths of seconds
-inline constexpr int kBaseMinSec = 1; // d1 d2 : d3 d4, minutes and seconds
-inline constexpr int kBaseHourMin = 2;// d1 d2 : d3 d4, hours and minutes
+inline constexpr int kBaseSec = 0;      // d1 d2 d3 . d4, tenths of seconds
+inline constexpr int kBaseMinSec = 1;   // d1 d2 : d3 d4, minutes and seconds
+inline constexpr int kBaseHourMin = 2;  // d1 d2 : d3 d4, hours and minutes
 
 // Timer table columns.
 inline constexpr int kTimerFlags = 0, kTimerBase = 1, kTimerMode = 2, kTimerPreset1 = 3, kTimerPreset2 = 7;
 
 // The timing pictures, one per picture key (the same picture serves both editions).
 enum class TimingPicture {
-    OnDelay, OffDelay, SinglePulse, OnOff1, OffOn1, OnOff2, OffOn2, DelayedImpulse,
-    LeadingEdge1, LeadingEdge2, TrailingEdge1, TrailingEdge2, SignalOffOn, ImpulseOnOff
+    OnDelay,
+    OffDelay,
+    SinglePulse,
+    OnOff1,
+    OffOn1,
+    OnOff2,
+    OffOn2,
+    DelayedImpulse,
+    LeadingEdge1,
+    LeadingEdge2,
+    TrailingEdge1,
+    TrailingEdge2,
+    SignalOffOn,
+    ImpulseOnOff
 };
 
 struct TimerModeInfo {
-    int code;                 // the stored mode byte
-    char letter;              // "A" ...
-    int presets;              // 1 or 2
-    const char* pictureKey;   // "OnDelayTimer" ...
+    int code;                // the stored mode byte
+    char letter;             // "A" ...
+    int presets;             // 1 or 2
+    const char* pictureKey;  // "OnDelayTimer" ...
     TimingPicture picture;
-    const char* title;        // first line of the description
+    const char* title;  // first line of the description
 };
 
 // The modes of this edition: 14 (Telvik) or 13 (Mardun), in code order.

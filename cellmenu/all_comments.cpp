@@ -47,12 +47,21 @@ const CommentTab* CommentTabOfKey(std::string_view key) {
 
 bool CommentTabPresent(const CommentTab& tab) {
     switch (tab.kind) {
-        case kKindInputJ: case kKindOutputU: return gintExtModules[0] != 0;
-        case kKindInputK: case kKindOutputV: return gintExtModules[1] != 0;
-        case kKindInputL: case kKindOutputW: return gintExtModules[2] != 0;
-        case kKindAnalogA: return gintModel == 1 || gintModel == 3;
-        case kKindHourMeterH: return Series().hasHourMeters;
-        default: return true;
+        case kKindInputJ:
+        case kKindOutputU:
+            return gintExtModules[0] != 0;
+        case kKindInputK:
+        case kKindOutputV:
+            return gintExtModules[1] != 0;
+        case kKindInputL:
+        case kKindOutputW:
+            return gintExtModules[2] != 0;
+        case kKindAnalogA:
+            return gintModel == 1 || gintModel == 3;
+        case kKindHourMeterH:
+            return Series().hasHourMeters;
+        default:
+            return true;
     }
 }
 

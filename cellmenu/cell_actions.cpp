@@ -60,73 +60,114 @@ void SetCoilMode(int16_t mode) {
 // Items 0, 1 and 4 take their undo step here before the operation (PerformContactItem).
 Action ContactAction(int index) {
     switch (index) {
-        case 3: return Do(Act::Delete);
-        case 6: return Do(Act::LineDelete);
-        case 7: return Do(Act::LineInsert);
-        case 9: return Do(Act::Properties);
-        default: return None();
+        case 3:
+            return Do(Act::Delete);
+        case 6:
+            return Do(Act::LineDelete);
+        case 7:
+            return Do(Act::LineInsert);
+        case 9:
+            return Do(Act::Properties);
+        default:
+            return None();
     }
 }
 
 Action CounterAction(int index) {
     switch (index) {
-        case 0: return Mode(kCoilCount);
-        case 1: return Mode(kCoilReset);
-        case 2: return Mode(kCoilDirection);
-        case 4: return Do(Act::Delete);
-        case 6: return Do(Act::LineDelete);
-        case 7: return Do(Act::LineInsert);
-        case 9: return Do(Act::Properties);
-        default: return None();
+        case 0:
+            return Mode(kCoilCount);
+        case 1:
+            return Mode(kCoilReset);
+        case 2:
+            return Mode(kCoilDirection);
+        case 4:
+            return Do(Act::Delete);
+        case 6:
+            return Do(Act::LineDelete);
+        case 7:
+            return Do(Act::LineInsert);
+        case 9:
+            return Do(Act::Properties);
+        default:
+            return None();
     }
 }
 
 Action HourMeterAction(int index) {
     switch (index) {
-        case 0: return Mode(kCoilEnable);
-        case 1: return Mode(kCoilReset);
-        case 2: return Mode(kCoilResetAll);
-        case 4: return Do(Act::Delete);
-        case 6: return Do(Act::LineDelete);
-        case 7: return Do(Act::LineInsert);
-        case 9: return Do(Act::Properties);
-        default: return None();
+        case 0:
+            return Mode(kCoilEnable);
+        case 1:
+            return Mode(kCoilReset);
+        case 2:
+            return Mode(kCoilResetAll);
+        case 4:
+            return Do(Act::Delete);
+        case 6:
+            return Do(Act::LineDelete);
+        case 7:
+            return Do(Act::LineInsert);
+        case 9:
+            return Do(Act::Properties);
+        default:
+            return None();
     }
 }
 
 Action RelayAction(int index) {
     switch (index) {
-        case 10: return Mode(kCoilContactor, 10);
-        case 15: return Do(Act::Delete);
-        case 17: return Do(Act::LineDelete);
-        case 18: return Do(Act::LineInsert);
-        default: return None();  // 11, 12, 13: the sub-menus
+        case 10:
+            return Mode(kCoilContactor, 10);
+        case 15:
+            return Do(Act::Delete);
+        case 17:
+            return Do(Act::LineDelete);
+        case 18:
+            return Do(Act::LineInsert);
+        default:
+            return None();  // 11, 12, 13: the sub-menus
     }
 }
 
 Action OutputAction(int index, bool marks) {
     switch (index) {
-        case 0: return Mode(kCoilContactor, marks ? 0 : -1);
-        case 1: return Mode(kCoilLevel, marks ? 1 : -1);
-        case 2: return Mode(kCoilSet, marks ? 2 : -1);
-        case 3: return Mode(kCoilReset, marks ? 3 : -1);
-        case 5: return Do(Act::Delete);
-        case 7: return Do(Act::LineDelete);
-        case 8: return Do(Act::LineInsert);
-        default: return None();
+        case 0:
+            return Mode(kCoilContactor, marks ? 0 : -1);
+        case 1:
+            return Mode(kCoilLevel, marks ? 1 : -1);
+        case 2:
+            return Mode(kCoilSet, marks ? 2 : -1);
+        case 3:
+            return Mode(kCoilReset, marks ? 3 : -1);
+        case 5:
+            return Do(Act::Delete);
+        case 7:
+            return Do(Act::LineDelete);
+        case 8:
+            return Do(Act::LineInsert);
+        default:
+            return None();
     }
 }
 
 // Timers and soft-text messages share their items.
 Action TriggerResetAction(int index) {
     switch (index) {
-        case 0: return Mode(kCoilTrigger);
-        case 1: return Mode(kCoilReset);
-        case 3: return Do(Act::Delete);
-        case 5: return Do(Act::LineDelete);
-        case 6: return Do(Act::LineInsert);
-        case 8: return Do(Act::Properties);
-        default: return None();
+        case 0:
+            return Mode(kCoilTrigger);
+        case 1:
+            return Mode(kCoilReset);
+        case 3:
+            return Do(Act::Delete);
+        case 5:
+            return Do(Act::LineDelete);
+        case 6:
+            return Do(Act::LineInsert);
+        case 8:
+            return Do(Act::Properties);
+        default:
+            return None();
     }
 }
 
@@ -140,14 +181,24 @@ Action CoilAction(int16_t kind, int index) {
     const bool mardun = IsMardun();
     if (mardun && index > 9) return None();
     switch (kind) {
-        case kKindCounterC: return CounterAction(index);
-        case kKindHourMeterH: return mardun ? None() : HourMeterAction(index);
-        case kKindRelayM: return mardun ? OutputAction(index, false) : RelayAction(index);
-        case kKindOutputQ: case kKindOutputU: case kKindOutputV: case kKindOutputW:
+        case kKindCounterC:
+            return CounterAction(index);
+        case kKindHourMeterH:
+            return mardun ? None() : HourMeterAction(index);
+        case kKindRelayM:
+            return mardun ? OutputAction(index, false) : RelayAction(index);
+        case kKindOutputQ:
+        case kKindOutputU:
+        case kKindOutputV:
+        case kKindOutputW:
             return OutputAction(index, !mardun);
-        case kKindTimerT: case kKindTextX: return TriggerResetAction(index);
-        case kEmptyCell: return NoCoilAction(index);
-        default: return None();
+        case kKindTimerT:
+        case kKindTextX:
+            return TriggerResetAction(index);
+        case kEmptyCell:
+            return NoCoilAction(index);
+        default:
+            return None();
     }
 }
 
@@ -164,12 +215,15 @@ void ShowMark(int mark) {
 
 void Perform(const Action& a) {
     switch (a.act) {
-        case Act::None: break;
+        case Act::None:
+            break;
         case Act::Mode:
             SetCoilMode(a.mode);
             ShowMark(a.mark);
             break;
-        case Act::Delete: DeleteCoil(); break;
+        case Act::Delete:
+            DeleteCoil();
+            break;
         case Act::LineDelete:
             DeleteRung();
             SelectRung(-1);
@@ -178,7 +232,9 @@ void Perform(const Action& a) {
             InsertRung();
             SelectRung(-1);
             break;
-        case Act::Properties: OpenElementProperties(); break;
+        case Act::Properties:
+            OpenElementProperties();
+            break;
     }
 }
 
@@ -199,7 +255,9 @@ void PerformContactItem(int index) {
             RecordEditUndoStep();
             InsertJoiningLink();
             return;
-        default: Perform(ContactAction(index)); return;
+        default:
+            Perform(ContactAction(index));
+            return;
     }
 }
 
@@ -245,8 +303,7 @@ void RetentiveSubMenuClick(int menu, int index) {
         CheckAndRedraw();
         ReselectRememberedCell();
         UpdateBlockUsedFlags();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace lumora

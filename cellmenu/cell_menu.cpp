@@ -25,15 +25,24 @@ void Notify(CellMenuChange change) {
     if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(change);
 }
 
-
 // The element codes whose contacts have a parameter dialog (Properties enabled).
 bool HasParameterDialog(int16_t code) {
     switch (code) {
-        case 65: case 67: case 80: case 84: case 88:     // A C P T X
-        case 91: case 93: case 106: case 110: case 114:  // their normally closed forms
-        case kKindTimeSwitch: case kKindTimeSwitchNC:
+        case 65:
+        case 67:
+        case 80:
+        case 84:
+        case 88:  // A C P T X
+        case 91:
+        case 93:
+        case 106:
+        case 110:
+        case 114:  // their normally closed forms
+        case kKindTimeSwitch:
+        case kKindTimeSwitchNC:
             return true;
-        case 72: case 98:  // hour meter H and its normally closed form
+        case 72:
+        case 98:  // hour meter H and its normally closed form
             return Series().hasHourMeters;
         default:
             return false;
@@ -65,9 +74,12 @@ constexpr ContactCaptions kDeleteEmpty = {"De&lete", "E&xcluir", "&Borrar"};
 
 const char* InLanguage(const ContactCaptions& c) {
     switch (MenuLanguageOf(gintLanguageBase)) {
-        case MenuLanguage::Portuguese: return c.pt;
-        case MenuLanguage::Spanish: return c.es;
-        default: return c.en;
+        case MenuLanguage::Portuguese:
+            return c.pt;
+        case MenuLanguage::Spanish:
+            return c.es;
+        default:
+            return c.en;
     }
 }
 
@@ -79,10 +91,14 @@ struct ClipboardCaptions {
 
 ClipboardCaptions ClipboardCaptionsOf(int16_t base) {
     switch (base) {
-        case 1800: return {"Wytnij", "Kopiuj", "Wstaw"};
-        case 900: return {"Recor&tar", "&Copiar", "Co&lar"};
-        case 2700: return {"Cortar", "Copiar", "Pegar"};
-        default: return {"Cu&t", "&Copy", "&Paste"};
+        case 1800:
+            return {"Wytnij", "Kopiuj", "Wstaw"};
+        case 900:
+            return {"Recor&tar", "&Copiar", "Co&lar"};
+        case 2700:
+            return {"Cortar", "Copiar", "Pegar"};
+        default:
+            return {"Cu&t", "&Copy", "&Paste"};
     }
 }
 
@@ -113,8 +129,10 @@ void BuildCellMenu() {
     gCellMenu.copyCaption = captions.copy;
     gCellMenu.pasteCaption = captions.paste;
     SetClipboardCommandsEnabled(true);
-    if (gintMenuColumn == 0) BuildContactCellMenu();
-    else if (gintMenuColumn == 1) BuildCoilCellMenu();
+    if (gintMenuColumn == 0)
+        BuildContactCellMenu();
+    else if (gintMenuColumn == 1)
+        BuildCoilCellMenu();
     Notify(CellMenuChange::Build);
 }
 

@@ -72,7 +72,8 @@ constexpr RowItem kHourMeterItems[] = {
 
 constexpr RowItem kRelayItems[] = {
     {10, {"State C&hange: Contactor", "Estado Mudança: Contator", "&Cambio de estado : Contactor"}, Rule::R},
-    {11, {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
+    {11,
+     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
      Rule::R},
     {12, {"Bistable: &Set", "Biestável: Configurar", "Biestable : &Set"}, Rule::R},
     {13, {"Bistable: R&eset", "Biestável: Repor", "Biestable : R&eset"}, Rule::R},
@@ -85,7 +86,8 @@ constexpr RowItem kRelayItems[] = {
 
 constexpr RowItem kOutputItems[] = {
     {0, {"State C&hange: Contactor", "Estado Mudança: Contator", "Cambio de estado : Contactor"}, Rule::R},
-    {1, {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
+    {1,
+     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
      Rule::R},
     {2, {"Bistable: &Set", "Biestável: Configurar", "Biestable : &Set"}, Rule::R},
     {3, {"Bistable: R&eset", "Biestável: reset", "Biestable : R&eset"}, Rule::R},
@@ -99,7 +101,8 @@ constexpr RowItem kOutputItems[] = {
 // The Mardun build's outputs (and auxiliary relays): only the Portuguese reset differs.
 constexpr RowItem kOutputItemsMardun[] = {
     {0, {"State C&hange: Contactor", "Estado Mudança: Contator", "Cambio de estado : Contactor"}, Rule::R},
-    {1, {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
+    {1,
+     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Cambiar ni&vel : Control remoto"},
      Rule::R},
     {2, {"Bistable: &Set", "Biestável: Configurar", "Biestable : &Set"}, Rule::R},
     {3, {"Bistable: R&eset", "Biestável: Repor", "Biestable : R&eset"}, Rule::R},
@@ -148,27 +151,38 @@ std::optional<CoilRow> RowOf(int16_t kind) {
     const bool mardun = IsMardun();
     const int last = mardun ? 9 : kCellMenuItems - 1;
     switch (kind) {
-        case kKindCounterC: return Row(kCounterItems, 10, last);
+        case kKindCounterC:
+            return Row(kCounterItems, 10, last);
         case kKindHourMeterH:
             if (mardun) return std::nullopt;
             return Row(kHourMeterItems, 10, last);
         case kKindRelayM:
             if (!mardun) return std::nullopt;
             return Row(kOutputItemsMardun, 9, 9);
-        case kKindOutputQ: case kKindOutputU: case kKindOutputV: case kKindOutputW:
+        case kKindOutputQ:
+        case kKindOutputU:
+        case kKindOutputV:
+        case kKindOutputW:
             return mardun ? Row(kOutputItemsMardun, 9, 9) : Row(kOutputItems, 9, last);
-        case kKindTimerT: return Row(kTimerItems, 9, last);
-        case kKindTextX: return Row(kSoftTextItems, 9, last);
-        case kEmptyCell: return mardun ? Row(kNoCoilItemsMardun, 2, 9) : Row(kNoCoilItems, 2, last);
-        default: return std::nullopt;
+        case kKindTimerT:
+            return Row(kTimerItems, 9, last);
+        case kKindTextX:
+            return Row(kSoftTextItems, 9, last);
+        case kEmptyCell:
+            return mardun ? Row(kNoCoilItemsMardun, 2, 9) : Row(kNoCoilItems, 2, last);
+        default:
+            return std::nullopt;
     }
 }
 
 const char* CaptionInLanguage(const Captions& c) {
     switch (MenuLanguageOf(gintLanguageBase)) {
-        case MenuLanguage::Portuguese: return c.pt;
-        case MenuLanguage::Spanish: return c.es;
-        default: return gintLanguageBase == kLanguagePolish && c.enPolish ? c.enPolish : c.en;
+        case MenuLanguage::Portuguese:
+            return c.pt;
+        case MenuLanguage::Spanish:
+            return c.es;
+        default:
+            return gintLanguageBase == kLanguagePolish && c.enPolish ? c.enPolish : c.en;
     }
 }
 
@@ -176,10 +190,17 @@ void ApplyRowItem(const RowItem& r) {
     CellMenuItem& item = gCellMenu.items[r.item];
     item.caption = CaptionInLanguage(r.captions);
     switch (r.rule) {
-        case Rule::R: item.enabled = !gblnRunMode; break;
-        case Rule::A: item.enabled = true; break;
-        case Rule::N: item.enabled = false; break;
-        case Rule::Separator: break;
+        case Rule::R:
+            item.enabled = !gblnRunMode;
+            break;
+        case Rule::A:
+            item.enabled = true;
+            break;
+        case Rule::N:
+            item.enabled = false;
+            break;
+        case Rule::Separator:
+            break;
     }
 }
 
@@ -201,11 +222,18 @@ void MarkOneOfFour(int n) {
 void MarkCoilModeChecks(int16_t kind, int16_t mode) {
     CellMenuItem* items = gCellMenu.items;
     switch (kind) {
-        case kKindOutputQ: case kKindOutputU: case kKindOutputV: case kKindOutputW:
-            if (mode == kCoilContactor) MarkOneOfFour(0);
-            else if (mode == kCoilLevel || mode == kCoilLevelRetentive) MarkOneOfFour(1);
-            else if (mode == kCoilSet || mode == kCoilSetRetentive) MarkOneOfFour(2);
-            else if (mode == kCoilReset || mode == kCoilResetRetentive) MarkOneOfFour(3);
+        case kKindOutputQ:
+        case kKindOutputU:
+        case kKindOutputV:
+        case kKindOutputW:
+            if (mode == kCoilContactor)
+                MarkOneOfFour(0);
+            else if (mode == kCoilLevel || mode == kCoilLevelRetentive)
+                MarkOneOfFour(1);
+            else if (mode == kCoilSet || mode == kCoilSetRetentive)
+                MarkOneOfFour(2);
+            else if (mode == kCoilReset || mode == kCoilResetRetentive)
+                MarkOneOfFour(3);
             break;
         case kKindRelayM:
             if (mode == kCoilContactor) {
@@ -217,18 +245,26 @@ void MarkCoilModeChecks(int16_t kind, int16_t mode) {
             }
             break;
         case kKindCounterC:
-            if (mode == kCoilCount) MarkOneOfFour(0);
-            else if (mode == kCoilReset) MarkOneOfFour(1);
-            else if (mode == kCoilDirection) MarkOneOfFour(2);
+            if (mode == kCoilCount)
+                MarkOneOfFour(0);
+            else if (mode == kCoilReset)
+                MarkOneOfFour(1);
+            else if (mode == kCoilDirection)
+                MarkOneOfFour(2);
             break;
         case kKindTimerT:
-            if (mode == kCoilTrigger) MarkOneOfFour(0);
-            else if (mode == kCoilReset) MarkOneOfFour(1);
+            if (mode == kCoilTrigger)
+                MarkOneOfFour(0);
+            else if (mode == kCoilReset)
+                MarkOneOfFour(1);
             break;
         case kKindHourMeterH:
-            if (mode == kCoilEnable) MarkOneOfFour(0);
-            else if (mode == kCoilReset) MarkOneOfFour(1);
-            else if (mode == kCoilResetAll) MarkOneOfFour(2);
+            if (mode == kCoilEnable)
+                MarkOneOfFour(0);
+            else if (mode == kCoilReset)
+                MarkOneOfFour(1);
+            else if (mode == kCoilResetAll)
+                MarkOneOfFour(2);
             break;
         default:
             for (int i = 0; i <= 3; ++i) items[i].checked = false;
@@ -244,13 +280,26 @@ void BuildRelayRow(std::optional<int16_t> mode) {
     for (const RowItem& r : kRelayItems) ApplyRowItem(r);
     if (!mode) return;
     switch (*mode) {
-        case kCoilLevel: gCellMenu.subChecked[kLevRetNonRet][1] = true; break;
-        case kCoilLevelRetentive: gCellMenu.subChecked[kLevRetNonRet][0] = true; break;
-        case kCoilSet: gCellMenu.subChecked[kSetRetNonRet][1] = true; break;
-        case kCoilSetRetentive: gCellMenu.subChecked[kSetRetNonRet][0] = true; break;
-        case kCoilReset: gCellMenu.subChecked[kResetRetNonRet][1] = true; break;
-        case kCoilResetRetentive: gCellMenu.subChecked[kResetRetNonRet][0] = true; break;
-        default: break;
+        case kCoilLevel:
+            gCellMenu.subChecked[kLevRetNonRet][1] = true;
+            break;
+        case kCoilLevelRetentive:
+            gCellMenu.subChecked[kLevRetNonRet][0] = true;
+            break;
+        case kCoilSet:
+            gCellMenu.subChecked[kSetRetNonRet][1] = true;
+            break;
+        case kCoilSetRetentive:
+            gCellMenu.subChecked[kSetRetNonRet][0] = true;
+            break;
+        case kCoilReset:
+            gCellMenu.subChecked[kResetRetNonRet][1] = true;
+            break;
+        case kCoilResetRetentive:
+            gCellMenu.subChecked[kResetRetNonRet][0] = true;
+            break;
+        default:
+            break;
     }
 }
 

@@ -65,8 +65,6 @@ void SelectEdition(Edition edition) { gCurrent = &SeriesFor(edition); }
 
 const SeriesSettings& Series() { return *gCurrent; }
 
-const SeriesSettings& SeriesFor(Edition edition) {
-    return edition == Edition::Mardun ? kMardun : kTelvik;
-}
+const SeriesSettings& SeriesFor(Edition edition) { return edition == Edition::Mardun ? kMardun : kTelvik; }
 
 }  // namespace lumora

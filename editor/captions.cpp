@@ -14,8 +14,18 @@ std::optional<std::string> CommentCaptionOf(int16_t code, int16_t numberCell, bo
     if (coil && open != code) return std::nullopt;  // a coil is never a closed form
     if (coil) {
         switch (code) {
-            case 67: case 72: case 77: case 81: case 84: case 85: case 86: case 87: case 88: break;
-            default: return std::nullopt;
+            case 67:
+            case 72:
+            case 77:
+            case 81:
+            case 84:
+            case 85:
+            case 86:
+            case 87:
+            case 88:
+                break;
+            default:
+                return std::nullopt;
         }
     }
     if ((open == kKindHourMeterH) && !Series().hasHourMeters) return std::nullopt;

@@ -35,11 +35,27 @@ std::string ElementText(int16_t code, int16_t numberCell) {
 namespace {
 bool IsOpenSymbolKind(int16_t code) {
     switch (code) {
-        case 65: case 67: case 73: case 74: case 75: case 76: case 77: case 80: case 81:
-        case 84: case 85: case 86: case 87: case 88: case 90: case kKindTimeSwitch:
+        case 65:
+        case 67:
+        case 73:
+        case 74:
+        case 75:
+        case 76:
+        case 77:
+        case 80:
+        case 81:
+        case 84:
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 90:
+        case kKindTimeSwitch:
             return true;
-        case 72: return Series().hasHourMeters;
-        default: return false;
+        case 72:
+            return Series().hasHourMeters;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -144,10 +160,14 @@ Colour NormalCellColour(int kind) {
 }
 
 void DrawCell(int kind, int slot, Colour colour) {
-    if (kind == kSelContact && slot >= 0 && slot < kContactSlots) gLadderView.contactBack[slot] = colour;
-    else if (kind == kSelConnection && slot >= 0 && slot < kContactSlots) gLadderView.connectBack[slot] = colour;
-    else if (kind == kSelCoil && slot >= 0 && slot < kCoilSlots) gLadderView.coilBack[slot] = colour;
-    else return;
+    if (kind == kSelContact && slot >= 0 && slot < kContactSlots)
+        gLadderView.contactBack[slot] = colour;
+    else if (kind == kSelConnection && slot >= 0 && slot < kContactSlots)
+        gLadderView.connectBack[slot] = colour;
+    else if (kind == kSelCoil && slot >= 0 && slot < kCoilSlots)
+        gLadderView.coilBack[slot] = colour;
+    else
+        return;
     if (gEditorHooks.paintCell) gEditorHooks.paintCell(kind, slot);
 }
 

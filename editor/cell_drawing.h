@@ -12,7 +12,7 @@ namespace lumora {
 
 // Pixel sizes of a cell's parts at the current scale (design sizes / 15 / screen factor).
 struct CellMetrics {
-    float cellWidth = 97, cellHeight = 49;        // every cell picture
+    float cellWidth = 97, cellHeight = 49;  // every cell picture
     float contactLabelWidth = 31, contactLabelHeight = 25;
     float coilLabelWidth = 27, coilLabelHeight = 23;
     float modePictureWidth = 11, modePictureHeight = 17;
@@ -37,7 +37,7 @@ struct CoilCellView {
     bool modePictureVisible = false;
     std::string modePictureKey;  // "IMG_" + mode in three digits
     float modeLeft = 0, modeTop = 0;
-    bool clearCaption = false;   // an empty coil empties its comment caption
+    bool clearCaption = false;  // an empty coil empties its comment caption
 };
 
 // The text of an element: its character (lower case for normally closed, Ø / ø for the time
@@ -47,8 +47,8 @@ std::string ElementText(int16_t code, int16_t numberCell);
 bool IsContactSymbolKind(int16_t code, bool normallyClosed);
 
 // The grid cells behind a slot.
-int ContactCellOfSlot(int slot);     // kind code cell of contact slot p
-int CoilBaseOfSlot(int slot);        // first cell of the rung of coil slot q
+int ContactCellOfSlot(int slot);  // kind code cell of contact slot p
+int CoilBaseOfSlot(int slot);     // first cell of the rung of coil slot q
 
 ContactCellView ComputeContactCell(int slot, Colour colour, float s, const CellMetrics& m);
 CellPicture ComputeConnectionCell(int slot, Colour colour, float s, const CellMetrics& m);

@@ -57,22 +57,43 @@ bool IsContactKindCode(int16_t v) {
 
 bool IsCoilKindCode(int16_t v) {
     switch (v) {
-        case kEmptyCell: case kKindTimerT: case kKindCounterC: case kKindOutputQ: case kKindOutputU:
-        case kKindOutputV: case kKindOutputW: case kKindRelayM: case kKindTextX:
+        case kEmptyCell:
+        case kKindTimerT:
+        case kKindCounterC:
+        case kKindOutputQ:
+        case kKindOutputU:
+        case kKindOutputV:
+        case kKindOutputW:
+        case kKindRelayM:
+        case kKindTextX:
             return true;
-        case kKindHourMeterH: return Series().hasHourMeters;
-        default: return false;
+        case kKindHourMeterH:
+            return Series().hasHourMeters;
+        default:
+            return false;
     }
 }
 
 bool IsCoilModeCode(int16_t v) {
     switch (v) {
-        case kEmptyCell: case kCoilContactor: case kCoilLevel: case kCoilSet: case kCoilReset:
-        case kCoilTrigger: case kCoilCount: case kCoilDirection:
+        case kEmptyCell:
+        case kCoilContactor:
+        case kCoilLevel:
+        case kCoilSet:
+        case kCoilReset:
+        case kCoilTrigger:
+        case kCoilCount:
+        case kCoilDirection:
             return true;
-        case kCoilLevelRetentive: case kCoilSetRetentive: case kCoilResetRetentive: return Series().hasRetentiveCoils;
-        case kCoilEnable: case kCoilResetAll: return Series().hasHourMeters;
-        default: return false;
+        case kCoilLevelRetentive:
+        case kCoilSetRetentive:
+        case kCoilResetRetentive:
+            return Series().hasRetentiveCoils;
+        case kCoilEnable:
+        case kCoilResetAll:
+            return Series().hasHourMeters;
+        default:
+            return false;
     }
 }
 
@@ -119,8 +140,8 @@ std::optional<std::vector<int16_t>> ParseLadderClipboardText(const std::string& 
         return fail("the count lies outside the range of a cell.");
     const int expected = element ? kElementItems : kLineItems;
     if (n != expected)
-        return fail("it holds " + std::to_string(n) + " values where " + (element ? "an element" : "a rung") +
-                    " has " + std::to_string(expected) + ".");
+        return fail("it holds " + std::to_string(n) + " values where " + (element ? "an element" : "a rung") + " has " +
+                    std::to_string(expected) + ".");
     std::vector<int16_t> values;
     for (int i = 1; i <= n; ++i) {
         const std::string itemLabel = "c1+" + std::to_string(i - 1) + ": ";
@@ -132,7 +153,8 @@ std::optional<std::vector<int16_t>> ParseLadderClipboardText(const std::string& 
             valueText = body.substr(start);
         } else {
             const size_t next = body.find(',', at);
-            if (next == std::string::npos) return fail("value c1+" + std::to_string(i - 1) + " is not followed by a \",\".");
+            if (next == std::string::npos)
+                return fail("value c1+" + std::to_string(i - 1) + " is not followed by a \",\".");
             valueText = body.substr(start, next - start);
         }
         int16_t v = 0;
@@ -141,19 +163,33 @@ std::optional<std::vector<int16_t>> ParseLadderClipboardText(const std::string& 
         values.push_back(v);
     }
     // A further item would be a value without a cell.
-    if (body.find("c1+" + std::to_string(n) + ": ") != std::string::npos) return fail("it holds more values than it counts.");
+    if (body.find("c1+" + std::to_string(n) + ": ") != std::string::npos)
+        return fail("it holds more values than it counts.");
     return values;
 }
 
 bool CellValueAllowed(int column, int16_t value, int16_t kindOfElement) {
     switch (column) {
-        case 0: case 3: case 6: return IsContactKindCode(value);
-        case 1: case 4: case 7: return IsNumberFor(kindOfElement, value);
-        case 2: case 5: case 8: return value >= kEmptyCell && value <= kEmptyCell + 15;
-        case 9: return IsCoilModeCode(value);
-        case 10: return IsCoilKindCode(value);
-        case 11: return IsNumberFor(kindOfElement, value);
-        default: return false;
+        case 0:
+        case 3:
+        case 6:
+            return IsContactKindCode(value);
+        case 1:
+        case 4:
+        case 7:
+            return IsNumberFor(kindOfElement, value);
+        case 2:
+        case 5:
+        case 8:
+            return value >= kEmptyCell && value <= kEmptyCell + 15;
+        case 9:
+            return IsCoilModeCode(value);
+        case 10:
+            return IsCoilKindCode(value);
+        case 11:
+            return IsNumberFor(kindOfElement, value);
+        default:
+            return false;
     }
 }
 
@@ -165,7 +201,9 @@ bool ValidateRungValues(const std::vector<int16_t>& values, std::string* error) 
     for (int c = 0; c < kLineItems; ++c) {
         const int16_t kind = (c == 1 || c == 4 || c == 7 || c == 11) ? values[c - 1] : 0;
         if (!CellValueAllowed(c, values[c], kind)) {
-            if (error) *error = "value c1+" + std::to_string(c) + " (" + std::to_string(values[c]) + ") is no valid cell of its column.";
+            if (error)
+                *error = "value c1+" + std::to_string(c) + " (" + std::to_string(values[c]) +
+                         ") is no valid cell of its column.";
             return false;
         }
     }
@@ -220,7 +258,8 @@ PasteOutcome PasteFromText(const std::string& text, bool element) {
         for (int i = 0; i < kLineItems; ++i) gintLadderCells[k + i] = v[i];
     } else {
         if (v[0] != gintSelectedColumn) return PasteOutcome::KindMismatch;
-        if (k < 0 || k + 1 >= kLadderCellCount || (v[0] != kSelContact && v[0] != kSelCoil)) return PasteOutcome::KindMismatch;
+        if (k < 0 || k + 1 >= kLadderCellCount || (v[0] != kSelContact && v[0] != kSelCoil))
+            return PasteOutcome::KindMismatch;
         const bool coil = v[0] == kSelCoil;
         const int16_t kind = v[4] > 0 ? v[4] : gintLadderCells[k];
         bool ok = true;
@@ -233,7 +272,8 @@ PasteOutcome PasteFromText(const std::string& text, bool element) {
             if (v[5] > 0 && !CellValueAllowed(1, v[5], kind)) ok = false;
         }
         if (!ok) {
-            Refused(std::string("the ") + (coil ? "coil" : "contact") + " it holds is no valid element for this program.");
+            Refused(std::string("the ") + (coil ? "coil" : "contact") +
+                    " it holds is no valid element for this program.");
             return PasteOutcome::Refused;
         }
         if (coil && v[1] != 0 && k >= 1) gintLadderCells[k - 1] = v[3];

@@ -21,8 +21,7 @@ std::string FormatLadderClipboardText(bool element, const std::vector<int16_t>& 
 
 // The values of a clipboard text in the given form. nullopt with an empty error: not ladder
 // text of that form (nothing happens); nullopt with an error text: damaged ladder text.
-std::optional<std::vector<int16_t>> ParseLadderClipboardText(const std::string& text, bool element,
-                                                             std::string* error);
+std::optional<std::vector<int16_t>> ParseLadderClipboardText(const std::string& text, bool element, std::string* error);
 
 // Column rules: the values a cell of that column (0..11) may hold in this edition.
 bool CellValueAllowed(int column, int16_t value, int16_t kindOfElement);

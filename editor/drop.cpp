@@ -21,7 +21,8 @@ void ProgramFileDropped(const std::vector<std::string>& files) {
         if (gEditorHooks.openDroppedProgram) gEditorHooks.openDroppedProgram(name);
         return;
     }
-    const char* english = IsTelvik() ? "This is not a  \".LX4\", \".LX3\" or \".LX2\" file." : "This is not a  .LX3 or .LX2 file.";
+    const char* english =
+        IsTelvik() ? "This is not a  \".LX4\", \".LX3\" or \".LX2\" file." : "This is not a  .LX3 or .LX2 file.";
     MsgBox(TryLoadText(4302).value_or(english), MsgButtons::Ok, MsgIcon::Exclamation, "Error");
 }
 

@@ -41,8 +41,10 @@ Colour CellBackColour(int kind, int slot) {
 }
 
 void RecordEditUndoStep() {
-    if (gEditorHooks.recordUndoStep) gEditorHooks.recordUndoStep();
-    else RecordUndoStep();
+    if (gEditorHooks.recordUndoStep)
+        gEditorHooks.recordUndoStep();
+    else
+        RecordUndoStep();
     gblnModified = true;
 }
 

@@ -48,16 +48,16 @@ inline constexpr int kContactSlots = 30;
 inline constexpr int kCoilSlots = 10;
 inline constexpr int16_t kMaxTopRung = 240;
 
-extern int16_t gintSelectedColumn;  // 0 contact, 1 connection, 2 coil, 100 none
-extern int16_t gintSelectedSlot;    // 0..29 contacts and connections, 0..9 coils
-extern int16_t gintCurrentCell[2];  // [0] current cell, [1] first cell of its rung
-extern int16_t gintMenuColumn;      // 0 contact column, 1 coil column
-extern int16_t gintTopRung;         // first visible rung, 0..240 (the ladder scroll bar's value)
-extern int16_t intMarkedRung;       // visible rung marked on the number bar, -1 none
-extern bool blnIgnoreNextClick;     // set for 400 ms after a scroll, and on re-activation
-extern bool gblnCommentEditing;     // a rung comment box has the focus
-extern bool gblnPrintFooterEditing; // the print-footer editing mode is on
-extern bool gblnPrintingLadder;     // the detailed printout pages through the view
+extern int16_t gintSelectedColumn;   // 0 contact, 1 connection, 2 coil, 100 none
+extern int16_t gintSelectedSlot;     // 0..29 contacts and connections, 0..9 coils
+extern int16_t gintCurrentCell[2];   // [0] current cell, [1] first cell of its rung
+extern int16_t gintMenuColumn;       // 0 contact column, 1 coil column
+extern int16_t gintTopRung;          // first visible rung, 0..240 (the ladder scroll bar's value)
+extern int16_t intMarkedRung;        // visible rung marked on the number bar, -1 none
+extern bool blnIgnoreNextClick;      // set for 400 ms after a scroll, and on re-activation
+extern bool gblnCommentEditing;      // a rung comment box has the focus
+extern bool gblnPrintFooterEditing;  // the print-footer editing mode is on
+extern bool gblnPrintingLadder;      // the detailed printout pages through the view
 
 // Selection memory: 1 contact, 2 connection, 3 coil; any other value: nothing to reselect.
 extern uint8_t gbytRememberedCellKind;
@@ -100,8 +100,8 @@ struct EditorHooks {
     Hook<void()> headersChanged;               // number bar and rung comment boxes rewritten
     Hook<void()> captionsChanged;              // comment captions rewritten
     Hook<void(int kind, int slot)> focusCell;
-    Hook<void()> scrollChanged;                // gintTopRung moved (scroll bar to follow)
-    Hook<void()> restartScrollTimer;           // tmrScroller: clears blnIgnoreNextClick later
+    Hook<void()> scrollChanged;       // gintTopRung moved (scroll bar to follow)
+    Hook<void()> restartScrollTimer;  // tmrScroller: clears blnIgnoreNextClick later
     Hook<void(int topic)> setHelpTopic;
     // Cell menu (filled by the cell-menu subsystem) and the main window's Edit menu.
     Hook<void()> buildCellMenu;
@@ -112,7 +112,7 @@ struct EditorHooks {
     // menu last left them (filled by the ladder window; popupCellMenu calls it).
     Hook<void()> showEditMenu;
     // Element palette.
-    Hook<void()> paletteChanged;   // rows, labels, boxes, marks or the chosen row changed
+    Hook<void()> paletteChanged;  // rows, labels, boxes, marks or the chosen row changed
     // Clipboard text.
     Hook<void(const std::string& text)> setClipboardText;
     Hook<std::string()> clipboardText;

@@ -14,10 +14,10 @@ namespace lumora {
 namespace {
 
 const FindCategory kCategories[] = {
-    {"A", 65, 91, 12},  {"C", 67, 93, 16},  {"H", 72, 98, 4},    {"I", 73, 99, 8},   {"J", 74, 100, 8},
-    {"K", 75, 101, 8},  {"L", 76, 102, 8},  {"M", 77, 103, 64},  {"P", 80, 106, 16}, {"Q", 81, 107, 4},
-    {"RTC", 146, 156, 16}, {"T", 84, 110, 16}, {"U", 85, 111, 4}, {"V", 86, 112, 4},  {"W", 87, 113, 4},
-    {"Z", 90, 116, 4},  {"X", 88, 114, 16},
+    {"A", 65, 91, 12},     {"C", 67, 93, 16},  {"H", 72, 98, 4},   {"I", 73, 99, 8},   {"J", 74, 100, 8},
+    {"K", 75, 101, 8},     {"L", 76, 102, 8},  {"M", 77, 103, 64}, {"P", 80, 106, 16}, {"Q", 81, 107, 4},
+    {"RTC", 146, 156, 16}, {"T", 84, 110, 16}, {"U", 85, 111, 4},  {"V", 86, 112, 4},  {"W", 87, 113, 4},
+    {"Z", 90, 116, 4},     {"X", 88, 114, 16},
 };
 
 std::string Text(int number, const char* english) { return TryLoadText(number).value_or(english); }
@@ -67,8 +67,8 @@ bool FindSession::ValidateFindInput(const std::string& category, const std::stri
     }
     const long n = numberText.empty() ? 0 : std::strtol(numberText.c_str(), nullptr, 10);
     if (n <= 0 || n > c->highest) {
-        MsgBox(Text(4229, "The entered number is invalid for selected category."), MsgButtons::Ok,
-               MsgIcon::Exclamation, "Lumora");
+        MsgBox(Text(4229, "The entered number is invalid for selected category."), MsgButtons::Ok, MsgIcon::Exclamation,
+               "Lumora");
         return false;
     }
     intFindNumberCode = static_cast<int16_t>(n + 209);
@@ -78,7 +78,8 @@ bool FindSession::ValidateFindInput(const std::string& category, const std::stri
 void FindSession::FindClicked(const std::string& category, const std::string& numberText) {
     const bool fresh = intFirstFoundCell == -1;
     if (fresh && !ValidateFindInput(category, numberText)) return;
-    bool found = FindAndGoToElement(strFindCategory, intFindNumberCode, -1, static_cast<int16_t>(gintCurrentCell[0] + 1));
+    bool found =
+        FindAndGoToElement(strFindCategory, intFindNumberCode, -1, static_cast<int16_t>(gintCurrentCell[0] + 1));
     if (!found) found = FindAndGoToElement(strFindCategory, intFindNumberCode, -1, 0);
     if (!found) {
         MsgBox(Text(4230, "Application cannot find data you're searching for."), MsgButtons::Ok, MsgIcon::Information);
@@ -92,7 +93,8 @@ void FindSession::FindClicked(const std::string& category, const std::string& nu
     } else if (gintCurrentCell[0] == intFirstFoundCell) {
         intFirstFoundCell = -1;
         buttonCaption = 4128;
-        MsgBox(Text(4231, "Application has searched the whole document."), MsgButtons::Ok, MsgIcon::Information, "Lumora");
+        MsgBox(Text(4231, "Application has searched the whole document."), MsgButtons::Ok, MsgIcon::Information,
+               "Lumora");
     }
 }
 

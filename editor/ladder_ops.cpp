@@ -48,8 +48,10 @@ void MakeContactNormallyClosed() {
     const int c = gintCurrentCell[0];
     if (!InGrid(c)) return;
     int16_t& v = At(c);
-    if (v >= 65 && v <= 90) v = static_cast<int16_t>(v + kInvertedOffset);
-    else if (v == kKindTimeSwitch) v = kKindTimeSwitchNC;
+    if (v >= 65 && v <= 90)
+        v = static_cast<int16_t>(v + kInvertedOffset);
+    else if (v == kKindTimeSwitch)
+        v = kKindTimeSwitchNC;
     RefreshLadderView(0);
 }
 
@@ -57,8 +59,10 @@ void MakeContactNormallyOpen() {
     const int c = gintCurrentCell[0];
     if (!InGrid(c)) return;
     int16_t& v = At(c);
-    if (v >= 91 && v <= 116) v = static_cast<int16_t>(v - kInvertedOffset);
-    else if (v == kKindTimeSwitchNC) v = kKindTimeSwitch;
+    if (v >= 91 && v <= 116)
+        v = static_cast<int16_t>(v - kInvertedOffset);
+    else if (v == kKindTimeSwitchNC)
+        v = kKindTimeSwitch;
     RefreshLadderView(0);
 }
 
@@ -99,18 +103,29 @@ void InsertJoiningLink() {
 
 int16_t DefaultCoilMode(int16_t kind) {
     switch (kind) {
-        case kKindTimerT: return kCoilTrigger;
-        case kKindCounterC: return kCoilCount;
-        case kKindHourMeterH: return kCoilEnable;
-        default: return kCoilContactor;
+        case kKindTimerT:
+            return kCoilTrigger;
+        case kKindCounterC:
+            return kCoilCount;
+        case kKindHourMeterH:
+            return kCoilEnable;
+        default:
+            return kCoilContactor;
     }
 }
 
 bool CoilCategoryAllowed(int16_t category) {
     switch (category) {
-        case 1: case 2: case 3: case 7: case 9: return true;
-        case 11: return Series().hasHourMeters;
-        default: return false;
+        case 1:
+        case 2:
+        case 3:
+        case 7:
+        case 9:
+            return true;
+        case 11:
+            return Series().hasHourMeters;
+        default:
+            return false;
     }
 }
 
@@ -162,7 +177,8 @@ void PlaceCoil() {
     if (gintPaletteCode == kKindTextX) {
         const int message = gintPaletteNumber - kNumberBase;
         if (message >= 0 && message < kSoftTextCount &&
-            std::all_of(std::begin(gbytSoftText[message]), std::end(gbytSoftText[message]), [](uint8_t b) { return b == 0; }))
+            std::all_of(std::begin(gbytSoftText[message]), std::end(gbytSoftText[message]),
+                        [](uint8_t b) { return b == 0; }))
             ClearMessageTo(message, 32);
     }
     // Wires to the left, filling empty contact positions 6 and 3 with joining links.
@@ -248,10 +264,26 @@ void InsertRungCells() {
 
 bool IsNormallyOpenCode(int16_t code) {
     switch (code) {
-        case 65: case 67: case 72: case 73: case 74: case 75: case 76: case 77: case 80: case 81:
-        case 84: case 85: case 86: case 87: case 88: case 90: case 146:
+        case 65:
+        case 67:
+        case 72:
+        case 73:
+        case 74:
+        case 75:
+        case 76:
+        case 77:
+        case 80:
+        case 81:
+        case 84:
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 90:
+        case 146:
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -324,9 +356,16 @@ bool ResetReleasedBlock(int16_t code, int n) {
             HourMeterRunState.MaintenanceStart[n] = 0;
             HourMeterRunState.OperateStart[n] = 0;
             break;
-        case kKindInputI: case kKindInputJ: case kKindInputK: case kKindInputL:
-        case kKindOutputQ: case kKindOutputU: case kKindOutputV: case kKindOutputW:
-        case kKindRelayM: case kKindKeyZ:
+        case kKindInputI:
+        case kKindInputJ:
+        case kKindInputK:
+        case kKindInputL:
+        case kKindOutputQ:
+        case kKindOutputU:
+        case kKindOutputV:
+        case kKindOutputW:
+        case kKindRelayM:
+        case kKindKeyZ:
             break;
         default:
             return true;  // no block and no comment

@@ -24,8 +24,7 @@ void PaintCellState(int slot, int16_t state, int kind) {
     ScreenSlot selected{kSelContact, 0};
     if (current >= 0 && current <= 2998) selected = CellToScreenSlot(current, top);
     const int rung = current >= 0 ? current / kRungCells : -1;
-    const bool isSelected =
-        rung >= top && rung < top + kVisibleRungs && selected.kind == kind && selected.slot == slot;
+    const bool isSelected = rung >= top && rung < top + kVisibleRungs && selected.kind == kind && selected.slot == slot;
     const Colour colour = LiveCellColour(isSelected, state, kind);
     if (CellBackColour(kind, slot) == colour) return;
     if (kind == kSelContact)

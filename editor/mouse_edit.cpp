@@ -44,10 +44,25 @@ void MarkPlacementTarget(int kind, int slot) {
 
 bool HasDialogKind(int16_t code, bool coil) {
     switch (code) {
-        case 65: case 67: case 80: case 84: case 91: case 93: case 106: case 110: case 146: case 156: return true;
-        case 72: case 98: return Series().hasHourMeters;
-        case 88: case 114: return coil;
-        default: return false;
+        case 65:
+        case 67:
+        case 80:
+        case 84:
+        case 91:
+        case 93:
+        case 106:
+        case 110:
+        case 146:
+        case 156:
+            return true;
+        case 72:
+        case 98:
+            return Series().hasHourMeters;
+        case 88:
+        case 114:
+            return coil;
+        default:
+            return false;
     }
 }
 
@@ -80,8 +95,10 @@ void JoiningLinkToggle(int slot, float y, float h) {
 void ContactMouseDown(int slot, MouseButton button, float, float y, float, float h) {
     SelectRung(-1);
     show_new_contact_selection(slot);
-    if (button == MouseButton::Left && !gblnRunMode && !PaletteChosen()) JoiningLinkToggle(slot, y, h);
-    else ContactClick(slot, button);
+    if (button == MouseButton::Left && !gblnRunMode && !PaletteChosen())
+        JoiningLinkToggle(slot, y, h);
+    else
+        ContactClick(slot, button);
 }
 
 void ContactPictureClick(int slot) {
@@ -126,8 +143,10 @@ void ContactClick(int slot, MouseButton button) {
             SelectCell(gintSelectedColumn, gintSelectedSlot);
         }
     } else if (button == MouseButton::Right) {
-        if (gblnRunMode || !PaletteChosen()) show_new_contact_selection(slot);
-        else MarkPlacementTarget(kSelContact, slot);
+        if (gblnRunMode || !PaletteChosen())
+            show_new_contact_selection(slot);
+        else
+            MarkPlacementTarget(kSelContact, slot);
         SetContactCurrent(slot);
         if (gEditorHooks.popupCellMenu) gEditorHooks.popupCellMenu(slot % 3 == 0);
     }
@@ -215,8 +234,10 @@ void CoilClick(int slot, MouseButton button) {
         SetCoilCurrent(slot);
         BuildMenu();
     } else if (button == MouseButton::Right) {
-        if (gblnRunMode || !PaletteChosen()) show_new_coil_selection(slot);
-        else MarkPlacementTarget(kSelCoil, slot);
+        if (gblnRunMode || !PaletteChosen())
+            show_new_coil_selection(slot);
+        else
+            MarkPlacementTarget(kSelCoil, slot);
         SetCoilCurrent(slot);
         BuildMenu();
         if (gEditorHooks.popupCellMenu) gEditorHooks.popupCellMenu(false);
@@ -229,13 +250,20 @@ void CaptionDoubleClick() { OpenElementProperties(); }
 
 std::string CursorKey(CursorKind kind) {
     switch (kind) {
-        case CursorKind::Arrow: return "Arrow";
-        case CursorKind::ArrowContact: return "Arrow Contact";
-        case CursorKind::ArrowCoil: return "Arrow Coil";
-        case CursorKind::ArrowNotAllowed: return "Arrow Not Allowed";
-        case CursorKind::HorizontalLine: return "Horizontal Line";
-        case CursorKind::VerticalLine: return "Vertical Line";
-        case CursorKind::Properties: return "Properties";
+        case CursorKind::Arrow:
+            return "Arrow";
+        case CursorKind::ArrowContact:
+            return "Arrow Contact";
+        case CursorKind::ArrowCoil:
+            return "Arrow Coil";
+        case CursorKind::ArrowNotAllowed:
+            return "Arrow Not Allowed";
+        case CursorKind::HorizontalLine:
+            return "Horizontal Line";
+        case CursorKind::VerticalLine:
+            return "Vertical Line";
+        case CursorKind::Properties:
+            return "Properties";
     }
     return "Arrow";
 }

@@ -23,10 +23,17 @@ PaletteView gPaletteView{};
 namespace {
 
 constexpr PaletteButton kButtons[] = {
-    {"Inputs", 0, 4189, 40},           {"Relay Outputs", 3, 4190, 50},     {"Auxilury Relay", 7, 4069, 60},
-    {"Counters", 2, 4045, 80},         {"Timers", 1, 4066, 70},            {"Real Time Clock", 5, 4071, 90},
-    {"Compare Counters", 10, 4068, 100}, {"Analog Functions", 4, 4070, 110}, {"Text Display", 9, 4133, 119},
-    {"Z Keys", 8, 4072, 130},          {"Hour Meter", 11, 4303, 21},
+    {"Inputs", 0, 4189, 40},
+    {"Relay Outputs", 3, 4190, 50},
+    {"Auxilury Relay", 7, 4069, 60},
+    {"Counters", 2, 4045, 80},
+    {"Timers", 1, 4066, 70},
+    {"Real Time Clock", 5, 4071, 90},
+    {"Compare Counters", 10, 4068, 100},
+    {"Analog Functions", 4, 4070, 110},
+    {"Text Display", 9, 4133, 119},
+    {"Z Keys", 8, 4072, 130},
+    {"Hour Meter", 11, 4303, 21},
 };
 
 constexpr const char* kZKeyNote = "Two or more Z-keys cannot be used in series directly or indirectly.";
@@ -64,21 +71,33 @@ PaletteKind PaletteKindOf(int16_t category, int16_t module) {
     static const char* outputs[4] = {"081", "085", "086", "087"};
     const int m = module >= 0 && module < 4 ? module : 0;
     switch (category) {
-        case 0: return {inputs[m], 8};
-        case 1: return {"084", 16};
-        case 2: return {"067", 16};
-        case 3: return {outputs[m], 4};
-        case 4: return {"065", 12};
-        case 5: return {"146", 16};
-        case 6: return {"128", 0};
-        case 7: return {"077", 16};
-        case 8: return {"090", 4};
-        case 9: return {"088", 16};
-        case 10: return {"080", 16};
+        case 0:
+            return {inputs[m], 8};
+        case 1:
+            return {"084", 16};
+        case 2:
+            return {"067", 16};
+        case 3:
+            return {outputs[m], 4};
+        case 4:
+            return {"065", 12};
+        case 5:
+            return {"146", 16};
+        case 6:
+            return {"128", 0};
+        case 7:
+            return {"077", 16};
+        case 8:
+            return {"090", 4};
+        case 9:
+            return {"088", 16};
+        case 10:
+            return {"080", 16};
         case 11:
             if (Series().hasHourMeters) return {"072", 4};
             return {"", 0};
-        default: return {"", 0};
+        default:
+            return {"", 0};
     }
 }
 
@@ -88,7 +107,8 @@ void FillPaletteRows() {
     gstrPaletteKind = pk.kind;
     gPaletteView.pageBarVisible = gstrPaletteKind == "077";
     const int16_t code = KindCode();
-    const std::string character = code == kKindTimeSwitch ? std::string("\xC3\x98") : std::string(1, static_cast<char>(code));
+    const std::string character =
+        code == kKindTimeSwitch ? std::string("\xC3\x98") : std::string(1, static_cast<char>(code));
     const CommentArray comments = ShownComments();
     const int offset = PageOffset();
     gintSuppressTextChange = 1;

@@ -19,7 +19,7 @@ extern int16_t gintPaletteRow;       // chosen row, 100 none
 extern std::string gstrPaletteKind;  // "073" ...; "128" for category 6
 extern int16_t gintPaletteCode;
 extern int16_t gintPaletteNumber;
-extern int16_t gintPalettePage;      // the auxiliary-relay page bar's value 0..3 (kept while hidden)
+extern int16_t gintPalettePage;           // the auxiliary-relay page bar's value 0..3 (kept while hidden)
 extern uint8_t gbytPressedPaletteButton;  // 1-based position of the pressed category button, 0 none
 
 struct PaletteView {

@@ -90,18 +90,54 @@ void SelectRung(int row) {
 
 int HelpTopicOfCode(int16_t code) {
     switch (code) {
-        case 65: case 91: return 110;
-        case 67: case 93: return 80;
-        case 72: case 98: if (Series().hasHourMeters) return 21; break;
-        case 73: case 74: case 75: case 76: case 99: case 100: case 101: case 102: return 40;
-        case 77: case 103: return 60;
-        case 80: case 106: return 100;
-        case 81: case 85: case 86: case 87: case 107: case 111: case 112: case 113: return 50;
-        case 84: case 110: return 70;
-        case 88: case 114: return 119;
-        case 90: case 116: return 130;
-        case 146: case 156: return 90;
-        default: break;
+        case 65:
+        case 91:
+            return 110;
+        case 67:
+        case 93:
+            return 80;
+        case 72:
+        case 98:
+            if (Series().hasHourMeters) return 21;
+            break;
+        case 73:
+        case 74:
+        case 75:
+        case 76:
+        case 99:
+        case 100:
+        case 101:
+        case 102:
+            return 40;
+        case 77:
+        case 103:
+            return 60;
+        case 80:
+        case 106:
+            return 100;
+        case 81:
+        case 85:
+        case 86:
+        case 87:
+        case 107:
+        case 111:
+        case 112:
+        case 113:
+            return 50;
+        case 84:
+        case 110:
+            return 70;
+        case 88:
+        case 114:
+            return 119;
+        case 90:
+        case 116:
+            return 130;
+        case 146:
+        case 156:
+            return 90;
+        default:
+            break;
     }
     return IsMardun() ? 360 : 10;
 }
@@ -157,24 +193,47 @@ void ReselectRememberedCell() {
             gintMenuColumn = 1;
             if (gEditorHooks.buildCellMenu) gEditorHooks.buildCellMenu();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 bool GoToCell(int cell) {
     if (cell < 0 || cell > 2998) return false;
     const int rung = cell / kRungCells, col = cell % kRungCells;
-    if (rung < gintTopRung || rung > gintTopRung + 9) SetTopRung(rung > kMaxTopRung ? kMaxTopRung : rung < 10 ? 0 : rung);
+    if (rung < gintTopRung || rung > gintTopRung + 9)
+        SetTopRung(rung > kMaxTopRung ? kMaxTopRung : rung < 10 ? 0 : rung);
     const int d = rung - gintTopRung;
     int kind = kSelContact, slot = 0;
     switch (col) {
-        case 0: case 1: slot = (3 * d) % 30; break;
-        case 3: case 4: slot = (3 * d) % 30 + 1; break;
-        case 6: case 7: slot = (3 * d) % 30 + 2; break;
-        case 2: kind = kSelConnection; slot = (3 * d) % 30; break;
-        case 5: kind = kSelConnection; slot = (3 * d) % 30 + 1; break;
-        case 8: kind = kSelConnection; slot = (3 * d) % 30 + 2; break;
-        default: kind = kSelCoil; slot = d % 10; break;
+        case 0:
+        case 1:
+            slot = (3 * d) % 30;
+            break;
+        case 3:
+        case 4:
+            slot = (3 * d) % 30 + 1;
+            break;
+        case 6:
+        case 7:
+            slot = (3 * d) % 30 + 2;
+            break;
+        case 2:
+            kind = kSelConnection;
+            slot = (3 * d) % 30;
+            break;
+        case 5:
+            kind = kSelConnection;
+            slot = (3 * d) % 30 + 1;
+            break;
+        case 8:
+            kind = kSelConnection;
+            slot = (3 * d) % 30 + 2;
+            break;
+        default:
+            kind = kSelCoil;
+            slot = d % 10;
+            break;
     }
     DeselectPresentCell();
     SelectCell(kind, slot);
@@ -217,13 +276,32 @@ void VScrollChanged(int value) {
     const int d = R - gintTopRung;
     int kind = kSelContact, slot = 3 * d;
     switch (k) {
-        case 0: case 1: break;
-        case 2: kind = kSelConnection; break;
-        case 3: case 4: slot += 1; break;
-        case 5: kind = kSelConnection; slot += 1; break;
-        case 6: case 7: slot += 2; break;
-        case 8: kind = kSelConnection; slot += 2; break;
-        default: kind = kSelCoil; slot = d; break;
+        case 0:
+        case 1:
+            break;
+        case 2:
+            kind = kSelConnection;
+            break;
+        case 3:
+        case 4:
+            slot += 1;
+            break;
+        case 5:
+            kind = kSelConnection;
+            slot += 1;
+            break;
+        case 6:
+        case 7:
+            slot += 2;
+            break;
+        case 8:
+            kind = kSelConnection;
+            slot += 2;
+            break;
+        default:
+            kind = kSelCoil;
+            slot = d;
+            break;
     }
     DeselectPresentCell();
     if (!gblnPrintingLadder && gintSelectedColumn != kSelNone) SelectCell(kind, slot);
@@ -245,27 +323,39 @@ bool LadderWindowKeyDown(int key, int shift) {
     if (gblnPrintFooterEditing || gblnCommentEditing) return false;
     const bool ctrl = (shift & kCtrlMask) != 0;
     const int sel = gintSelectedColumn, slot = gintSelectedSlot;
-    auto down = [] { if (gintTopRung < kMaxTopRung) SetTopRung(gintTopRung + 1); };
-    auto up = [] { if (gintTopRung > 0) SetTopRung(gintTopRung - 1); };
+    auto down = [] {
+        if (gintTopRung < kMaxTopRung) SetTopRung(gintTopRung + 1);
+    };
+    auto up = [] {
+        if (gintTopRung > 0) SetTopRung(gintTopRung - 1);
+    };
     auto move = [sel](int s) {
-        if (sel == kSelContact) show_new_contact_selection(s);
-        else if (sel == kSelConnection) show_new_connect_selection(s);
-        else if (sel == kSelCoil) show_new_coil_selection(s);
+        if (sel == kSelContact)
+            show_new_contact_selection(s);
+        else if (sel == kSelConnection)
+            show_new_connect_selection(s);
+        else if (sel == kSelCoil)
+            show_new_coil_selection(s);
     };
     switch (key) {
         case kKeyDown:
             if (sel == kSelNone) return false;
-            if (sel == kSelCoil) slot < 9 ? move(slot + 1) : down();
-            else slot <= 26 ? move(slot + 3) : down();
+            if (sel == kSelCoil)
+                slot < 9 ? move(slot + 1) : down();
+            else
+                slot <= 26 ? move(slot + 3) : down();
             return true;
         case kKeyUp:
             if (sel == kSelNone) return false;
-            if (sel == kSelCoil) slot >= 1 ? move(slot - 1) : up();
-            else slot >= 3 ? move(slot - 3) : up();
+            if (sel == kSelCoil)
+                slot >= 1 ? move(slot - 1) : up();
+            else
+                slot >= 3 ? move(slot - 3) : up();
             return true;
         case kKeyLeft:
             if (sel == kSelNone || sel == kSelCoil) return false;
-            if (slot > 0) move(slot - 1);
+            if (slot > 0)
+                move(slot - 1);
             else if (gintTopRung > 0) {
                 // The scroll keeps the cell and moves its mark one row down: step to the third
                 // position of the rung brought into view above.
@@ -275,7 +365,8 @@ bool LadderWindowKeyDown(int key, int shift) {
             return true;
         case kKeyRight:
             if (sel == kSelNone || sel == kSelCoil) return false;
-            if (slot < 29) move(slot + 1);
+            if (slot < 29)
+                move(slot + 1);
             else if (gintTopRung < kMaxTopRung) {
                 down();
                 if (gintSelectedColumn != kSelNone) move(gintSelectedSlot + 1);
@@ -289,16 +380,23 @@ bool LadderWindowKeyDown(int key, int shift) {
             if (!ctrl) return false;
             SetTopRung(kMaxTopRung);
             return true;
-        case kKeyPageUp: SetTopRung(gintTopRung - 10 < 0 ? 0 : gintTopRung - 10); return true;
-        case kKeyPageDown: SetTopRung(gintTopRung + 10 > kMaxTopRung ? kMaxTopRung : gintTopRung + 10); return true;
-        default: return false;
+        case kKeyPageUp:
+            SetTopRung(gintTopRung - 10 < 0 ? 0 : gintTopRung - 10);
+            return true;
+        case kKeyPageDown:
+            SetTopRung(gintTopRung + 10 > kMaxTopRung ? kMaxTopRung : gintTopRung + 10);
+            return true;
+        default:
+            return false;
     }
 }
 
 void CellKeyDown(int key, int shift) {
     if (key == kKeyDelete) {
-        if (shift == kShiftMask) DeleteRung();
-        else DeleteCoil();
+        if (shift == kShiftMask)
+            DeleteRung();
+        else
+            DeleteCoil();
     } else if (key == kKeyInsert && shift == kShiftMask) {
         // The redraw paints every cell in its normal colour: the selected one is marked again.
         RememberSelectedCell();

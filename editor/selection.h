@@ -39,8 +39,8 @@ void ScrollerTimerTick();
 
 // ---- Keys ----------------------------------------------------------------------------------
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
-inline constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
-                     kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyInsert = 45, kKeyDelete = 46, kKeyF4 = 115;
+inline constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38,
+                     kKeyRight = 39, kKeyDown = 40, kKeyInsert = 45, kKeyDelete = 46, kKeyF4 = 115;
 // The window-level keys (navigation); true when the key was acted on.
 bool LadderWindowKeyDown(int keyCode, int shift);
 // Keys of a focused contact or coil cell (Delete, Shift+Delete, Shift+Insert, F4).

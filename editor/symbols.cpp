@@ -21,8 +21,12 @@ Frame Begin(CellPicture& pic, Colour back) {
     return {w, h, RoundHalfEven(w / 2), RoundHalfEven(h / 2), RoundHalfEven(w), RoundHalfEven(h)};
 }
 
-void Solid(CellPicture& pic, int x1, int y1, int x2, int y2, Colour c) { pic.lines.push_back({x1, y1, x2, y2, c, false}); }
-void Dotted(CellPicture& pic, int x1, int y1, int x2, int y2, Colour c) { pic.lines.push_back({x1, y1, x2, y2, c, true}); }
+void Solid(CellPicture& pic, int x1, int y1, int x2, int y2, Colour c) {
+    pic.lines.push_back({x1, y1, x2, y2, c, false});
+}
+void Dotted(CellPicture& pic, int x1, int y1, int x2, int y2, Colour c) {
+    pic.lines.push_back({x1, y1, x2, y2, c, true});
+}
 
 }  // namespace
 

@@ -55,8 +55,10 @@ void Run(Step step) {
 }  // namespace
 
 void RunProgramCheck() {
-    if (gEditorHooks.checkProgram) gEditorHooks.checkProgram();
-    else CheckProgram();
+    if (gEditorHooks.checkProgram)
+        gEditorHooks.checkProgram();
+    else
+        CheckProgram();
 }
 
 void RefreshLadderView(int16_t mode) {

@@ -37,7 +37,7 @@ bool WriteBlockDataArea(const ProgramImage& image);  // Telvik build only
 bool WriteSettingsArea(const DeviceSettingsRecord& record);
 
 // Sizes of the areas in this build.
-int LadderAreaSize();      // 3000 (Mardun: the whole image, 4066)
-int BlockDataAreaSize();   // 1190 (Mardun: 0)
+int LadderAreaSize();     // 3000 (Mardun: the whole image, 4066)
+int BlockDataAreaSize();  // 1190 (Mardun: 0)
 
 }  // namespace lumora

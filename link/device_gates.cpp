@@ -96,8 +96,7 @@ bool CheckDevicePassword() {
             Wipe(*typed);
             accepted = PasswordsMatch(entered, record.Password);
             Wipe(entered);
-            if (!accepted)
-                MsgBox(LinkText(4256, "Invalid password. "), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+            if (!accepted) MsgBox(LinkText(4256, "Invalid password. "), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
         }
     }
     Wipe(record.Password);

@@ -30,7 +30,7 @@ namespace {
 constexpr std::string_view kTitle = "Lumora";
 // The help topic that explains firmware compatibility.
 constexpr int kCompatibilityHelpTopic = 15;
-constexpr int kInfoReplyMin = 22;      // bytes 0 to 19 and the CRC
+constexpr int kInfoReplyMin = 22;  // bytes 0 to 19 and the CRC
 constexpr size_t kSlaveIdLastByte = 47;
 
 struct ModelCode {
@@ -154,7 +154,8 @@ std::string ReadDeviceVersion() {
 uint8_t CheckFirmwareCompatibility(uint8_t infoCode) {
     gblnFirmwareRefused = false;
     try {
-        std::vector<uint8_t> request = {gbytModbusId, 100, 1, kBlockCompatibility, 0, 4, 1, gbytModelSeries, 1, 0, 0, 0};
+        std::vector<uint8_t> request = {
+            gbytModbusId, 100, 1, kBlockCompatibility, 0, 4, 1, gbytModelSeries, 1, 0, 0, 0};
         std::vector<uint8_t> reply;
         if (!ModbusTransaction(request, reply, 50)) return 1;
         const auto showBox = [] {

@@ -71,8 +71,10 @@ bool ProbeDevice() {
                 gblnDeviceFound = true;
                 break;
             }
-            if (gbytProbeStep == 0) gbytTrialId = 254;
-            else if (gbytProbeStep == 1) gbytTrialId = 1;
+            if (gbytProbeStep == 0)
+                gbytTrialId = 254;
+            else if (gbytProbeStep == 1)
+                gbytTrialId = 1;
             ++gbytProbeStep;  // a step the dialog moved to 254 becomes 255 and ends the loop
         }
     } catch (const std::exception& e) {

@@ -21,9 +21,9 @@
 namespace lumora {
 
 // Probe state besides the flags the transaction reads (modbus_link.h).
-extern uint8_t gbytTrialId;        // the ID tried at the fallback steps and during the scan
-extern bool gblnProbeTryAgain;     // the communication-error dialog's Try Again
-extern bool gblnProbeCancel;       // either Cancel of that dialog
+extern uint8_t gbytTrialId;     // the ID tried at the fallback steps and during the scan
+extern bool gblnProbeTryAgain;  // the communication-error dialog's Try Again
+extern bool gblnProbeCancel;    // either Cancel of that dialog
 
 // The highest Modbus ID the scan asks.
 inline constexpr uint8_t kHighestModbusId = 247;

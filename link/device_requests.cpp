@@ -61,8 +61,7 @@ std::vector<uint8_t> BuildMakerRead(uint8_t phase, uint8_t block) {
     return {gbytModbusId, 100, phase, block, 0, 0, 0, 0};
 }
 
-std::vector<uint8_t> BuildMakerWrite(uint8_t phase, uint8_t block, uint8_t page, const uint8_t* data,
-                                     uint8_t count) {
+std::vector<uint8_t> BuildMakerWrite(uint8_t phase, uint8_t block, uint8_t page, const uint8_t* data, uint8_t count) {
     std::vector<uint8_t> request(size_t{count} + 8, 0);
     request[0] = gbytModbusId;
     request[1] = 101;
@@ -252,8 +251,8 @@ bool WriteDeviceArea(uint8_t area, const std::vector<uint8_t>& bytes, int count)
 bool ReadDiscreteInputs(uint16_t start, uint16_t quantity, uint8_t byteCount, std::vector<uint8_t>& values) {
     try {
         if (IsTelvik() && !gblnEthernet) OpenSerialPort();
-        std::vector<uint8_t> request = {gbytModbusId, 2, HighByte(start), LowByte(start), HighByte(quantity),
-                                        LowByte(quantity), 0, 0};
+        std::vector<uint8_t> request = {
+            gbytModbusId, 2, HighByte(start), LowByte(start), HighByte(quantity), LowByte(quantity), 0, 0};
         std::vector<uint8_t> reply;
         if (IsTelvik() && !gblnEthernet) OpenSerialPort();
         if (!ModbusTransaction(request, reply, kGap)) return false;
@@ -405,8 +404,17 @@ bool WriteDstRegisters(uint16_t quantity, uint8_t byteCount, const std::vector<u
 bool WriteDstDisable(uint16_t quantity, uint8_t byteCount) {
     try {
         const uint16_t first = Series().clockSettingRegister;
-        std::vector<uint8_t> request = {gbytModbusId, 16, HighByte(first), LowByte(first), HighByte(quantity),
-                                        LowByte(quantity), byteCount, 0, 0, 0, 0};
+        std::vector<uint8_t> request = {gbytModbusId,
+                                        16,
+                                        HighByte(first),
+                                        LowByte(first),
+                                        HighByte(quantity),
+                                        LowByte(quantity),
+                                        byteCount,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
         std::vector<uint8_t> reply;
         return ModbusTransaction(request, reply, kGap);
     } catch (const std::exception& e) {

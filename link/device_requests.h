@@ -59,8 +59,7 @@ extern RequestHooks gRequestHooks;
 
 // Request builders (the frame with room for the CRC; unit = gbytModbusId).
 std::vector<uint8_t> BuildMakerRead(uint8_t phase, uint8_t block);
-std::vector<uint8_t> BuildMakerWrite(uint8_t phase, uint8_t block, uint8_t page, const uint8_t* data,
-                                     uint8_t count);
+std::vector<uint8_t> BuildMakerWrite(uint8_t phase, uint8_t block, uint8_t page, const uint8_t* data, uint8_t count);
 
 // Function 100 and 101 blocks.
 std::string ReadDeviceBlock(uint8_t block);
@@ -77,8 +76,7 @@ uint8_t ReadAreaPageCount(uint8_t area, std::vector<uint8_t>& request, std::vect
 uint8_t ReadAreaPage(uint8_t phase, uint8_t area, std::vector<uint8_t>& request, std::vector<uint8_t>& reply);
 // Number of bytes read into bytes (n pages × page size long); 0 on failure.
 int ReadDeviceArea(uint8_t area, std::vector<uint8_t>& bytes);
-bool WriteAreaPage(uint8_t area, const std::vector<uint8_t>& bytes, int count, int offset, uint8_t phase,
-                   uint8_t page);
+bool WriteAreaPage(uint8_t area, const std::vector<uint8_t>& bytes, int count, int offset, uint8_t phase, uint8_t page);
 bool WriteDeviceArea(uint8_t area, const std::vector<uint8_t>& bytes, int count);
 
 // Standard functions.

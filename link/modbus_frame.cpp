@@ -57,8 +57,7 @@ int FrameGapInterval(int gapMs, const std::string& baudRate) {
     return static_cast<int>(std::lround(9600.0 / static_cast<double>(rate) * gapMs));
 }
 
-std::string SerialSettingsText(const std::string& baudRate, const std::string& parity,
-                               const std::string& stopBits) {
+std::string SerialSettingsText(const std::string& baudRate, const std::string& parity, const std::string& stopBits) {
     std::string text = baudRate + ",";
     text += parity.empty() ? 'N' : parity[0];
     text += ",8," + stopBits;

@@ -33,8 +33,7 @@ uint8_t CheckReplyCrc(const std::vector<uint8_t>& reply);
 int FrameGapInterval(int gapMs, const std::string& baudRate);
 
 // The serial control's settings text: "9600,N,8,1" from rate, parity text and stop-bit text.
-std::string SerialSettingsText(const std::string& baudRate, const std::string& parity,
-                               const std::string& stopBits);
+std::string SerialSettingsText(const std::string& baudRate, const std::string& parity, const std::string& stopBits);
 
 // High and low byte of a 16-bit field, sent high byte first.
 inline uint8_t HighByte(unsigned value) { return static_cast<uint8_t>((value >> 8) & 0xFF); }

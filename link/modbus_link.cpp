@@ -39,7 +39,7 @@ namespace {
 constexpr std::string_view kTitle = "Lumora";
 
 // The timers of the link, kept as deadlines on the pump's clock.
-int gFrameGapMs = 80;         // end-of-frame gap as given by the caller
+int gFrameGapMs = 80;          // end-of-frame gap as given by the caller
 int gFrameGapIntervalMs = 80;  // the serial end-of-frame timer's interval (scaled by the baud rate)
 bool gReplyTimeoutRunning = false;
 int64_t gReplyDeadline = 0;
@@ -53,7 +53,7 @@ bool gOverlongFrame = false;    // more bytes than a frame may hold arrived with
 size_t gTcpSeen = 0;
 bool gTcpGapRunning = false;
 int64_t gTcpGapDeadline = 0;
-bool gTcpLost = false;          // the connection dropped while a reply was awaited
+bool gTcpLost = false;  // the connection dropped while a reply was awaited
 bool gEthernetRequestSent = false;
 
 int64_t Now() { return Pump().MonotonicMicros(); }
@@ -61,9 +61,7 @@ int64_t Now() { return Pump().MonotonicMicros(); }
 SerialTransport* Serial() { return InstalledSerialTransport(); }
 TcpTransport* Tcp() { return InstalledTcpTransport(); }
 
-void ShowError(const std::string& description) {
-    MsgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-}
+void ShowError(const std::string& description) { MsgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, kTitle); }
 
 size_t ReceiveThreshold() { return IsMardun() ? 5 : 1; }
 
@@ -196,7 +194,8 @@ void CloseSerialPort() {
 }
 
 void ApplySerialSettings() {
-    if (SerialTransport* serial = Serial()) serial->SetSettings(SerialSettingsText(gstrBaudRate, gstrParity, gstrStopBits));
+    if (SerialTransport* serial = Serial())
+        serial->SetSettings(SerialSettingsText(gstrBaudRate, gstrParity, gstrStopBits));
 }
 
 bool SerialPortIsOpen() { return Serial() && Serial()->IsOpen(); }
@@ -298,7 +297,10 @@ int WaitForReply(std::vector<uint8_t>& reply) {
                 return kWaitError;
             }
             Pump().WaitMicros(kWaitPollMicros);
-            if (gblnEthernet) PollTcp(); else PollSerial();
+            if (gblnEthernet)
+                PollTcp();
+            else
+                PollSerial();
             PollTimeout();
             if (gintCommAbort[0] == -1) return kWaitAborted;
             if (gintCommAbort[1] == -1) return kWaitTimeout;
@@ -359,10 +361,11 @@ void HandleTcpError(int number) {
     } else if (number == kTcpErrorAborted) {
         text = "Port Number is busy.\nPlease enter a valid available Port Number.";
     } else {
-        text = "Connection with Ethernet Port could not be established because \n"
-               "1. IP Address may be incorrect or \n"
-               "2. Communication cable may be faulty or not connected properly or \n"
-               "3. Ethernet cable may be faulty or not connected properly.";
+        text =
+            "Connection with Ethernet Port could not be established because \n"
+            "1. IP Address may be incorrect or \n"
+            "2. Communication cable may be faulty or not connected properly or \n"
+            "3. Ethernet cable may be faulty or not connected properly.";
     }
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kTitle);
     if (TcpTransport* tcp = Tcp()) tcp->Close();
@@ -382,8 +385,8 @@ uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& requ
         if (IsTelvik() && function == 0xE4) {
             // The device answers the compatibility query with its own four bytes: the next
             // try carries them.
-            if (reply.size() == 12 && reply[3] == 14 && reply[5] == 4 && request.size() >= 12 &&
-                request[1] == 100 && request[3] == 14) {
+            if (reply.size() == 12 && reply[3] == 14 && reply[5] == 4 && request.size() >= 12 && request[1] == 100 &&
+                request[3] == 14) {
                 for (int k = 6; k <= 9; ++k) request[k] = reply[k];
             }
             return kReplyRefused;
@@ -400,8 +403,7 @@ uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& requ
     }
 }
 
-bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap,
-                       bool& pageFlag) {
+bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap, bool& pageFlag) {
     try {
         int tries = 0;
         gintCommAbort[0] = 0;

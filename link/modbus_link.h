@@ -16,12 +16,12 @@
 namespace lumora {
 
 // Link state shared by the transports, the transaction and the operations above them.
-extern bool gblnEthernetConnected;             // the Comm Port Settings' Connect succeeded
-extern bool gblnReplyReady;                    // a complete reply frame waits
-extern std::vector<uint8_t> gbytSerialReply;   // the last frame taken from the serial control
-extern std::vector<uint8_t> gbytEthernetReply; // the last frame taken from the TCP connection
-extern std::vector<uint8_t> gbytSendBuffer;    // a copy of the request last sent
-extern bool gblnCommError;                     // the user has been told of a failed exchange
+extern bool gblnEthernetConnected;              // the Comm Port Settings' Connect succeeded
+extern bool gblnReplyReady;                     // a complete reply frame waits
+extern std::vector<uint8_t> gbytSerialReply;    // the last frame taken from the serial control
+extern std::vector<uint8_t> gbytEthernetReply;  // the last frame taken from the TCP connection
+extern std::vector<uint8_t> gbytSendBuffer;     // a copy of the request last sent
+extern bool gblnCommError;                      // the user has been told of a failed exchange
 // Device probe and Modbus ID scan state (set by the probe, read by the transaction).
 extern bool gblnProbeMode;
 extern bool gblnFastScan;
@@ -96,8 +96,7 @@ enum ReplyCheck : uint8_t {
 uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& request);
 
 // One device request with up to three tries; true when a valid reply is in reply.
-bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap,
-                       bool& pageFlag);
+bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap, bool& pageFlag);
 // The same for the callers that pass no page flag.
 bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap = 80);
 

@@ -111,8 +111,9 @@ bool MakePortReady() {
             return true;
         }
         MsgBox(LinkText(333, "Multiple USB-Serial cables detected.") + "\n" +
-                   LinkText(332, "Please either remove all cables and plug-in only one cable for device, or select "
-                                 "serial port instead of USB port for communication."),
+                   LinkText(332,
+                            "Please either remove all cables and plug-in only one cable for device, or select "
+                            "serial port instead of USB port for communication."),
                MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
         return false;
     } catch (const std::exception&) {

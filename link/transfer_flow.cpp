@@ -93,14 +93,14 @@ public:
         Busy();
         const bool found = ProbeDevice();
         switch (TakeProbeOutcome()) {
-        case ProbeNext::TryAgain:
-            return Gate::Restart;
-        case ProbeNext::End:
-            Normal();
-            ended = End(TransferResult::Cancelled);
-            return Gate::Stop;
-        case ProbeNext::GoOn:
-            break;
+            case ProbeNext::TryAgain:
+                return Gate::Restart;
+            case ProbeNext::End:
+                Normal();
+                ended = End(TransferResult::Cancelled);
+                return Gate::Stop;
+            case ProbeNext::GoOn:
+                break;
         }
         if (!found || !CheckDevicePassword()) {
             ended = End(TransferResult::EndedQuietly);
@@ -141,7 +141,7 @@ public:
         CloseSerial();
         Normal();
         view_.SetBarVisible(false);
-        ended = End(c == 1 ? TransferResult::NotSupported
+        ended = End(c == 1   ? TransferResult::NotSupported
                     : c == 2 ? TransferResult::CommunicationFailure
                              : TransferResult::FirmwareRefused);
         return true;
@@ -170,13 +170,13 @@ TransferResult ReadOnce(Run& run, bool& restart) {
     if (!ConfirmLeaveRunMode()) return run.End(TransferResult::EndedQuietly);
     TransferResult ended{};
     switch (run.ProbeAndGates(false, ended)) {
-    case Run::Gate::Restart:
-        restart = true;
-        return TransferResult::EndedQuietly;
-    case Run::Gate::Stop:
-        return ended;
-    case Run::Gate::GoOn:
-        break;
+        case Run::Gate::Restart:
+            restart = true;
+            return TransferResult::EndedQuietly;
+        case Run::Gate::Stop:
+            return ended;
+        case Run::Gate::GoOn:
+            break;
     }
 
     const int16_t modelBefore = gintModel;
@@ -312,13 +312,13 @@ TransferResult WriteOnce(Run& run, bool& restart) {
     if (!MakePortReady()) return run.End(TransferResult::EndedQuietly);
     TransferResult ended{};
     switch (run.ProbeAndGates(true, ended)) {
-    case Run::Gate::Restart:
-        restart = true;
-        return TransferResult::EndedQuietly;
-    case Run::Gate::Stop:
-        return ended;
-    case Run::Gate::GoOn:
-        break;
+        case Run::Gate::Restart:
+            restart = true;
+            return TransferResult::EndedQuietly;
+        case Run::Gate::Stop:
+            return ended;
+        case Run::Gate::GoOn:
+            break;
     }
 
     const auto generalFailure = [&](const std::string& reason) {
@@ -399,8 +399,7 @@ TransferResult WriteOnce(Run& run, bool& restart) {
             run.Normal();
             const std::string question = IsMardun() ? LinkText(343, "Do you want to move the device in Run Mode ?")
                                                     : LinkText(345, "Do you want to move the device in Run Mode?");
-            const std::string text =
-                LinkText(4300, "The program is downloaded successfully.") + "\n\n\n" + question;
+            const std::string text = LinkText(4300, "The program is downloaded successfully.") + "\n\n\n" + question;
             if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, kTitle) == MsgAnswer::Yes) RunDevice();
             view.EnableControls(true);
             view.SetBarVisible(false);

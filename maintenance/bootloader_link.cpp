@@ -395,8 +395,7 @@ std::string BCL_SendReadDeviceInfoQry() {
         if (reply.size() < kInfoReplyMin) return text;  // too short to hold the version and the information
         text.assign(reply.begin() + 6, reply.begin() + 15);
         for (int k = 0; k < 5; ++k) gbytDeviceInfo[k] = reply[15 + static_cast<size_t>(k)];
-    } catch (...) {
-    }
+    } catch (...) {}
     return text;
 }
 
@@ -427,7 +426,8 @@ uint8_t GetAddressByte(uint32_t address, bool low) {
 
 bool BCL_WriteBlock(uint8_t command, std::span<const uint8_t> buffer, int length, uint32_t base, int offset) {
     // A block carries 1 to 255 bytes, all of them inside the buffer.
-    if (length < 1 || length > 255 || offset < 0 || static_cast<size_t>(offset) + static_cast<size_t>(length) > buffer.size())
+    if (length < 1 || length > 255 || offset < 0 ||
+        static_cast<size_t>(offset) + static_cast<size_t>(length) > buffer.size())
         return false;
     const uint32_t address = base + static_cast<uint32_t>(offset);
     std::vector<uint8_t> body = {command, GetAddressByte(address, true), GetAddressByte(address, false),
@@ -441,8 +441,9 @@ uint8_t BCL_ReadBlock(uint8_t command, std::span<uint8_t> buffer, int length, ui
     if (length < 1 || length > 255 || offset < 0 || static_cast<size_t>(offset) >= buffer.size()) return 0;
     const uint32_t address = base + static_cast<uint32_t>(offset);
     std::vector<uint8_t> reply;
-    if (!SendFrame({command, GetAddressByte(address, true), GetAddressByte(address, false), static_cast<uint8_t>(length)},
-                   kBootGapMs, true, reply))
+    if (!SendFrame(
+            {command, GetAddressByte(address, true), GetAddressByte(address, false), static_cast<uint8_t>(length)},
+            kBootGapMs, true, reply))
         return 0;
     if (reply.size() < 5) return 0;
     // The data lie between the count byte and the CRC; no more is taken than was asked for,

@@ -14,8 +14,8 @@
 namespace lumora {
 
 // Update state shared by the update window, the flashing sequences and the checks.
-extern uint8_t gbytBootloaderKind;   // 1 or 2: which block size and flashing sequence apply
-extern bool gblnDeviceAnswered;      // the application answered the first information query
+extern uint8_t gbytBootloaderKind;  // 1 or 2: which block size and flashing sequence apply
+extern bool gblnDeviceAnswered;     // the application answered the first information query
 // The user's Stop (or close) during an update. Unlike the abort flag, which every request
 // clears when it starts, it holds until the next Start, so no later request of the same
 // update goes out.

@@ -103,7 +103,8 @@ DstReplyOutcome DstFromReply(const std::vector<uint8_t>& reply, DstRule& rule, s
     for (int k = 0; k < 2; ++k) {
         const int base = 6 + 10 * k;
         // Both checks of a rule always run.
-        for (int id : {CheckDstDateRegisters(reply, base, base + 2, base + 4), CheckDstTimeRegisters(reply, base + 6, base + 8)}) {
+        for (int id : {CheckDstDateRegisters(reply, base, base + 2, base + 4),
+                       CheckDstTimeRegisters(reply, base + 6, base + 8)}) {
             if (id != 0) {
                 messages.push_back(id);
                 refused = true;
@@ -172,8 +173,9 @@ void SaveDstRule(const DstRule& rule, bool timesValid) {
 bool DST_ConfirmMsg() {
     const std::string text = LinkText(196, "Do you want to save the settings permanently?") + "\n" +
                              LinkText(197, "1. If Yes, Device will remain in Ladder Stop Mode.") + "\n" +
-                             LinkText(198, "2. If No, Temporary settings will remain effective till the device remains "
-                                           "Powered ON or it's Execution Mode is not changed.");
+                             LinkText(198,
+                                      "2. If No, Temporary settings will remain effective till the device remains "
+                                      "Powered ON or it's Execution Mode is not changed.");
     const bool yes = MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, "Lumora") == MsgAnswer::Yes;
     gblnDstSaveAnswer = yes ? -1 : 0;
     return yes;

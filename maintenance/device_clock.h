@@ -56,10 +56,10 @@ int CheckDstDateRegisters(const std::vector<uint8_t>& reply, int week, int day, 
 int CheckDstTimeRegisters(const std::vector<uint8_t>& reply, int hour, int minute);
 
 enum class DstReplyOutcome {
-    Refused,     // a value out of range; `messages` holds the ids shown
-    Off,         // the device's rule is off; only the check box changes
-    Shown,       // the whole rule is shown
-    NotShowable, // in range, but a value has no list entry (week 5, month 12...)
+    Refused,      // a value out of range; `messages` holds the ids shown
+    Off,          // the device's rule is off; only the check box changes
+    Shown,        // the whole rule is shown
+    NotShowable,  // in range, but a value has no list entry (week 5, month 12...)
 };
 // Checks a whole 13-register reply (register 390's low byte at index 4) and gives the rule.
 DstReplyOutcome DstFromReply(const std::vector<uint8_t>& reply, DstRule& rule, std::vector<int>& messages);

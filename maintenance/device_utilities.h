@@ -11,8 +11,8 @@
 namespace lumora {
 
 struct PasswordEntries {
-    bool setting = true;      // Set password (false: Remove password)
-    bool oldVisible = true;   // the old-password box is shown
+    bool setting = true;     // Set password (false: Remove password)
+    bool oldVisible = true;  // the old-password box is shown
     std::string oldText, newText, confirmText;
 };
 

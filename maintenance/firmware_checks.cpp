@@ -76,7 +76,9 @@ int BCL_GetDeviceType() {
     return code < 0 ? 0 : code;
 }
 
-long DeviceVersionNumber(const std::string& t) { return LeadingNumber(Chars(t, 0, 2) + Chars(t, 3, 2) + Chars(t, 6, 3)); }
+long DeviceVersionNumber(const std::string& t) {
+    return LeadingNumber(Chars(t, 0, 2) + Chars(t, 3, 2) + Chars(t, 6, 3));
+}
 
 long FileVersionNumber(const std::string& t) {
     const std::string last = t.size() >= 3 ? t.substr(t.size() - 3) : t;
@@ -96,7 +98,8 @@ bool ConfirmFirmwareVersion() {
     const long d = DeviceVersionNumber(device);
     const long f = FileVersionNumber(gstrFirmwareFileVersion);
     if (f > d) return true;
-    const std::string first = f < d ? "Firmware in the device is of higher version." : "Firmware in the device is of same version.";
+    const std::string first =
+        f < d ? "Firmware in the device is of higher version." : "Firmware in the device is of same version.";
     return MsgBox(first + "\nDo you still want to continue?", MsgButtons::YesNo, MsgIcon::Question, kTitle) ==
            MsgAnswer::Yes;
 }

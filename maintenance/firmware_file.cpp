@@ -20,9 +20,7 @@ constexpr std::string_view kTitle = "Lumora";
 constexpr int kHelpTopic = 15;
 constexpr const char* kPastEnd = "Input past end of file";
 
-void ShowFileError(const std::string& description) {
-    MsgBox(description, MsgButtons::Ok, MsgIcon::Critical, kTitle);
-}
+void ShowFileError(const std::string& description) { MsgBox(description, MsgButtons::Ok, MsgIcon::Critical, kTitle); }
 
 bool ReadHeader(const std::string& path, FirmwareHeader& header) {
     std::vector<uint8_t> bytes;
@@ -70,7 +68,8 @@ bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& image, 
 }  // namespace
 
 std::string FirmwareImagePath() {
-    std::filesystem::path folder = gstrProgramFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(gstrProgramFolder);
+    std::filesystem::path folder =
+        gstrProgramFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(gstrProgramFolder);
     return (folder / "VREK.bin").string();
 }
 
@@ -118,7 +117,8 @@ bool ExtractKind1Image(std::span<const uint8_t> file, std::vector<uint8_t>& imag
             image.insert(image.end(), file.begin() + static_cast<long>(position), file.end());
             return true;
         }
-        image.insert(image.end(), file.begin() + static_cast<long>(position), file.begin() + static_cast<long>(position + n));
+        image.insert(image.end(), file.begin() + static_cast<long>(position),
+                     file.begin() + static_cast<long>(position + n));
         position += n;
     }
     return true;

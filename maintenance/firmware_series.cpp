@@ -6,10 +6,11 @@ namespace lumora {
 
 namespace {
 
-constexpr Kind2Region kTelvikRegions[] = {
-    {0x2B, 0x2C, 256, false}, {0x1D, 0x22, 256, false}, {0x1C, 0x21, 256, false}};
-constexpr Kind2Region kMardunRegions[] = {{0x27, 0x29, 16, false},  {0x26, 0x28, 16, false},
-                                          {0x2B, 0x2C, 256, true},  {0x1D, 0x22, 256, false},
+constexpr Kind2Region kTelvikRegions[] = {{0x2B, 0x2C, 256, false}, {0x1D, 0x22, 256, false}, {0x1C, 0x21, 256, false}};
+constexpr Kind2Region kMardunRegions[] = {{0x27, 0x29, 16, false},
+                                          {0x26, 0x28, 16, false},
+                                          {0x2B, 0x2C, 256, true},
+                                          {0x1D, 0x22, 256, false},
                                           {0x1C, 0x21, 256, false}};
 constexpr EraseStep kTelvikErase[] = {{0x2A, false}, {0x18, false}, {0x17, false}};
 constexpr EraseStep kMardunErase[] = {{0x25, false}, {0x24, false}, {0x2A, true}, {0x18, false}, {0x17, false}};

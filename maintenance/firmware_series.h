@@ -22,14 +22,14 @@ struct EraseStep {
 };
 
 struct FirmwareSeries {
-    int kind1BlockSize;              // 200 / 240
-    int kind2BlockSize;              // 128
-    uint16_t kind1FirstAddress;      // 0x0400
+    int kind1BlockSize;          // 200 / 240
+    int kind2BlockSize;          // 128
+    uint16_t kind1FirstAddress;  // 0x0400
     std::span<const Kind2Region> kind2Regions;
     std::span<const EraseStep> kind2Erase;
-    int bootCompatibilityGapMs;      // 50 / 80
-    bool receiveRenewsTimeout;       // every burst of received bytes renews the 5 s time-out
-    bool checksAppCompatibility;     // Telvik: the four-byte query; Mardun: the 0xA5 probe
+    int bootCompatibilityGapMs;   // 50 / 80
+    bool receiveRenewsTimeout;    // every burst of received bytes renews the 5 s time-out
+    bool checksAppCompatibility;  // Telvik: the four-byte query; Mardun: the 0xA5 probe
 };
 
 const FirmwareSeries& FirmwareSeriesSettings();

@@ -30,18 +30,22 @@ constexpr const char* kSeeHelp = "See help for more detail.";
 bool gRunning = false;
 
 void Error(const std::string& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kTitle); }
-void ErrorWithHelp(const std::string& text) { MsgBoxWithHelp(text, MsgButtons::Ok, MsgIcon::Critical, kTitle, kHelpTopic); }
+void ErrorWithHelp(const std::string& text) {
+    MsgBoxWithHelp(text, MsgButtons::Ok, MsgIcon::Critical, kTitle, kHelpTopic);
+}
 void Info(const std::string& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kTitle); }
 
 void CommWarning() { Error(FirmwareCommWarning()); }
 void OkKeyWarning() { Error(std::string(FirmwareCommWarning()) + "\n\nAlso verify that OK key of device is pressed."); }
 void Unsupported() {
-    ErrorWithHelp(std::string("The current software version does not support the connected device's firmware version.\n\n") +
-                  kSeeHelp);
+    ErrorWithHelp(
+        std::string("The current software version does not support the connected device's firmware version.\n\n") +
+        kSeeHelp);
 }
 void TypeDiffers() {
-    Error("The connected device type (AC/DC/LED AC/LED DC/24V AC-DC/LED 24V AC-DC) and selected 'VREK' file types are "
-          "different ");
+    Error(
+        "The connected device type (AC/DC/LED AC/LED DC/24V AC-DC/LED 24V AC-DC) and selected 'VREK' file types are "
+        "different ");
 }
 void BlockMessage(const char* text) { Error(std::string(text) + kSeeHelp); }
 void EraseFailed() { Error(std::string("Failed to erase program memory. Try again.\n") + kSeeHelp); }
@@ -111,7 +115,8 @@ bool MardunIdentityMatches() {
             if (code <= 31)
                 Error("The connected device type (AC/DC/LED AC/LED DC) and selected 'VREK' file types are different. ");
             else
-                Error("The connected device type (AC/DC/LED AC/LED DC) and selected 'VREK' file  types are different. ");
+                Error(
+                    "The connected device type (AC/DC/LED AC/LED DC) and selected 'VREK' file  types are different. ");
             return false;
         }
     }
@@ -182,22 +187,34 @@ bool FlashKind2Firmware(bool verify, const std::string& path) {
         if (gblnDeviceAnswered) {
             if (IsTelvik()) {
                 switch (BCL_Device_Compatibility_CheckFirmware()) {
-                case kCompatOk: break;
-                case kCompatUnsupported: Unsupported(); return false;
-                case kCompatTypeDiffers: TypeDiffers(); return false;
-                case kCompatVersionDiffers:
-                    ErrorWithHelp("Device firmware version " + ShownDeviceVersion(gstrDeviceFirmwareVersion) +
-                                  " is incompatible with the selected .VREK files's \nfirmware version " +
-                                  gstrFirmwareFileVersion + ".\nPlease select proper .VREK file and try again.\n\n" +
-                                  kSeeHelp);
-                    return false;
-                default: CommWarning(); return false;
+                    case kCompatOk:
+                        break;
+                    case kCompatUnsupported:
+                        Unsupported();
+                        return false;
+                    case kCompatTypeDiffers:
+                        TypeDiffers();
+                        return false;
+                    case kCompatVersionDiffers:
+                        ErrorWithHelp("Device firmware version " + ShownDeviceVersion(gstrDeviceFirmwareVersion) +
+                                      " is incompatible with the selected .VREK files's \nfirmware version " +
+                                      gstrFirmwareFileVersion +
+                                      ".\nPlease select proper .VREK file and try again.\n\n" + kSeeHelp);
+                        return false;
+                    default:
+                        CommWarning();
+                        return false;
                 }
             } else {
                 switch (BLC_Device_Compatibility()) {
-                case 0: break;
-                case 1: Unsupported(); return false;
-                default: CommWarning(); return false;
+                    case 0:
+                        break;
+                    case 1:
+                        Unsupported();
+                        return false;
+                    default:
+                        CommWarning();
+                        return false;
                 }
                 if (!MardunIdentityMatches()) return false;
             }
@@ -205,23 +222,38 @@ bool FlashKind2Firmware(bool verify, const std::string& path) {
             if (IsTelvik()) {
                 const int code = BCL_GetDeviceType();
                 if (code == 0) return false;
-                if (code == 30 || code == 31 || code == 34) OkKeyPrompt();
-                else if (code == 32 || code == 33 || code == 35) RunStopPrompt();
+                if (code == 30 || code == 31 || code == 34)
+                    OkKeyPrompt();
+                else if (code == 32 || code == 33 || code == 35)
+                    RunStopPrompt();
             } else {
-                if (b1 == 0 || b1 == 1) OkKeyPrompt();
-                else if (b1 == 2 || b1 == 3) RunStopPrompt();
+                if (b1 == 0 || b1 == 1)
+                    OkKeyPrompt();
+                else if (b1 == 2 || b1 == 3)
+                    RunStopPrompt();
             }
             if (!EnterAndConnect()) return false;
         }
         switch (BCL_Device_Compatibility_CheckBoot(gbytFirmwareCompat.data())) {
-        case kCompatOk: break;
-        case kCompatUnsupported: Unsupported(); return false;
-        case kCompatTypeDiffers:
-            if (IsTelvik()) TypeDiffers();
-            else Error("The connected device type (AC/DC/LED AC/LED DC) and selected 'VREK' file device types are different ");
-            return false;
-        case kCompatVersionDiffers: ErrorWithHelp(std::string("Firmware version is incompatible.\n\n") + kSeeHelp); return false;
-        default: CommWarning(); return false;
+            case kCompatOk:
+                break;
+            case kCompatUnsupported:
+                Unsupported();
+                return false;
+            case kCompatTypeDiffers:
+                if (IsTelvik())
+                    TypeDiffers();
+                else
+                    Error(
+                        "The connected device type (AC/DC/LED AC/LED DC) and selected 'VREK' file device types are "
+                        "different ");
+                return false;
+            case kCompatVersionDiffers:
+                ErrorWithHelp(std::string("Firmware version is incompatible.\n\n") + kSeeHelp);
+                return false;
+            default:
+                CommWarning();
+                return false;
         }
         ReopenFirmwarePort();
         if (gblnDeviceAnswered && !ConfirmFirmwareOverwrite()) {
@@ -281,12 +313,16 @@ bool FlashKind1Firmware(bool verify, const std::string& path) {
             return false;
         }
         const FirmwareSeries& s = FirmwareSeriesSettings();
-        for (uint32_t address = s.kind1FirstAddress; address < 0x10000; address += static_cast<uint32_t>(s.kind1BlockSize)) {
-            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(s.kind1BlockSize), image.size() - address));
+        for (uint32_t address = s.kind1FirstAddress; address < 0x10000;
+             address += static_cast<uint32_t>(s.kind1BlockSize)) {
+            const int n =
+                static_cast<int>(std::min<size_t>(static_cast<size_t>(s.kind1BlockSize), image.size() - address));
             if (!FlashBlock(0x04, 0x07, image.data() + address, n, address, verify)) return false;
         }
-        if (BCL_ExitBoot()) FillProgress();
-        else RebootFailed();
+        if (BCL_ExitBoot())
+            FillProgress();
+        else
+            RebootFailed();
         return true;
     } catch (const std::exception& e) {
         MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None);
@@ -346,7 +382,8 @@ bool UpdateFirmware(bool verify, const std::string& path) {
 }
 
 bool FirmwareLinkSettingsOk() {
-    return gstrBaudRate == "9600" && (gstrParity == "None" || gstrParity == "N" || gstrParity == "n") && gstrStopBits == "1";
+    return gstrBaudRate == "9600" && (gstrParity == "None" || gstrParity == "N" || gstrParity == "n") &&
+           gstrStopBits == "1";
 }
 
 bool StartFirmwareUpdate(const std::string& path, const std::function<void(bool)>& running) {

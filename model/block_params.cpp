@@ -344,8 +344,8 @@ void SoftTextToImage(const ProgramModel& model, ProgramImage& record, int /*swap
                 out[c] = v;
                 out[c + 1] = row[c + 1];
                 // A number of 0 cannot go one lower: it is written as the table holds it.
-                out[c + 2] = (HasFieldNumber(row[c + 1]) && row[c + 2] > 0) ? static_cast<uint8_t>(row[c + 2] - 1)
-                                                                            : row[c + 2];
+                out[c + 2] =
+                    (HasFieldNumber(row[c + 1]) && row[c + 2] > 0) ? static_cast<uint8_t>(row[c + 2] - 1) : row[c + 2];
                 if (c + 3 < kSoftTextCells) out[c + 3] = row[c + 3];
                 c += 3;
                 continue;

@@ -24,13 +24,13 @@ const DeviceModelInfo* DeviceModelOf(int model);
 // What the windows show for a model: the three palette categories, the palette's help topic,
 // the Analog menu (Telvik only) and the status text.
 struct DeviceModelState {
-    bool analogFunctions = true;   // palette category "Analog Functions"
-    bool textDisplay = true;       // palette category "Text Display"
-    bool zKeys = true;             // palette category "Z Keys"
-    bool setHelpTopic30 = false;   // the palette's help topic becomes 30 (else it keeps its value)
-    bool analogMenu = true;        // mnuAnalog enabled (Telvik only)
-    bool hasAnalogMenu = true;     // the edition has an Analog menu
-    std::string_view statusText;   // first status bar panel and the palette's Label7
+    bool analogFunctions = true;  // palette category "Analog Functions"
+    bool textDisplay = true;      // palette category "Text Display"
+    bool zKeys = true;            // palette category "Z Keys"
+    bool setHelpTopic30 = false;  // the palette's help topic becomes 30 (else it keeps its value)
+    bool analogMenu = true;       // mnuAnalog enabled (Telvik only)
+    bool hasAnalogMenu = true;    // the edition has an Analog menu
+    std::string_view statusText;  // first status bar panel and the palette's Label7
 };
 
 // The state for a model number; false (state untouched) outside the edition's range.

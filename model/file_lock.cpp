@@ -64,7 +64,8 @@ int TakeLock(const std::string& lockName) {
         }
         // A holder that was releasing may have removed the file between our open and our
         // lock: then the lock is on a file nobody else will see, and the name is tried again.
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && ::lstat(lockName.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             return fd;

@@ -19,10 +19,11 @@ struct CodePair {
 
 // Operand type codes shared by both editions.
 constexpr CodePair kOperandCodes[] = {
-    {73, 0},  {99, 1},  {74, 2},  {100, 3}, {75, 4},  {101, 5}, {76, 6},  {102, 7},  {90, 8},
-    {116, 9}, {84, 10}, {110, 11}, {67, 12}, {93, 13}, {146, 14}, {156, 15}, {65, 16}, {91, 17},
-    {80, 18}, {106, 19}, {77, 20}, {103, 21}, {81, 22}, {107, 23}, {85, 24}, {111, 25}, {86, 26},
-    {112, 27}, {87, 28}, {113, 29}, {88, 30}, {kJoiningLink, 133}, {kEmptyCell, 128},
+    {73, 0},           {99, 1},   {74, 2},  {100, 3},  {75, 4},  {101, 5},  {76, 6},   {102, 7},
+    {90, 8},           {116, 9},  {84, 10}, {110, 11}, {67, 12}, {93, 13},  {146, 14}, {156, 15},
+    {65, 16},          {91, 17},  {80, 18}, {106, 19}, {77, 20}, {103, 21}, {81, 22},  {107, 23},
+    {85, 24},          {111, 25}, {86, 26}, {112, 27}, {87, 28}, {113, 29}, {88, 30},  {kJoiningLink, 133},
+    {kEmptyCell, 128},
 };
 // Telvik: the hour meter holds 31 and 32. Mardun: 31 is the inverted soft-text message.
 constexpr CodePair kTelvikExtra[] = {{72, 31}, {98, 32}};
@@ -72,25 +73,39 @@ int16_t FromImageOperandCode(uint8_t imageCode) {
 uint8_t ToImageCoilCode(int16_t function, int16_t element) {
     const bool telvik = IsTelvik();
     switch (function) {
-        case kCoilContactor: return 0;
-        case kCoilLevel: return 1;
-        case kCoilSet: return 2;
+        case kCoilContactor:
+            return 0;
+        case kCoilLevel:
+            return 1;
+        case kCoilSet:
+            return 2;
         case kCoilReset:
             if (element == kKindTimerT) return 1;
             if (element == kKindCounterC) return 2;
             if (telvik && element == kKindHourMeterH) return 1;
             return 3;
-        case kCoilLevelRetentive: return telvik && element == kKindRelayM ? 4 : 0;
-        case kCoilSetRetentive: return telvik && element == kKindRelayM ? 5 : 0;
-        case kCoilResetRetentive: return telvik && element == kKindRelayM ? 6 : 0;
-        case kCoilTrigger: return 0;
-        case kCoilCount: return 0;
-        case kCoilDirection: return 1;
-        case kCoilEnable: return 0;
-        case kCoilResetAll: return telvik ? 2 : 0;
-        case kJoiningLink: return 133;
-        case kEmptyCell: return 128;
-        default: return 0;
+        case kCoilLevelRetentive:
+            return telvik && element == kKindRelayM ? 4 : 0;
+        case kCoilSetRetentive:
+            return telvik && element == kKindRelayM ? 5 : 0;
+        case kCoilResetRetentive:
+            return telvik && element == kKindRelayM ? 6 : 0;
+        case kCoilTrigger:
+            return 0;
+        case kCoilCount:
+            return 0;
+        case kCoilDirection:
+            return 1;
+        case kCoilEnable:
+            return 0;
+        case kCoilResetAll:
+            return telvik ? 2 : 0;
+        case kJoiningLink:
+            return 133;
+        case kEmptyCell:
+            return 128;
+        default:
+            return 0;
     }
 }
 
@@ -98,27 +113,44 @@ int16_t FromImageCoilCode(uint8_t imageCode, uint8_t imageElement) {
     const bool timer = imageElement == 10, counter = imageElement == 12;
     if (IsMardun()) {
         switch (imageCode) {
-            case 0: return timer ? kCoilTrigger : counter ? kCoilCount : kCoilContactor;
-            case 1: return counter ? kCoilDirection : timer ? kCoilReset : kCoilLevel;
-            case 2: return counter ? kCoilReset : kCoilSet;
-            case 3: return kCoilReset;
-            case 133: return kJoiningLink;
-            case 128: return kEmptyCell;
-            default: return 0;  // 4 to 6 included: no retentive functions here
+            case 0:
+                return timer ? kCoilTrigger : counter ? kCoilCount : kCoilContactor;
+            case 1:
+                return counter ? kCoilDirection : timer ? kCoilReset : kCoilLevel;
+            case 2:
+                return counter ? kCoilReset : kCoilSet;
+            case 3:
+                return kCoilReset;
+            case 133:
+                return kJoiningLink;
+            case 128:
+                return kEmptyCell;
+            default:
+                return 0;  // 4 to 6 included: no retentive functions here
         }
     }
     const bool hourMeter = imageElement == 31;
     switch (imageCode) {
-        case 0: return timer ? kCoilTrigger : counter ? kCoilCount : hourMeter ? kCoilEnable : kCoilContactor;
-        case 1: return timer ? kCoilReset : counter ? kCoilDirection : hourMeter ? kCoilReset : kCoilLevel;
-        case 2: return timer ? kCoilSet : counter ? kCoilReset : hourMeter ? kCoilResetAll : kCoilSet;
-        case 3: return kCoilReset;
-        case 4: return kCoilLevelRetentive;
-        case 5: return kCoilSetRetentive;
-        case 6: return kCoilResetRetentive;
-        case 133: return kJoiningLink;
-        case 128: return kEmptyCell;
-        default: return 0;
+        case 0:
+            return timer ? kCoilTrigger : counter ? kCoilCount : hourMeter ? kCoilEnable : kCoilContactor;
+        case 1:
+            return timer ? kCoilReset : counter ? kCoilDirection : hourMeter ? kCoilReset : kCoilLevel;
+        case 2:
+            return timer ? kCoilSet : counter ? kCoilReset : hourMeter ? kCoilResetAll : kCoilSet;
+        case 3:
+            return kCoilReset;
+        case 4:
+            return kCoilLevelRetentive;
+        case 5:
+            return kCoilSetRetentive;
+        case 6:
+            return kCoilResetRetentive;
+        case 133:
+            return kJoiningLink;
+        case 128:
+            return kEmptyCell;
+        default:
+            return 0;
     }
 }
 

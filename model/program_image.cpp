@@ -37,14 +37,14 @@ void SwapWordIfBigEndian(int16_t& value, bool bigEndian) { SwapWordIfBigEndian(v
 
 namespace {
 
-constexpr ImageLayout kTelvikLayout{
-    /*timer*/ 3000, /*counter*/ 3112, kCounterEntrySizeTelvik, /*clock*/ 3256, /*analog*/ 3368,
-    /*compare*/ 3440, /*hourMeter*/ 3552, /*softText*/ 3572, /*scaling*/ 4148, /*reserved*/ 4188,
-    kImageSizeTelvik};
-constexpr ImageLayout kMardunLayout{
-    /*timer*/ 3000, /*counter*/ 3112, kCounterEntrySizeMardun, /*clock*/ 3192, /*analog*/ 3304,
-    /*compare*/ 3376, /*hourMeter*/ -1, /*softText*/ 3488, /*scaling*/ -1, /*reserved*/ 4064,
-    kImageSizeMardun};
+constexpr ImageLayout kTelvikLayout{/*timer*/ 3000,   /*counter*/ 3112,   kCounterEntrySizeTelvik,
+                                    /*clock*/ 3256,   /*analog*/ 3368,
+                                    /*compare*/ 3440, /*hourMeter*/ 3552, /*softText*/ 3572,
+                                    /*scaling*/ 4148, /*reserved*/ 4188,  kImageSizeTelvik};
+constexpr ImageLayout kMardunLayout{/*timer*/ 3000,   /*counter*/ 3112,  kCounterEntrySizeMardun,
+                                    /*clock*/ 3192,   /*analog*/ 3304,
+                                    /*compare*/ 3376, /*hourMeter*/ -1,  /*softText*/ 3488,
+                                    /*scaling*/ -1,   /*reserved*/ 4064, kImageSizeMardun};
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -71,9 +71,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-const ImageLayout& ImageLayoutOf(Edition edition) {
-    return edition == Edition::Mardun ? kMardunLayout : kTelvikLayout;
-}
+const ImageLayout& ImageLayoutOf(Edition edition) { return edition == Edition::Mardun ? kMardunLayout : kTelvikLayout; }
 
 void PutImageWord(ProgramImage& record, int offset, uint16_t value, bool bigEndian) {
     record.bytes[offset] = bigEndian ? GetByteOfWord(value, 0) : GetByteOfWord(value, 1);

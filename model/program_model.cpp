@@ -57,7 +57,8 @@ void EmptyLadder(ProgramModel& m) { std::fill(std::begin(m.gintLadderCells), std
 
 int16_t NormallyOpenKind(int16_t kind) {
     if (kind == kKindTimeSwitchNC) return kKindTimeSwitch;
-    if (kind >= 65 + kInvertedOffset && kind <= 90 + kInvertedOffset) return static_cast<int16_t>(kind - kInvertedOffset);
+    if (kind >= 65 + kInvertedOffset && kind <= 90 + kInvertedOffset)
+        return static_cast<int16_t>(kind - kInvertedOffset);
     return kind;
 }
 
@@ -70,38 +71,72 @@ int ElementCountOfKind(int16_t kind) {
     if (no == kKindTimeSwitch) return 16;
     if (!IsLetterKind(no)) return 0;
     switch (no) {
-        case kKindInputI: case kKindInputJ: case kKindInputK: case kKindInputL: return 8;
-        case kKindOutputQ: case kKindOutputU: case kKindOutputV: case kKindOutputW: return 4;
-        case kKindRelayM: return 64;
-        case kKindTimerT: case kKindCounterC: case kKindCompareP: case kKindTextX: return 16;
-        case kKindAnalogA: return 12;
-        case kKindHourMeterH: return Series().hasHourMeters ? 4 : 0;
-        case kKindKeyZ: return 4;
-        default: return 0;
+        case kKindInputI:
+        case kKindInputJ:
+        case kKindInputK:
+        case kKindInputL:
+            return 8;
+        case kKindOutputQ:
+        case kKindOutputU:
+        case kKindOutputV:
+        case kKindOutputW:
+            return 4;
+        case kKindRelayM:
+            return 64;
+        case kKindTimerT:
+        case kKindCounterC:
+        case kKindCompareP:
+        case kKindTextX:
+            return 16;
+        case kKindAnalogA:
+            return 12;
+        case kKindHourMeterH:
+            return Series().hasHourMeters ? 4 : 0;
+        case kKindKeyZ:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 CommentArray CommentsOfKind(ProgramModel& m, int16_t kind) {
     switch (NormallyOpenKind(kind)) {
-        case kKindInputI: return {m.gstrInputComments, 8};
-        case kKindInputJ: return {m.gstrInputCommentsA, 8};
-        case kKindInputK: return {m.gstrInputCommentsB, 8};
-        case kKindInputL: return {m.gstrInputCommentsC, 8};
-        case kKindOutputQ: return {m.gstrOutputComments, 4};
-        case kKindOutputU: return {m.gstrOutputCommentsA, 4};
-        case kKindOutputV: return {m.gstrOutputCommentsB, 4};
-        case kKindOutputW: return {m.gstrOutputCommentsC, 4};
-        case kKindRelayM: return {m.gstrMarkerComments, 64};
-        case kKindTimerT: return {m.gstrTimerComments, 16};
-        case kKindCounterC: return {m.gstrCounterComments, 16};
-        case kKindAnalogA: return {m.gstrAnalogComments, 12};
-        case kKindCompareP: return {m.gstrCompareComments, 16};
+        case kKindInputI:
+            return {m.gstrInputComments, 8};
+        case kKindInputJ:
+            return {m.gstrInputCommentsA, 8};
+        case kKindInputK:
+            return {m.gstrInputCommentsB, 8};
+        case kKindInputL:
+            return {m.gstrInputCommentsC, 8};
+        case kKindOutputQ:
+            return {m.gstrOutputComments, 4};
+        case kKindOutputU:
+            return {m.gstrOutputCommentsA, 4};
+        case kKindOutputV:
+            return {m.gstrOutputCommentsB, 4};
+        case kKindOutputW:
+            return {m.gstrOutputCommentsC, 4};
+        case kKindRelayM:
+            return {m.gstrMarkerComments, 64};
+        case kKindTimerT:
+            return {m.gstrTimerComments, 16};
+        case kKindCounterC:
+            return {m.gstrCounterComments, 16};
+        case kKindAnalogA:
+            return {m.gstrAnalogComments, 12};
+        case kKindCompareP:
+            return {m.gstrCompareComments, 16};
         case kKindHourMeterH:
             return Series().hasHourMeters ? CommentArray{m.gstrHourMeterComments, 4} : CommentArray{nullptr, 0};
-        case kKindTimeSwitch: return {m.gstrClockComments, 16};
-        case kKindKeyZ: return {m.gstrKeyComments, 4};
-        case kKindTextX: return {m.gstrSoftTextComments, 16};
-        default: return {nullptr, 0};
+        case kKindTimeSwitch:
+            return {m.gstrClockComments, 16};
+        case kKindKeyZ:
+            return {m.gstrKeyComments, 4};
+        case kKindTextX:
+            return {m.gstrSoftTextComments, 16};
+        default:
+            return {nullptr, 0};
     }
 }
 

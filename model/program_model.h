@@ -63,18 +63,18 @@ inline constexpr int16_t kKindTimeSwitchNC = 156;
 inline constexpr int16_t kInvertedOffset = 26;
 
 // Coil function codes (column 9).
-inline constexpr int16_t kCoilContactor = 148;      // state change; for X the trigger input
-inline constexpr int16_t kCoilLevel = 149;          // level change, non-retentive
-inline constexpr int16_t kCoilLevelRetentive = 150; // Telvik only
-inline constexpr int16_t kCoilSet = 83;             // "S"
-inline constexpr int16_t kCoilSetRetentive = 151;   // Telvik only
-inline constexpr int16_t kCoilReset = 82;           // "R"; for T, C, H and X the reset input
-inline constexpr int16_t kCoilResetRetentive = 152; // Telvik only
-inline constexpr int16_t kCoilTrigger = 84;         // "T"
-inline constexpr int16_t kCoilCount = 67;           // "C"
-inline constexpr int16_t kCoilDirection = 68;       // "D"
-inline constexpr int16_t kCoilEnable = 69;          // "E", hour meter (Telvik only)
-inline constexpr int16_t kCoilResetAll = 65;        // "A", hour meter (Telvik only)
+inline constexpr int16_t kCoilContactor = 148;       // state change; for X the trigger input
+inline constexpr int16_t kCoilLevel = 149;           // level change, non-retentive
+inline constexpr int16_t kCoilLevelRetentive = 150;  // Telvik only
+inline constexpr int16_t kCoilSet = 83;              // "S"
+inline constexpr int16_t kCoilSetRetentive = 151;    // Telvik only
+inline constexpr int16_t kCoilReset = 82;            // "R"; for T, C, H and X the reset input
+inline constexpr int16_t kCoilResetRetentive = 152;  // Telvik only
+inline constexpr int16_t kCoilTrigger = 84;          // "T"
+inline constexpr int16_t kCoilCount = 67;            // "C"
+inline constexpr int16_t kCoilDirection = 68;        // "D"
+inline constexpr int16_t kCoilEnable = 69;           // "E", hour meter (Telvik only)
+inline constexpr int16_t kCoilResetAll = 65;         // "A", hour meter (Telvik only)
 
 // Element numbers: 210 + (n - 1); the older encoding 49 + (n - 1) is still recognised.
 inline constexpr int16_t kNumberBase = 210;
@@ -92,9 +92,9 @@ int ElementCountOfKind(int16_t kind);
 
 // ---- Table sizes -----------------------------------------------------------------------
 inline constexpr int kTimerCount = 16, kTimerColumns = 11;
-inline constexpr int kCounterCount = 16, kCounterColumns = 16;   // Mardun uses columns 0..5
+inline constexpr int kCounterCount = 16, kCounterColumns = 16;  // Mardun uses columns 0..5
 inline constexpr int kTimeSwitchCount = 16, kTimeSwitchColumns = 7;
-inline constexpr int kAnalogCount = 12, kAnalogColumns = 6;      // Mardun uses columns 0..4
+inline constexpr int kAnalogCount = 12, kAnalogColumns = 6;  // Mardun uses columns 0..4
 inline constexpr int kCompareCount = 16, kCompareColumns = 7;
 inline constexpr int kHourMeterCount = 4, kHourMeterColumns = 6;
 inline constexpr int kScalingCount = 8, kScalingColumns = 13;

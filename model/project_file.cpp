@@ -69,7 +69,8 @@ void AppendRow(std::string& out, const Row& row, int columns) {
 // 1252 bytes of a text item with every line break (CR LF, lone CR, lone LF) as one byte.
 void AppendText(std::string& out, const std::string& text, char lineBreak) {
     // ASCII is its own 1252 form (most items, and every empty one).
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     std::string converted;
     if (!ascii) converted = Utf8ToCp1252(text);
     const std::string& bytes = ascii ? text : converted;
@@ -175,9 +176,9 @@ public:
 
 private:
     std::vector<std::string_view> lines_;
-    size_t line_ = 0;     // where the next number is looked for
+    size_t line_ = 0;  // where the next number is looked for
     size_t col_ = 0;
-    size_t nextText_ = 0; // the line of the next text item
+    size_t nextText_ = 0;  // the line of the next text item
 };
 
 // A text item into UTF-8, its one-byte line breaks back to CR LF.
@@ -509,8 +510,9 @@ SendFileTarget SendFileTargetOf(const std::string& programName, const std::strin
     } else {
         return target;
     }
-    target.notice = "This file is in old format(." + std::string(old) + "). The file will now be saved in new file format(." +
-                    std::string(current) + ")\r\nOriginal file will not be changed ";
+    target.notice = "This file is in old format(." + std::string(old) +
+                    "). The file will now be saved in new file format(." + std::string(current) +
+                    ")\r\nOriginal file will not be changed ";
     target.name.replace(target.name.size() - 3, 3, current);
     if (endsWith(target.path, old)) target.path.replace(target.path.size() - 3, 3, current);
     return target;

@@ -25,16 +25,16 @@ extern int16_t gintOperandImage[kOperandImageSize];
 struct TimerRunStateTable {
     float PresetSeconds1[16];
     float PresetSeconds2[16];
-    double StartTime[16];       // run-clock second at which the current timing began
+    double StartTime[16];  // run-clock second at which the current timing began
     double ElapsedSeconds[16];
     int16_t State[16];
 };
 extern TimerRunStateTable TimerRunState;
 
 struct CounterRunStateTable {
-    float Value[16];   // display units, compared with Preset
+    float Value[16];  // display units, compared with Preset
     float Preset[16];
-    float Count[16];   // raw pulses (Telvik)
+    float Count[16];  // raw pulses (Telvik)
 };
 extern CounterRunStateTable CounterRunState;
 

@@ -117,12 +117,12 @@ size_t ByteOffsetOfCharacter(std::string_view text, size_t characters, bool& inR
     return text.size();
 }
 
-constexpr std::array<std::string_view, 12> kDayFirst = {
-    "dd/MMM/yy",   "dd-MMM-yy",   "dd.MMM.yy", "dd-MM-yyyy", "dd/MM/yyyy", "dd.MM.yyyy",
-    "dd-MMM-yyyy", "dd/MMM/yyyy", "dd.MMM.yyyy", "dd-MM-yy", "dd/MM/yy",   "dd.MM.yy"};
-constexpr std::array<std::string_view, 12> kMonthFirst = {
-    "M/d/yyyy",   "M-d-yyyy",   "M.d.yyyy",   "M-d-yy",   "M/d/yy",   "M.d.yy",
-    "MM-dd-yyyy", "MM/dd/yyyy", "MM.dd.yyyy", "MM-dd-yy", "MM/dd/yy", "MM.dd.yy"};
+constexpr std::array<std::string_view, 12> kDayFirst = {"dd/MMM/yy",   "dd-MMM-yy",  "dd.MMM.yy",   "dd-MM-yyyy",
+                                                        "dd/MM/yyyy",  "dd.MM.yyyy", "dd-MMM-yyyy", "dd/MMM/yyyy",
+                                                        "dd.MMM.yyyy", "dd-MM-yy",   "dd/MM/yy",    "dd.MM.yy"};
+constexpr std::array<std::string_view, 12> kMonthFirst = {"M/d/yyyy",   "M-d-yyyy", "M.d.yyyy",   "M-d-yy",
+                                                          "M/d/yy",     "M.d.yy",   "MM-dd-yyyy", "MM/dd/yyyy",
+                                                          "MM.dd.yyyy", "MM-dd-yy", "MM/dd/yy",   "MM.dd.yy"};
 constexpr std::array<std::string_view, 6> kYearFirst = {"yy-MM-dd",   "yy/MM/dd",   "yy.MM.dd",
                                                         "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd"};
 
@@ -193,9 +193,12 @@ std::optional<DateOrder> DateOrderOfPattern(std::string_view pattern) {
 std::string FormatDateInOrder(DateOrder order, uint8_t day, uint8_t month, uint8_t year) {
     const std::string d = TwoDigits(day), m = TwoDigits(month), y = std::to_string(2000 + year);
     switch (order) {
-        case DateOrder::DayFirst: return d + "/" + m + "/" + y;
-        case DateOrder::MonthFirst: return m + "/" + d + "/" + y;
-        case DateOrder::YearFirst: return y + "/" + m + "/" + d;
+        case DateOrder::DayFirst:
+            return d + "/" + m + "/" + y;
+        case DateOrder::MonthFirst:
+            return m + "/" + d + "/" + y;
+        case DateOrder::YearFirst:
+            return y + "/" + m + "/" + d;
     }
     return {};
 }

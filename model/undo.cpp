@@ -103,12 +103,11 @@ bool PrepareRedoFolder(const std::string& folder) {
 
 std::string ApplicationDataFolder() { return UserDataFolder(); }
 
-std::string VersionText() {
-    return "Version " + gstrAppVersion + (IsMardun() ? "  (Mardun)" : "   (Telvik)");
-}
+std::string VersionText() { return "Version " + gstrAppVersion + (IsMardun() ? "  (Mardun)" : "   (Telvik)"); }
 
 std::string SnapshotBaseFolder(std::string_view leaf) {
-    return ApplicationDataFolder() + "/" + gstrCompanyName + "/" + std::string(kProgramFolderName) + "/" + VersionText() + "/" + std::string(leaf);
+    return ApplicationDataFolder() + "/" + gstrCompanyName + "/" + std::string(kProgramFolderName) + "/" +
+           VersionText() + "/" + std::string(leaf);
 }
 
 std::string SnapshotFileName(const std::string& folder, int slot) {
@@ -118,7 +117,8 @@ std::string SnapshotFileName(const std::string& folder, int slot) {
 // ---- ClassUndoRedo -------------------------------------------------------------------------
 bool ClassUndoRedo::AddUndoAction(int16_t charPointer, int16_t bLine) {
     const int16_t slot = Next(UndoAction);
-    if (gstrUndoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrUndoDir, slot), gProgram, Durability::Fast)) return false;
+    if (gstrUndoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrUndoDir, slot), gProgram, Durability::Fast))
+        return false;
     undo_[slot] = {charPointer, bLine};
     UndoAction = slot;
     if (!fromRedo_) ClearRedoActions();
@@ -127,7 +127,8 @@ bool ClassUndoRedo::AddUndoAction(int16_t charPointer, int16_t bLine) {
 
 bool ClassUndoRedo::AddRedoAction(int16_t charPointer, int16_t bLine) {
     const int16_t slot = Next(RedoAction);
-    if (gstrRedoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrRedoDir, slot), gProgram, Durability::Fast)) return false;
+    if (gstrRedoDir.empty() || !WriteProgramFile(SnapshotFileName(gstrRedoDir, slot), gProgram, Durability::Fast))
+        return false;
     redo_[slot] = {charPointer, bLine};
     RedoAction = slot;
     return true;

@@ -22,10 +22,10 @@ inline constexpr int kUndoSlots = 25;
 
 // The maker's name, the second level of the snapshot folders.
 extern std::string gstrCompanyName;
-extern std::string gstrUndoBaseDir;    // <data>/Kezmor/Lumora/<version text>/Undo
-extern std::string gstrUndoDir;        // gstrUndoBaseDir + "/" + title + "-" + n
-extern std::string gstrRedoDir;        // the Redo base folder + "/" + title + "-" + n
-extern std::string gstrProgramTitle;   // gstrProgramName without its last four characters
+extern std::string gstrUndoBaseDir;   // <data>/Kezmor/Lumora/<version text>/Undo
+extern std::string gstrUndoDir;       // gstrUndoBaseDir + "/" + title + "-" + n
+extern std::string gstrRedoDir;       // the Redo base folder + "/" + title + "-" + n
+extern std::string gstrProgramTitle;  // gstrProgramName without its last four characters
 extern int gintUndoFolderNumber;
 
 // The user's data folder (platform/folders.h): $XDG_DATA_HOME when absolute, else
@@ -83,7 +83,7 @@ ClassUndoRedo& UndoRedo();
 
 // Installed by the editor and the shell.
 struct UndoHooks {
-    Hook<int16_t()> selectedCell;                  // gintCurrentCell entry 0
+    Hook<int16_t()> selectedCell;                    // gintCurrentCell entry 0
     Hook<void(bool enable)> updateUndoRedoCommands;  // Edit > Undo / Redo and the toolbar
 };
 extern UndoHooks gUndoHooks;

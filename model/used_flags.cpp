@@ -38,10 +38,20 @@ void UpdateBlockUsedFlags(ProgramModel& m) {
             const int16_t kind = cells[3 * p];
             const int index = ElementIndexOf(cells[3 * p + 1]);
             switch (kind) {
-                case 65: case 91: MarkUsed(m.gbytAnalogParams, index); break;
-                case 67: case 93: MarkUsed(m.gbytCounterParams, index); break;
-                case 72: case 98: if (hourMeters) MarkUsed(m.gbytHourMeterParams, index); break;
-                case 80: case 106:
+                case 65:
+                case 91:
+                    MarkUsed(m.gbytAnalogParams, index);
+                    break;
+                case 67:
+                case 93:
+                    MarkUsed(m.gbytCounterParams, index);
+                    break;
+                case 72:
+                case 98:
+                    if (hourMeters) MarkUsed(m.gbytHourMeterParams, index);
+                    break;
+                case 80:
+                case 106:
                     if (index >= 0 && index < kCompareCount) {
                         uint8_t* p6 = m.gbytCompareParams[index];
                         p6[0] |= kFlagUsed;
@@ -49,24 +59,41 @@ void UpdateBlockUsedFlags(ProgramModel& m) {
                         if (!(p6[0] & kCompareFlagAbsValue)) m.gbytCounterParams[(p6[6] >> 4) & 0x0F][0] |= kFlagUsed;
                     }
                     break;
-                case 84: case 110: MarkUsed(m.gbytTimerParams, index); break;
+                case 84:
+                case 110:
+                    MarkUsed(m.gbytTimerParams, index);
+                    break;
                 case 88:
                     if (index >= 0 && index < kSoftTextCount) m.gbytSoftTextUsed[index] = 1;
                     break;
-                case 146: case 156: MarkUsed(m.gbytTimeSwitchParams, index); break;
-                default: break;
+                case 146:
+                case 156:
+                    MarkUsed(m.gbytTimeSwitchParams, index);
+                    break;
+                default:
+                    break;
             }
         }
         const int16_t coilKind = cells[kCoilKindColumn];
         const int coilIndex = ElementIndexOf(cells[kCoilNumberColumn]);
         switch (coilKind) {
-            case 67: case 93: MarkUsed(m.gbytCounterParams, coilIndex); break;
-            case 72: case 98: if (hourMeters) MarkUsed(m.gbytHourMeterParams, coilIndex); break;
-            case 84: case 110: MarkUsed(m.gbytTimerParams, coilIndex); break;
+            case 67:
+            case 93:
+                MarkUsed(m.gbytCounterParams, coilIndex);
+                break;
+            case 72:
+            case 98:
+                if (hourMeters) MarkUsed(m.gbytHourMeterParams, coilIndex);
+                break;
+            case 84:
+            case 110:
+                MarkUsed(m.gbytTimerParams, coilIndex);
+                break;
             case 88:
                 if (coilIndex >= 0 && coilIndex < kSoftTextCount) m.gbytSoftTextUsed[coilIndex] = 1;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -129,8 +156,8 @@ void PurgeUnusedBlocks() {
                 std::fill(std::begin(gbytHourMeterParams[h]), std::end(gbytHourMeterParams[h]), uint8_t{0});
                 gstrHourMeterComments[h].clear();
             }
-    const int16_t plainKinds[] = {kKindInputI, kKindInputJ, kKindInputK, kKindInputL, kKindOutputQ, kKindOutputU,
-                                  kKindOutputV, kKindOutputW, kKindRelayM, kKindKeyZ};
+    const int16_t plainKinds[] = {kKindInputI,  kKindInputJ,  kKindInputK,  kKindInputL, kKindOutputQ,
+                                  kKindOutputU, kKindOutputV, kKindOutputW, kKindRelayM, kKindKeyZ};
     for (int16_t kind : plainKinds) {
         CommentArray comments = CommentsOfKind(kind);
         for (int i = 0; i < comments.count; ++i)

@@ -75,7 +75,10 @@ public:
     void Choose(const std::string& path) { script_.push_back({true, path, FileTitleOf(path)}); }
     void Cancel() { script_.push_back({}); }
     const std::vector<FileDialogRequest>& requests() const { return requests_; }
-    void clear() { requests_.clear(); script_.clear(); }
+    void clear() {
+        requests_.clear();
+        script_.clear();
+    }
 
 private:
     FileDialogService* previous_;

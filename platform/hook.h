@@ -25,11 +25,11 @@ namespace lumora {
 // Usual orders; any int works. Lower runs first.
 namespace HookOrder {
 inline constexpr int First = -1000;
-inline constexpr int Model = 0;        // the program model's own bookkeeping
-inline constexpr int Editor = 100;     // the ladder window and palette
-inline constexpr int Checker = 200;    // the program check and the error list
-inline constexpr int Window = 300;     // any other window (dialogs, panels)
-inline constexpr int Shell = 400;      // the main window: captions, menus, status bar
+inline constexpr int Model = 0;      // the program model's own bookkeeping
+inline constexpr int Editor = 100;   // the ladder window and palette
+inline constexpr int Checker = 200;  // the program check and the error list
+inline constexpr int Window = 300;   // any other window (dialogs, panels)
+inline constexpr int Shell = 400;    // the main window: captions, menus, status bar
 inline constexpr int Last = 1000;
 }  // namespace HookOrder
 
@@ -100,13 +100,12 @@ public:
         const long id = ++state_->nextId;
         auto& list = state_->listeners;
         // Keep the list sorted by order; equal orders keep the order of adding.
-        auto at = std::upper_bound(list.begin(), list.end(), order,
-                                   [](int o, const Listener& l) { return o < l.order; });
+        auto at =
+            std::upper_bound(list.begin(), list.end(), order, [](int o, const Listener& l) { return o < l.order; });
         list.insert(at, Listener{order, id, std::make_shared<Function>(std::move(fn))});
         std::weak_ptr<State> weak = state_;
         return HookConnection([weak, id] {
-            if (auto s = weak.lock())
-                std::erase_if(s->listeners, [id](const Listener& l) { return l.id == id; });
+            if (auto s = weak.lock()) std::erase_if(s->listeners, [id](const Listener& l) { return l.id == id; });
         });
     }
 

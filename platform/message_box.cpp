@@ -16,11 +16,15 @@ const std::string& MessageHelpFile() { return gHelpFile; }
 MsgAnswer FirstAnswer(MsgButtons buttons) {
     switch (buttons) {
         case MsgButtons::Ok:
-        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Retry;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
     }
     return MsgAnswer::Ok;
 }
@@ -37,8 +41,7 @@ std::string TitleOrDefault(std::string_view title) {
 }
 }  // namespace
 
-MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
-                 int defaultButton) {
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title, int defaultButton) {
     return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), defaultButton});
 }
 

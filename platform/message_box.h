@@ -18,9 +18,9 @@ struct MessageRequest {
     std::string text;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
-    std::string title;        // empty: the application title
-    int defaultButton = 1;    // 1-based position of the default button
-    int helpTopic = 0;        // above 0: the box also has a Help button that opens this help topic
+    std::string title;      // empty: the application title
+    int defaultButton = 1;  // 1-based position of the default button
+    int helpTopic = 0;      // above 0: the box also has a Help button that opens this help topic
 };
 
 class MessageService {
@@ -73,7 +73,10 @@ public:
     // Text of the last box shown, empty when none was.
     std::string lastText() const { return shown_.empty() ? std::string() : shown_.back().text; }
     bool anyContains(std::string_view fragment) const;
-    void clear() { shown_.clear(); answers_.clear(); }
+    void clear() {
+        shown_.clear();
+        answers_.clear();
+    }
 
 private:
     MessageService* previous_;

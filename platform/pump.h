@@ -35,7 +35,9 @@ public:
     void ProcessPendingEvents() override;
     int64_t MonotonicMicros() override { return now_; }
     void WaitMicros(int64_t micros) override;
-    void SleepMicros(int64_t micros) override { if (micros > 0) now_ += micros; }
+    void SleepMicros(int64_t micros) override {
+        if (micros > 0) now_ += micros;
+    }
 
     void Advance(int64_t micros) { now_ += micros; }
     int64_t pumped() const { return pumped_; }

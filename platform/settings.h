@@ -42,7 +42,9 @@ private:
     std::map<std::tuple<std::string, std::string, std::string>, std::string> values_;
 };
 
-inline ServiceSlot<SettingsService, MemorySettings>& SettingsSlot() { return SlotOf<SettingsService, MemorySettings>(); }
+inline ServiceSlot<SettingsService, MemorySettings>& SettingsSlot() {
+    return SlotOf<SettingsService, MemorySettings>();
+}
 
 // Installs a service (nullptr: back to the in-memory store); returns the previous one.
 inline SettingsService* SetSettingsService(SettingsService* service) { return SettingsSlot().Install(service); }

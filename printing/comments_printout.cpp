@@ -128,7 +128,8 @@ void PrintRungComments(int16_t& lineCount, PrintTarget& printer, int16_t& pageNu
     PrintCommentTitle(lineCount, printer, pageNumber, "Program Lines           ");
     for (int r = 1; r <= n; ++r) {
         const std::string text = "\t\t\t\tLine - " + std::to_string(r) + " : " + gstrRungComments[r - 1];
-        for (const std::string& line : WrapLongLine(text, "\t\t\t\t")) PrintTextLine(lineCount, printer, pageNumber, line);
+        for (const std::string& line : WrapLongLine(text, "\t\t\t\t"))
+            PrintTextLine(lineCount, printer, pageNumber, line);
         PrintTextLine(lineCount, printer, pageNumber, "");
     }
 }

@@ -92,8 +92,10 @@ std::string FormatNumberText(uint8_t decimals, std::string_view digits) {
     bool negative = false;
     std::string text;
     for (char c : digits) {
-        if (c == '-') negative = true;
-        else text += c;
+        if (c == '-')
+            negative = true;
+        else
+            text += c;
     }
     // Format "00000": the number with at least five digits. A text that is not a number of
     // digits stays as it is.

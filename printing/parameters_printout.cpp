@@ -59,15 +59,16 @@ std::string PresetText(const uint8_t* d, int base, bool first) {
             std::snprintf(buffer, sizeof buffer, "%03d.%d", tenths / 10, tenths % 10);
             return std::string(buffer) + "\tSEC\t";
         }
-        case 1: return Num(d[0]) + Num(d[1]) + ":" + Num(d[2]) + Num(d[3]) + "\tMM:SS" + (first ? "\t" : "");
-        case 2: return Num(d[0]) + Num(d[1]) + ":" + Num(d[2]) + Num(d[3]) + "\tHH:MM" + (first ? "\t" : "");
-        default: return {};
+        case 1:
+            return Num(d[0]) + Num(d[1]) + ":" + Num(d[2]) + Num(d[3]) + "\tMM:SS" + (first ? "\t" : "");
+        case 2:
+            return Num(d[0]) + Num(d[1]) + ":" + Num(d[2]) + Num(d[3]) + "\tHH:MM" + (first ? "\t" : "");
+        default:
+            return {};
     }
 }
 
-bool TimerInModeD(int number) {
-    return number >= 1 && number <= kTimerCount && gbytTimerParams[number - 1][2] == 3;
-}
+bool TimerInModeD(int number) { return number >= 1 && number <= kTimerCount && gbytTimerParams[number - 1][2] == 3; }
 
 // One section: for each used block the first triggers the title, then its rows; two empty
 // lines after a section that printed anything.
@@ -124,8 +125,8 @@ std::string CounterRow(int block) {
         if (places > 5) throw std::out_of_range("Invalid procedure call or argument");
         preset = InsertText(preset, ".", static_cast<uint8_t>(5 - places));
     }
-    return "\t\t\tC" + Num(block + 1) + "\tSet Point   =\t" + preset + "\t\tNumber of Pulses  =\t" +
-           Digits(p + 6, 5) + "\t\tDesired Display Units  =     " + Digits(p + 11, 5);
+    return "\t\t\tC" + Num(block + 1) + "\tSet Point   =\t" + preset + "\t\tNumber of Pulses  =\t" + Digits(p + 6, 5) +
+           "\t\tDesired Display Units  =     " + Digits(p + 11, 5);
 }
 
 std::string AnalogRow(int block) {
@@ -161,8 +162,10 @@ std::string CompareRow(int block) {
         }
     std::string row = "\t\t\tP" + Num(block + 1) + "\t\tFunction\t-\tC" + Num((p[6] & 7) + 1);
     row += std::string("\t") + kOperatorText[op] + "\t";
-    if ((flags & kCompareFlagAbsValue) == 0) row += "C" + Num(p[6] / 16 + 1);
-    else row += Digits(p + 1, 5);
+    if ((flags & kCompareFlagAbsValue) == 0)
+        row += "C" + Num(p[6] / 16 + 1);
+    else
+        row += Digits(p + 1, 5);
     return row;
 }
 
@@ -170,8 +173,10 @@ std::string HourMeterRow(int block) {
     const uint8_t* p = gbytHourMeterParams[block];
     std::string preset = Digits(p + 1, 5);
     const int base = (p[0] >> 2) & 3;
-    if (base == 0) preset = InsertText(preset, ".", 3);
-    else if (base == 1) preset = InsertText(preset, ".", 4);
+    if (base == 0)
+        preset = InsertText(preset, ".", 3);
+    else if (base == 1)
+        preset = InsertText(preset, ".", 4);
     return "\t\t\tH" + Num(block + 1) + "\tSet Point   =\t" + preset;
 }
 
@@ -201,9 +206,12 @@ std::string SoftTextLine(int message, int line) {
                 break;
             case 1:
                 out += "T " + Formatted("%02d", number);
-                if (sub == 1) out += " :- Current Time";
-                else if (sub == 0 && TimerInModeD(number)) out += " :- Preset Off Time";
-                else out += " :- Preset Time";
+                if (sub == 1)
+                    out += " :- Current Time";
+                else if (sub == 0 && TimerInModeD(number))
+                    out += " :- Preset Off Time";
+                else
+                    out += " :- Preset Time";
                 out += "\t";
                 i += 5;
                 break;
@@ -222,7 +230,8 @@ std::string SoftTextLine(int message, int line) {
                 break;
             case 8:
                 if (!IsMardun()) {
-                    static const char* const kHour[3] = {" :- Set Point ", " :- Maintenance Time ", " :- Operate Time "};
+                    static const char* const kHour[3] = {" :- Set Point ", " :- Maintenance Time ",
+                                                         " :- Operate Time "};
                     if (sub <= 2) out += "H " + Formatted("%02d", number) + kHour[sub] + "\t";
                     i += 5;
                     break;
@@ -237,9 +246,10 @@ std::string SoftTextLine(int message, int line) {
 }
 
 void PrintTimerSwitchSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
-    PrintSection(lineCount, printer, pageNumber, "Timer Switch Block Parameters", kTimeSwitchCount,
-                 [](int i) { return (gbytTimeSwitchParams[i][0] & kFlagUsed) != 0; },
-                 [&](int i) { PrintTextLine(lineCount, printer, pageNumber, TimeSwitchRow(i)); });
+    PrintSection(
+        lineCount, printer, pageNumber, "Timer Switch Block Parameters", kTimeSwitchCount,
+        [](int i) { return (gbytTimeSwitchParams[i][0] & kFlagUsed) != 0; },
+        [&](int i) { PrintTextLine(lineCount, printer, pageNumber, TimeSwitchRow(i)); });
 }
 
 void PrintTimerSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
@@ -254,39 +264,44 @@ void PrintTimerSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNu
 }
 
 void PrintCounterSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
-    PrintSection(lineCount, printer, pageNumber, "Counter Block Parameters", kCounterCount,
-                 [](int i) { return (gbytCounterParams[i][0] & kFlagUsed) != 0; },
-                 [&](int i) { PrintTextLine(lineCount, printer, pageNumber, CounterRow(i)); });
+    PrintSection(
+        lineCount, printer, pageNumber, "Counter Block Parameters", kCounterCount,
+        [](int i) { return (gbytCounterParams[i][0] & kFlagUsed) != 0; },
+        [&](int i) { PrintTextLine(lineCount, printer, pageNumber, CounterRow(i)); });
 }
 
 void PrintAnalogSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
-    PrintSection(lineCount, printer, pageNumber, "Analog Function Block Parameters", kAnalogCount,
-                 [](int i) { return (gbytAnalogParams[i][0] & kFlagUsed) != 0; },
-                 [&](int i) { PrintTextLine(lineCount, printer, pageNumber, AnalogRow(i)); });
+    PrintSection(
+        lineCount, printer, pageNumber, "Analog Function Block Parameters", kAnalogCount,
+        [](int i) { return (gbytAnalogParams[i][0] & kFlagUsed) != 0; },
+        [&](int i) { PrintTextLine(lineCount, printer, pageNumber, AnalogRow(i)); });
 }
 
 void PrintCompareSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
-    PrintSection(lineCount, printer, pageNumber, "Compare Counter Block Parameters", kCompareCount,
-                 [](int i) { return (gbytCompareParams[i][0] & kFlagUsed) != 0; },
-                 [&](int i) { PrintTextLine(lineCount, printer, pageNumber, CompareRow(i)); });
+    PrintSection(
+        lineCount, printer, pageNumber, "Compare Counter Block Parameters", kCompareCount,
+        [](int i) { return (gbytCompareParams[i][0] & kFlagUsed) != 0; },
+        [&](int i) { PrintTextLine(lineCount, printer, pageNumber, CompareRow(i)); });
 }
 
 void PrintSoftTextSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
-    PrintSection(lineCount, printer, pageNumber, "Soft Text Message Block Parameters", kSoftTextCount,
-                 [](int i) { return gbytSoftTextUsed[i] == 1; },
-                 [&](int i) {
-                     PrintTextLine(lineCount, printer, pageNumber, "\t\t\tX" + Num(i + 1) + " - ");
-                     for (int line = 0; line < 3; ++line)
-                         PrintTextLine(lineCount, printer, pageNumber, "\t\t\t\t\t" + SoftTextLine(i, line));
-                     PrintTextLine(lineCount, printer, pageNumber, " ");
-                     PrintTextLine(lineCount, printer, pageNumber, " ");
-                 });
+    PrintSection(
+        lineCount, printer, pageNumber, "Soft Text Message Block Parameters", kSoftTextCount,
+        [](int i) { return gbytSoftTextUsed[i] == 1; },
+        [&](int i) {
+            PrintTextLine(lineCount, printer, pageNumber, "\t\t\tX" + Num(i + 1) + " - ");
+            for (int line = 0; line < 3; ++line)
+                PrintTextLine(lineCount, printer, pageNumber, "\t\t\t\t\t" + SoftTextLine(i, line));
+            PrintTextLine(lineCount, printer, pageNumber, " ");
+            PrintTextLine(lineCount, printer, pageNumber, " ");
+        });
 }
 
 void PrintHourMeterSection(int16_t& lineCount, PrintTarget& printer, int16_t& pageNumber) {
-    PrintSection(lineCount, printer, pageNumber, "Hour Meter Block Parameters", kHourMeterCount,
-                 [](int i) { return (gbytHourMeterParams[i][0] & kFlagUsed) != 0; },
-                 [&](int i) { PrintTextLine(lineCount, printer, pageNumber, HourMeterRow(i)); });
+    PrintSection(
+        lineCount, printer, pageNumber, "Hour Meter Block Parameters", kHourMeterCount,
+        [](int i) { return (gbytHourMeterParams[i][0] & kFlagUsed) != 0; },
+        [&](int i) { PrintTextLine(lineCount, printer, pageNumber, HourMeterRow(i)); });
 }
 
 void PrintParameterSections(PrintTarget& printer) {

@@ -2,7 +2,8 @@
 
 namespace lumora {
 
-PicturePlacement PlacePicture(double pictureWidth, double pictureHeight, double printableWidth, double printableHeight) {
+PicturePlacement PlacePicture(double pictureWidth, double pictureHeight, double printableWidth,
+                              double printableHeight) {
     PicturePlacement p{pictureHeight >= pictureWidth, 0, 200, 0, 0};
     const double pictureRatio = pictureWidth / pictureHeight;
     const double printerRatio = printableWidth / printableHeight;

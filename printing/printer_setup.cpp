@@ -42,14 +42,15 @@ bool SetUpPrinter(PrintTarget*& printer, int orientation) {
     return false;
 }
 
-void ShowNothingToPrint() { MsgBox(TextOr(4208, "Nothing to Print! "), MsgButtons::Ok, MsgIcon::Exclamation, "Lumora"); }
+void ShowNothingToPrint() {
+    MsgBox(TextOr(4208, "Nothing to Print! "), MsgButtons::Ok, MsgIcon::Exclamation, "Lumora");
+}
 
 void EndDocAfterError(PrintTarget* printer, const char* what) {
     if (printer) {
         try {
             printer->EndDoc();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     MsgBox(what, MsgButtons::Ok, MsgIcon::Critical, "Lumora");
 }

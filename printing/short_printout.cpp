@@ -59,8 +59,8 @@ void PrintShortSheet(PrintTarget& printer, const std::vector<int16_t>& glyphs) {
     printer.PrintLine("                Project    : " + gstrProjectInfo[0]);
     printer.PrintLine("                Author     : " + gstrProjectInfo[1]);
     printer.PrintLine("                Approved by: " + gstrProjectInfo[3]);
-    printer.PrintLine("                Version    : " + gstrProjectInfo[2] + "                Date       : " +
-                      gstrProjectInfo[4]);
+    printer.PrintLine("                Version    : " + gstrProjectInfo[2] +
+                      "                Date       : " + gstrProjectInfo[4]);
     for (const std::string& line : WrapLongLine("                File Name    : " + gstrProgramPath, "\t\t\t"))
         printer.PrintLine(line);
 }
@@ -76,8 +76,7 @@ void PrintProgramShort() {
     } catch (const PrinterError&) {
         try {
             printer->EndDoc();
-        } catch (...) {
-        }
+        } catch (...) {}
     } catch (const std::exception& e) {
         EndDocAfterError(printer, e.what());
     }

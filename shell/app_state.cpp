@@ -11,8 +11,7 @@ int32_t glngStatusBarMargin = 0;
 std::string gstrHelpFile;
 
 std::string AppVersionNumbers() {
-    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
-           std::to_string(kVersionRevision);
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision);
 }
 
 std::string SplashVersionText() {

@@ -44,7 +44,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // Makes every missing level of an absolute folder path with mode 0700.
 void MakeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string level = slash == std::string::npos ? folder : folder.substr(0, slash);
         ::mkdir(level.c_str(), 0700);
         if (slash == std::string::npos) break;
@@ -194,8 +194,8 @@ void ReadConfigText(std::string_view fileText, std::string& problems) {
         gbytModbusId = static_cast<uint8_t>(n);
     }
     if (ReadNumber(fileText, "Language:=", kInt16, n, problems)) {
-        const bool known = n == kLanguageEnglish || n == kLanguagePortuguese || n == kLanguagePolish ||
-                           n == kLanguageSpanish;
+        const bool known =
+            n == kLanguageEnglish || n == kLanguagePortuguese || n == kLanguagePolish || n == kLanguageSpanish;
         gintLanguageBase = known ? static_cast<int16_t>(n) : kLanguageEnglish;
     }
     if (ReadNumber(fileText, "LanguageDlg:=", kByte, n, problems)) gbytLanguageDlg = static_cast<uint8_t>(n);
@@ -393,8 +393,7 @@ bool SeedConfigIni(const std::string& programFolder, const std::string& executab
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0 || errno != ENOENT) return true;
     std::string text;
-    if (executableFolder.empty() ||
-        !ReadSmallFile(executableFolder + "/" + std::string(kConfigFileName), text))
+    if (executableFolder.empty() || !ReadSmallFile(executableFolder + "/" + std::string(kConfigFileName), text))
         text = DefaultConfigIniText();
     // Written under a temporary name and linked into place, so that a reader never sees half a
     // file and a Config.ini made meanwhile is never replaced.

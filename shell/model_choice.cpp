@@ -11,7 +11,11 @@ constexpr int kTelvikRowToModel[7] = {-1, 0, 1, 4, 2, 3, 5};
 
 // Telvik rows 1..6, columns 0..5.
 constexpr GridCell kTelvikGrid[7][6] = {
-    {{0, ""}, {346, "LCD"}, {4106, "Supply"}, {4107, "Digital Inputs"}, {4108, "Analog(/Digital) Inputs"},
+    {{0, ""},
+     {346, "LCD"},
+     {4106, "Supply"},
+     {4107, "Digital Inputs"},
+     {4108, "Analog(/Digital) Inputs"},
      {4109, "Prog Lines"}},
     {{4110, "RA-KM10"}, {0, "YES"}, {0, "110-240 V AC"}, {0, "8 : 110-240 V AC"}, {0, "None"}, {0, "250"}},
     {{4111, "RB-KM10"}, {0, "YES"}, {0, "12-24  V DC"}, {0, "6 :  12-24  V DC"}, {0, "2 : 0-10 V DC"}, {0, "250"}},
@@ -22,7 +26,11 @@ constexpr GridCell kTelvikGrid[7][6] = {
 };
 
 constexpr GridCell kMardunGrid[5][6] = {
-    {{0, ""}, {344, "LCD"}, {4106, "Supply"}, {4107, "Digital Inputs"}, {4108, "Analog(/Digital) Inputs"},
+    {{0, ""},
+     {344, "LCD"},
+     {4106, "Supply"},
+     {4107, "Digital Inputs"},
+     {4108, "Analog(/Digital) Inputs"},
      {4109, "Prog Lines"}},
     {{4110, "RA-KM9"}, {0, "YES"}, {0, "110-240 V AC"}, {0, "8 : 110-240 V AC"}, {0, "None"}, {0, "250"}},
     {{4111, "RB-KM9"}, {0, "YES"}, {0, "12-24  V DC"}, {0, "6 :  12-24  V DC"}, {0, "2 : 0-10 V DC"}, {0, "250"}},

@@ -39,7 +39,8 @@ std::string WithType(const std::string& s, std::string_view type) {
 std::string OwnType() { return std::string(Series().projectExtension.substr(1)); }  // "lx4" / "lx3"
 
 std::string OpenFilter() {
-    return IsMardun() ? "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2" : "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2";
+    return IsMardun() ? "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2"
+                      : "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2";
 }
 std::string SaveFilter() { return IsMardun() ? "lx3|*.lx3" : "lx4|*.lx4"; }
 

@@ -103,7 +103,9 @@ int LoadViewMode() {
     return 0;
 }
 
-void SaveViewMode(int mode) { SaveSetting(kApp, "Startup", "ViewMode", std::to_string(mode == 1 || mode == 2 ? mode : 0)); }
+void SaveViewMode(int mode) {
+    SaveSetting(kApp, "Startup", "ViewMode", std::to_string(mode == 1 || mode == 2 ? mode : 0));
+}
 
 bool MainWindowQueryUnload(const CloseHooks& hooks) {
     if (gblnRunMode) {
@@ -134,8 +136,8 @@ void MainWindowUnloadCore(bool minimised, const MainPlacement& placement) {
 void ChooseLanguage(int16_t base) {
     gintLanguageBase = base;
     WriteConfigIni();
-    MsgBox(TryLoadText(4213).value_or("Please restart the application to reflect the language change."),
-           MsgButtons::Ok, MsgIcon::Information, "Lumora");
+    MsgBox(TryLoadText(4213).value_or("Please restart the application to reflect the language change."), MsgButtons::Ok,
+           MsgIcon::Information, "Lumora");
 }
 
 ChildLayout ComputeChildLayout(const ChildLayoutInput& in) {

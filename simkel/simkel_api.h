@@ -31,7 +31,7 @@ SIMKEL_EXPORT uint8_t UpdateOutputs_ExtC(void);
 // For tests: a settable steady clock (manual != 0; milliseconds) and local time, and a copy
 // of the screen buffer (48 glyph codes) and the icon row (28 bytes).
 SIMKEL_EXPORT void SimkelSetTestClock(int32_t manual, uint64_t milliseconds);
-SIMKEL_EXPORT void SimkelSetTestLocalTime(int32_t manual, int32_t year, int32_t month, int32_t day,
-                                          int32_t hour, int32_t minute, int32_t second);
+SIMKEL_EXPORT void SimkelSetTestLocalTime(int32_t manual, int32_t year, int32_t month, int32_t day, int32_t hour,
+                                          int32_t minute, int32_t second);
 SIMKEL_EXPORT void SimkelReadScreen(uint16_t* cells48, uint8_t* iconRow28);
 }

@@ -7,88 +7,84 @@ namespace lumora::simkel {
 
 namespace {
 std::FILE* OpenOrCreate(const std::string& path, const char* mode) {
-  std::FILE* f = std::fopen(path.c_str(), mode);
-  if (f) return f;
-  // A missing data file is created as 4096 zero bytes, written in 16 blocks of 256.
-  std::FILE* c = std::fopen(path.c_str(), "wb");
-  if (!c) return nullptr;
-  uint8_t zeros[256] = {};
-  for (int i = 0; i < 16; ++i) std::fwrite(zeros, 1, sizeof zeros, c);
-  std::fclose(c);
-  return std::fopen(path.c_str(), mode);
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    if (f) return f;
+    // A missing data file is created as 4096 zero bytes, written in 16 blocks of 256.
+    std::FILE* c = std::fopen(path.c_str(), "wb");
+    if (!c) return nullptr;
+    uint8_t zeros[256] = {};
+    for (int i = 0; i < 16; ++i) std::fwrite(zeros, 1, sizeof zeros, c);
+    std::fclose(c);
+    return std::fopen(path.c_str(), mode);
 }
 
 void ReadAt(std::FILE* f, uint8_t* buffer, long offset, size_t length) {
-  if (std::fseek(f, offset, SEEK_SET) == 0) {
-    size_t got = std::fread(buffer, 1, length, f);
-    (void)got;  // bytes beyond the end keep the buffer's content
-  }
+    if (std::fseek(f, offset, SEEK_SET) == 0) {
+        size_t got = std::fread(buffer, 1, length, f);
+        (void)got;  // bytes beyond the end keep the buffer's content
+    }
 }
 
 // Writing past the end of a file extends it; the gap reads as zero bytes.
 void WriteAt(std::FILE* f, const uint8_t* buffer, long offset, size_t length) {
-  if (std::fseek(f, 0, SEEK_END) != 0) return;
-  long end = std::ftell(f);
-  if (end < offset) {
-    static const uint8_t zeros[256] = {};
-    for (long n = offset - end; n > 0;) {
-      size_t chunk = n > 256 ? 256 : static_cast<size_t>(n);
-      std::fwrite(zeros, 1, chunk, f);
-      n -= static_cast<long>(chunk);
+    if (std::fseek(f, 0, SEEK_END) != 0) return;
+    long end = std::ftell(f);
+    if (end < offset) {
+        static const uint8_t zeros[256] = {};
+        for (long n = offset - end; n > 0;) {
+            size_t chunk = n > 256 ? 256 : static_cast<size_t>(n);
+            std::fwrite(zeros, 1, chunk, f);
+            n -= static_cast<long>(chunk);
+        }
     }
-  }
-  if (std::fseek(f, offset, SEEK_SET) == 0) std::fwrite(buffer, 1, length, f);
+    if (std::fseek(f, offset, SEEK_SET) == 0) std::fwrite(buffer, 1, length, f);
 }
 }  // namespace
 
 void ReadDataFile(uint8_t* buffer, uint16_t offset, uint16_t length) {
-  std::FILE* f = OpenOrCreate(gHost.dataPath, "rb");
-  if (!f) return;
-  ReadAt(f, buffer, offset, length);
-  std::fclose(f);
+    std::FILE* f = OpenOrCreate(gHost.dataPath, "rb");
+    if (!f) return;
+    ReadAt(f, buffer, offset, length);
+    std::fclose(f);
 }
 
 void WriteDataFile(const uint8_t* buffer, uint16_t offset, uint16_t length) {
-  std::FILE* f = OpenOrCreate(gHost.dataPath, "r+b");
-  if (!f) return;
-  WriteAt(f, buffer, offset, length);
-  std::fclose(f);
+    std::FILE* f = OpenOrCreate(gHost.dataPath, "r+b");
+    if (!f) return;
+    WriteAt(f, buffer, offset, length);
+    std::fclose(f);
 }
 
 void ReadRetentiveFile(uint8_t* buffer, uint16_t offset, uint16_t length) {
-  if (!gFw.retainedAccess) return;
-  std::FILE* f = std::fopen(gHost.retainedPath.c_str(), "rb");
-  if (!f) return;
-  ReadAt(f, buffer, offset, length);
-  std::fclose(f);
+    if (!gFw.retainedAccess) return;
+    std::FILE* f = std::fopen(gHost.retainedPath.c_str(), "rb");
+    if (!f) return;
+    ReadAt(f, buffer, offset, length);
+    std::fclose(f);
 }
 
 void WriteRetentiveFile(const uint8_t* buffer, uint16_t offset, uint8_t length) {
-  if (!gFw.retainedAccess) return;
-  std::FILE* f = std::fopen(gHost.retainedPath.c_str(), "r+b");
-  if (!f) f = std::fopen(gHost.retainedPath.c_str(), "wb");
-  if (!f) return;
-  WriteAt(f, buffer, offset, length);
-  std::fclose(f);
+    if (!gFw.retainedAccess) return;
+    std::FILE* f = std::fopen(gHost.retainedPath.c_str(), "r+b");
+    if (!f) f = std::fopen(gHost.retainedPath.c_str(), "wb");
+    if (!f) return;
+    WriteAt(f, buffer, offset, length);
+    std::fclose(f);
 }
 
 uint16_t Checksum5(const uint8_t* bytes, size_t count) {
-  uint32_t sum = 5;
-  for (size_t i = 0; i < count; ++i) sum += bytes[i];
-  return static_cast<uint16_t>(sum);
+    uint32_t sum = 5;
+    for (size_t i = 0; i < count; ++i) sum += bytes[i];
+    return static_cast<uint16_t>(sum);
 }
 
 void ReadProgramArea() {
-  ReadDataFile(gFw.prog, kProgramAreaOffset, kProgramAreaSize);
-  gFw.hasErrors = false;
+    ReadDataFile(gFw.prog, kProgramAreaOffset, kProgramAreaSize);
+    gFw.hasErrors = false;
 }
 void WriteProgramArea() { WriteDataFile(gFw.prog, kProgramAreaOffset, kProgramAreaSize); }
-void ReadSettingsHeader() {
-  ReadDataFile(gFw.header, kSettingsHeaderOffset, kSettingsHeaderSize);
-}
-void WriteSettingsHeader() {
-  WriteDataFile(gFw.header, kSettingsHeaderOffset, kSettingsHeaderSize);
-}
+void ReadSettingsHeader() { ReadDataFile(gFw.header, kSettingsHeaderOffset, kSettingsHeaderSize); }
+void WriteSettingsHeader() { WriteDataFile(gFw.header, kSettingsHeaderOffset, kSettingsHeaderSize); }
 void WriteCommSettings() { WriteDataFile(gFw.comm, kCommSettingsOffset, kCommSettingsSize); }
 
 }  // namespace lumora::simkel

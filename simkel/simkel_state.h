@@ -37,63 +37,90 @@ constexpr uint8_t kOff = 0x40;
 
 // ElementKindTable: 31 rows of 7 bytes.
 struct ElementKind {
-  uint8_t Code, Count, Positions, BlockKind, CoilFunctions, CoilGlyphOffset, Base;
+    uint8_t Code, Count, Positions, BlockKind, CoilFunctions, CoilGlyphOffset, Base;
 };
 extern const std::array<ElementKind, 31> ElementKindTable;
 
 // Rows of the kinds the firmware addresses directly, found by their codes at start-up.
 struct KindRows {
-  uint8_t I, J, K, L, Z, T, C, S, A, P, M, Q, U, V, W, X;
+    uint8_t I, J, K, L, Z, T, C, S, A, P, M, Q, U, V, W, X;
 };
 
 // ---- screens -------------------------------------------------------------------------
 enum Screen : uint8_t {
-  kNoScreen = 0,
-  scrMain, scrProgram, scrRun, scrParameters, scrBlockEdit, scrSettingsEdit, scrModbus,
-  scrZKeys, scrParamHost, scrProtParamHost, scrRunMenu, scrReset, scrRunDisplay,
-  scrUtilities, scrCheckResult, scrLadderEditor, scrRunLadderView, scrErrorList,
-  scrDeleteConfirm, scrDeleteAction, scrDeleteAllConfirm, scrDeleteAllAction, scrTransfer,
-  scrCardToDevice, scrDeviceToCard, scrDeleteCard, scrOpFailed,
-  // action screens behind the items of the edit menus
-  scrActSaveProgram, scrActDiscardProgram, scrActSaveSettings, scrActDiscardSettings,
-  scrActReenterEditor, scrActPause, scrActStop,
-  kScreenCount
+    kNoScreen = 0,
+    scrMain,
+    scrProgram,
+    scrRun,
+    scrParameters,
+    scrBlockEdit,
+    scrSettingsEdit,
+    scrModbus,
+    scrZKeys,
+    scrParamHost,
+    scrProtParamHost,
+    scrRunMenu,
+    scrReset,
+    scrRunDisplay,
+    scrUtilities,
+    scrCheckResult,
+    scrLadderEditor,
+    scrRunLadderView,
+    scrErrorList,
+    scrDeleteConfirm,
+    scrDeleteAction,
+    scrDeleteAllConfirm,
+    scrDeleteAllAction,
+    scrTransfer,
+    scrCardToDevice,
+    scrDeviceToCard,
+    scrDeleteCard,
+    scrOpFailed,
+    // action screens behind the items of the edit menus
+    scrActSaveProgram,
+    scrActDiscardProgram,
+    scrActSaveSettings,
+    scrActDiscardSettings,
+    scrActReenterEditor,
+    scrActPause,
+    scrActStop,
+    kScreenCount
 };
 
 struct MenuScreen {
-  uint8_t header;  // bits 0-3 item count, bit 7 protected
-  Screen parent;
-  const char* text;
-  uint8_t kinds[4];     // 0 none, 1 submenu, 2 action, 3 parameter screen
-  uint32_t targets[4];  // submenu screen, action code or parameter screen type
-  uint8_t keys[8];      // the code of each DeviceKeyCode on this screen
+    uint8_t header;  // bits 0-3 item count, bit 7 protected
+    Screen parent;
+    const char* text;
+    uint8_t kinds[4];     // 0 none, 1 submenu, 2 action, 3 parameter screen
+    uint32_t targets[4];  // submenu screen, action code or parameter screen type
+    uint8_t keys[8];      // the code of each DeviceKeyCode on this screen
 };
 extern const std::array<MenuScreen, kScreenCount> gScreens;
 
 // ---- parameter screen tables -------------------------------------------------------
 struct ParameterField {
-  uint8_t row, colVariant, kind, digitsNav;
-  uint16_t minimum, maximum;
-  uint8_t flags, optionOffset, width;
+    uint8_t row, colVariant, kind, digitsNav;
+    uint16_t minimum, maximum;
+    uint8_t flags, optionOffset, width;
 };
 struct ParameterScreenType {
-  uint8_t count;
-  const ParameterField* fields;
-  const char* text;
+    uint8_t count;
+    const ParameterField* fields;
+    const char* text;
 };
 extern const std::array<ParameterScreenType, 16> ParameterScreenTable;
 extern const std::array<uint8_t, 157> OptionTexts;
 
 // ---- per-block run-time records ------------------------------------------------------
 struct TimerState {
-  uint8_t EditSelect = 0, Phase = 0, Control = 0;
-  uint16_t Current = 0;
-  uint32_t Start = 0;
+    uint8_t EditSelect = 0, Phase = 0, Control = 0;
+    uint16_t Current = 0;
+    uint32_t Start = 0;
 };
 
 struct ErrorEntry {
-  uint8_t code = 0;
-  uint16_t rung = 0;
+    uint8_t code = 0;
+    uint16_t rung = 0;
 };
 
 // A field's value reference: a place in the device's memory (or none).
@@ -101,145 +128,142 @@ using FieldRef = uint8_t*;
 
 // ---- the whole firmware state: cleared by InitialiseSimulator ------------------------
 struct FirmwareState {
-  uint16_t SimulatorMode = 0;
-  uint8_t SimulatorStatus = 0;
+    uint16_t SimulatorMode = 0;
+    uint8_t SimulatorStatus = 0;
 
-  // keys
-  uint8_t KeyCode = 0, KeyPressState = 0, LastKey = 0;
-  bool keyHandled = false;
-  bool keepMessage = false;  // a message shown by a key stays until the next key
+    // keys
+    uint8_t KeyCode = 0, KeyPressState = 0, LastKey = 0;
+    bool keyHandled = false;
+    bool keepMessage = false;  // a message shown by a key stays until the next key
 
-  // inputs, analog values, outputs
-  uint8_t InputByte[4] = {};
-  uint16_t AnalogValue[9] = {};  // index 0 always 0; 1..8 V1..V8
-  uint8_t OutputByte[4] = {};
+    // inputs, analog values, outputs
+    uint8_t InputByte[4] = {};
+    uint16_t AnalogValue[9] = {};  // index 0 always 0; 1..8 V1..V8
+    uint8_t OutputByte[4] = {};
 
-  // memory of the device
-  uint8_t prog[kProgramAreaSize] = {};
-  uint8_t header[kSettingsHeaderSize] = {};
-  uint8_t comm[kCommSettingsSize] = {};
-  bool dataFileMapped = false;
+    // memory of the device
+    uint8_t prog[kProgramAreaSize] = {};
+    uint8_t header[kSettingsHeaderSize] = {};
+    uint8_t comm[kCommSettingsSize] = {};
+    bool dataFileMapped = false;
 
-  // element image
-  uint8_t state[kElements] = {};
-  uint8_t drive[kElements] = {};
-  uint8_t NodeValue[kRungs] = {};
-  uint8_t PathValue[kRungs] = {};
-  uint8_t CoilValue[kRungs] = {};
-  uint16_t usedRungs = 0;
-  bool noBlocksUsed = true;
-  KindRows rows{};
-  bool tableOk = true;
-  ErrorEntry errors[4];
-  uint8_t errorCount = 0;
-  uint8_t errorHighlight = 0;
+    // element image
+    uint8_t state[kElements] = {};
+    uint8_t drive[kElements] = {};
+    uint8_t NodeValue[kRungs] = {};
+    uint8_t PathValue[kRungs] = {};
+    uint8_t CoilValue[kRungs] = {};
+    uint16_t usedRungs = 0;
+    bool noBlocksUsed = true;
+    KindRows rows{};
+    bool tableOk = true;
+    ErrorEntry errors[4];
+    uint8_t errorCount = 0;
+    uint8_t errorHighlight = 0;
 
-  // blocks
-  TimerState timers[16];
-  uint8_t timerBaseInForce[16] = {};
-  uint32_t CounterValue[17] = {};  // 1-based; index 0 unused
-  uint16_t ClockNow = 0;
-  uint16_t AnalogShown[13][2] = {};
+    // blocks
+    TimerState timers[16];
+    uint8_t timerBaseInForce[16] = {};
+    uint32_t CounterValue[17] = {};  // 1-based; index 0 unused
+    uint16_t ClockNow = 0;
+    uint16_t AnalogShown[13][2] = {};
 
-  // run state
-  uint8_t runFlags = 0;      // bit 0 running
-  uint8_t RunStateCopy = 0;  // bit 2 paused
-  bool hasErrors = false;
-  bool firstPass = false;
-  bool ledRun = false;
-  bool zKeyMode = false;
-  bool retainedAccess = false;
+    // run state
+    uint8_t runFlags = 0;      // bit 0 running
+    uint8_t RunStateCopy = 0;  // bit 2 paused
+    bool hasErrors = false;
+    bool firstPass = false;
+    bool ledRun = false;
+    bool zKeyMode = false;
+    bool retainedAccess = false;
 
-  // device clock
-  uint8_t clkHour = 0, clkMinute = 0, clkSecond = 0, clkDay = 0, clkMonth = 0, clkYear = 0,
-          clkWeekday = 0;
-  uint8_t snapDay = 0, snapMonth = 0, snapYear = 0, snapHour = 0, snapMinute = 0;
+    // device clock
+    uint8_t clkHour = 0, clkMinute = 0, clkSecond = 0, clkDay = 0, clkMonth = 0, clkYear = 0, clkWeekday = 0;
+    uint8_t snapDay = 0, snapMonth = 0, snapYear = 0, snapHour = 0, snapMinute = 0;
 
-  // menus
-  Screen current = kNoScreen, previous = kNoScreen, returnScreen = kNoScreen,
-         pendingProtected = kNoScreen, zReturn = kNoScreen;
-  uint8_t item = 0;  // highlighted item = cursor row
-  uint8_t wrongPasswords = 0;
+    // menus
+    Screen current = kNoScreen, previous = kNoScreen, returnScreen = kNoScreen, pendingProtected = kNoScreen,
+           zReturn = kNoScreen;
+    uint8_t item = 0;  // highlighted item = cursor row
+    uint8_t wrongPasswords = 0;
 
-  // display
-  uint16_t ScreenBuffer[48] = {};
-  uint8_t cursorRow = 0, cursorCol = 0, cursorStyle = 0;
-  uint16_t blinkPhase = 0;
-  uint8_t remRow = 0, remCol = 0;
-  uint16_t covered = 128;
-  uint8_t IconRow[28] = {};
+    // display
+    uint16_t ScreenBuffer[48] = {};
+    uint8_t cursorRow = 0, cursorCol = 0, cursorStyle = 0;
+    uint16_t blinkPhase = 0;
+    uint8_t remRow = 0, remCol = 0;
+    uint16_t covered = 128;
+    uint8_t IconRow[28] = {};
 
-  // ladder view and editor
-  bool ladderViewOpen = false, ladderEditorOpen = false;
-  uint16_t cursorRung = 0, topRung = 0;
-  uint8_t editMode = 0, logicalCol = 0, currentKind = 0;
-  bool editorSaved = false;
-  uint16_t savedRung = 0, savedTop = 0;
-  uint8_t savedCol = 0;
-  bool editorOpenedBlock = false;
-  bool editFromParameters = false;
+    // ladder view and editor
+    bool ladderViewOpen = false, ladderEditorOpen = false;
+    uint16_t cursorRung = 0, topRung = 0;
+    uint8_t editMode = 0, logicalCol = 0, currentKind = 0;
+    bool editorSaved = false;
+    uint16_t savedRung = 0, savedTop = 0;
+    uint8_t savedCol = 0;
+    bool editorOpenedBlock = false;
+    bool editFromParameters = false;
 
-  // parameter screen engine
-  uint8_t paramType = 0;
-  uint8_t field = 0;
-  FieldRef refs[21] = {};
-  bool editing = false;
-  uint8_t editKind = 0, editDigits = 0, editPoint = 0;
-  FieldRef editRef = nullptr;
-  uint32_t editValue = 0;
-  uint16_t editMin = 0;
-  uint32_t editMax = 0;
-  uint8_t editBuf[12] = {}, maxDigits[12] = {}, minDigits[12] = {};
-  uint8_t editDigitCount = 0;  // cells holding digits
-  uint8_t editStartCol = 0;
-  bool screenOpen = false, screenDrawn = false, screenModified = false, fromList = false,
-       screenSaved = false;
-  uint16_t typedPassword = 0;
-  uint8_t shownKind = 0, blockNumber = 1, kindValue = 0, numberValue = 1;
-  bool blockLocked = false;
-  uint8_t timerBaseEdit = 0;
-  bool fieldWasBase = false;
+    // parameter screen engine
+    uint8_t paramType = 0;
+    uint8_t field = 0;
+    FieldRef refs[21] = {};
+    bool editing = false;
+    uint8_t editKind = 0, editDigits = 0, editPoint = 0;
+    FieldRef editRef = nullptr;
+    uint32_t editValue = 0;
+    uint16_t editMin = 0;
+    uint32_t editMax = 0;
+    uint8_t editBuf[12] = {}, maxDigits[12] = {}, minDigits[12] = {};
+    uint8_t editDigitCount = 0;  // cells holding digits
+    uint8_t editStartCol = 0;
+    bool screenOpen = false, screenDrawn = false, screenModified = false, fromList = false, screenSaved = false;
+    uint16_t typedPassword = 0;
+    uint8_t shownKind = 0, blockNumber = 1, kindValue = 0, numberValue = 1;
+    bool blockLocked = false;
+    uint8_t timerBaseEdit = 0;
+    bool fieldWasBase = false;
 
-  // parameter-locked notice and message jump
-  uint8_t lockedCountdown = 0;
-  bool messageJump = false;
-  uint8_t jumpKind = 0, jumpType = 0, jumpNumber = 0, jumpPreset = 0, jumpBase = 0,
-          jumpField = 0;
-  bool jumpReturnPending = false;
-  uint8_t jumpInactivity = 0;
-  uint8_t messagePageBeforeJump = 0;
-  bool cursorInValue = false;
+    // parameter-locked notice and message jump
+    uint8_t lockedCountdown = 0;
+    bool messageJump = false;
+    uint8_t jumpKind = 0, jumpType = 0, jumpNumber = 0, jumpPreset = 0, jumpBase = 0, jumpField = 0;
+    bool jumpReturnPending = false;
+    uint8_t jumpInactivity = 0;
+    uint8_t messagePageBeforeJump = 0;
+    bool cursorInValue = false;
 
-  // message view
-  uint8_t mvPosition = 1, mvActive = 0, mvSelected = 255;  // countdown: secondCountdown
-  bool mvRecount = true;
+    // message view
+    uint8_t mvPosition = 1, mvActive = 0, mvSelected = 255;  // countdown: secondCountdown
+    bool mvRecount = true;
 
-  // time base
-  uint32_t runAccumulator = 0;
-  uint8_t tick50 = 0, counter100 = 0, tenths = 0;
-  bool oneSecond = false;
-  uint8_t secondCountdown = 0;
+    // time base
+    uint32_t runAccumulator = 0;
+    uint8_t tick50 = 0, counter100 = 0, tenths = 0;
+    bool oneSecond = false;
+    uint8_t secondCountdown = 0;
 };
 
 extern FirmwareState gFw;
 
 // Things outside the firmware state: paths, the timer, pens and the emulated controller.
 struct HostState {
-  std::string dataPath, retainedPath;
-  bool timerRunning = false;
-  uint32_t lastTick = 0;     // tick count of the last SimulatorTick
-  uint32_t nextTickAt = 0;   // when the next 50 ms tick falls due
-  int pens = 0;              // pens created and not yet deleted
-  uint8_t lcdRowBase = 0, lcdColumn = 0;
-  int refreshStep = 0;
-  int originX = -5, originY = 125;
-  uint32_t pen = 0;
+    std::string dataPath, retainedPath;
+    bool timerRunning = false;
+    uint32_t lastTick = 0;    // tick count of the last SimulatorTick
+    uint32_t nextTickAt = 0;  // when the next 50 ms tick falls due
+    int pens = 0;             // pens created and not yet deleted
+    uint8_t lcdRowBase = 0, lcdColumn = 0;
+    int refreshStep = 0;
+    int originX = -5, originY = 125;
+    uint32_t pen = 0;
 };
 extern HostState gHost;
 
 // ---- shim (Win32 stand-ins) -----------------------------------------------------------
 struct LocalTime {
-  int year, month, day, hour, minute, second, weekday;  // weekday 0 Sunday .. 6 Saturday
+    int year, month, day, hour, minute, second, weekday;  // weekday 0 Sunday .. 6 Saturday
 };
 uint32_t GetTickCount();
 LocalTime GetLocalTime();

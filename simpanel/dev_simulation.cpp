@@ -45,12 +45,18 @@ int LabelCount(const std::string& label) {
 
 int DevSimTimerInterval(DevSimTimer timer) {
     switch (timer) {
-        case DevSimTimer::Timer1: return 20;
-        case DevSimTimer::tmrInfinit: return IsMardun() ? 50 : 1;
-        case DevSimTimer::tmrBlinkingPowerLEDTimer: return 500;
-        case DevSimTimer::tmrBlinkingRunStopLEDTimer: return 500;
-        case DevSimTimer::tmrBlinkingErrorLEDTimer: return 200;
-        case DevSimTimer::tmrTimeDifferance: return 1000;
+        case DevSimTimer::Timer1:
+            return 20;
+        case DevSimTimer::tmrInfinit:
+            return IsMardun() ? 50 : 1;
+        case DevSimTimer::tmrBlinkingPowerLEDTimer:
+            return 500;
+        case DevSimTimer::tmrBlinkingRunStopLEDTimer:
+            return 500;
+        case DevSimTimer::tmrBlinkingErrorLEDTimer:
+            return 200;
+        case DevSimTimer::tmrTimeDifferance:
+            return 1000;
     }
     return 1000;
 }
@@ -69,8 +75,7 @@ const std::array<KeypadKeyArea, 8>& KeypadKeyAreas() { return kKeys; }
 
 KeypadKeyArea StartKeyArea() { return {"StartKey", 0, kVkReturn, 105, IsMardun() ? 167 : 166}; }
 
-DevSimulation::DevSimulation(const SimkelExports& simkel, DevSimHost host)
-    : simkel_(simkel), host_(std::move(host)) {
+DevSimulation::DevSimulation(const SimkelExports& simkel, DevSimHost host) : simkel_(simkel), host_(std::move(host)) {
     model_ = gProgram.gintModel;
     for (int m = 0; m < 3; ++m) fitted_[m] = gProgram.gintExtModules[m] != 0;
 }
@@ -79,10 +84,14 @@ int DevSimulation::sliderMax() const { return IsMardun() ? 1023 : 1000; }
 
 uint8_t& DevSimulation::Mask(int module) {
     switch (module) {
-        case kModuleExtA: return bytInputMaskExtA;
-        case kModuleExtB: return bytInputMaskExtB;
-        case kModuleExtC: return bytInputMaskExtC;
-        default: return bytInputMaskBase;
+        case kModuleExtA:
+            return bytInputMaskExtA;
+        case kModuleExtB:
+            return bytInputMaskExtB;
+        case kModuleExtC:
+            return bytInputMaskExtC;
+        default:
+            return bytInputMaskBase;
     }
 }
 
@@ -344,8 +353,7 @@ void DevSimulation::SliderChange(int module, int index) {
         // so that both agree on inputs 7 and 8.
         simkel_.UpdateInputs[module](Mask(module));
         Focus();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     Switch(DevSimTimer::tmrInfinit, true);
 }
 

@@ -67,9 +67,9 @@ struct DevSimModule {
     std::array<uint8_t, 8> chkInput{};  // input switches, 1 on
     std::array<bool, 8> inputOn{};      // picture "I_ON" (else "I_OFF")
     std::array<bool, 8> inputLed{};
-    std::array<bool, 4> outputOn{};     // picture "Q_ON" (else "Q_OFF")
+    std::array<bool, 4> outputOn{};  // picture "Q_ON" (else "Q_OFF")
     std::array<bool, 4> outputLed{};
-    std::array<int, 2> scrVolt{};       // slider values (0 at the top = full voltage)
+    std::array<int, 2> scrVolt{};  // slider values (0 at the top = full voltage)
     std::array<std::string, 2> lblVolt;
     bool slidersVisible = false;
 };
@@ -100,8 +100,8 @@ public:
     void Abandon();
 
     // Timers.
-    bool Timer1Tick();                    // true: repaint picPelion now
-    void InfinitTick(intptr_t surface);   // one firmware pass
+    bool Timer1Tick();                   // true: repaint picPelion now
+    void InfinitTick(intptr_t surface);  // one firmware pass
     void BlinkPowerTick() { powerLed = !powerLed; }
     void BlinkRunTick() { runLed = !runLed; }
     void BlinkErrorTick() { errorLed = !errorLed; }

@@ -7,11 +7,10 @@ namespace lumora {
 namespace {
 
 constexpr const char* kNames[kSimkelExportCount] = {
-    "InitialiseDLL",      "StartDLLTimer",      "EndDLLTimer",        "RunInfiniteLoopFunction",
-    "SetNewKeyCode",      "ResetNewKeyCode",    "UpdateVoltage_Base", "UpdateVoltage_ExtA",
-    "UpdateVoltage_ExtB", "UpdateVoltage_ExtC", "UpdateInputs_Base",  "UpdateInputs_ExtA",
-    "UpdateInputs_ExtB",  "UpdateInputs_ExtC",  "UpdateOutputs_Base", "UpdateOutputs_ExtA",
-    "UpdateOutputs_ExtB", "UpdateOutputs_ExtC",
+    "InitialiseDLL",      "StartDLLTimer",      "EndDLLTimer",        "RunInfiniteLoopFunction", "SetNewKeyCode",
+    "ResetNewKeyCode",    "UpdateVoltage_Base", "UpdateVoltage_ExtA", "UpdateVoltage_ExtB",      "UpdateVoltage_ExtC",
+    "UpdateInputs_Base",  "UpdateInputs_ExtA",  "UpdateInputs_ExtB",  "UpdateInputs_ExtC",       "UpdateOutputs_Base",
+    "UpdateOutputs_ExtA", "UpdateOutputs_ExtB", "UpdateOutputs_ExtC",
 };
 
 template <class F>
@@ -21,12 +20,9 @@ void Take(F& target, void* symbol) {
 
 }  // namespace
 
-const char* SimkelExportName(int index) {
-    return index >= 0 && index < kSimkelExportCount ? kNames[index] : "";
-}
+const char* SimkelExportName(int index) { return index >= 0 && index < kSimkelExportCount ? kNames[index] : ""; }
 
-bool BindSimkelExports(SimkelExports& exports, const std::function<void*(const char*)>& resolve,
-                       std::string& missing) {
+bool BindSimkelExports(SimkelExports& exports, const std::function<void*(const char*)>& resolve, std::string& missing) {
     void* found[kSimkelExportCount] = {};
     for (int i = 0; i < kSimkelExportCount; ++i) {
         found[i] = resolve ? resolve(kNames[i]) : nullptr;
@@ -57,11 +53,13 @@ bool LoadSimkelLibrary(const std::string& path, SimkelExports& exports, std::str
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        error = "The device simulator library " + path + " cannot be loaded" + (why ? std::string(": ") + why : "") + ".";
+        error =
+            "The device simulator library " + path + " cannot be loaded" + (why ? std::string(": ") + why : "") + ".";
         return false;
     }
     std::string missing;
-    if (!BindSimkelExports(exports, [handle](const char* name) { return ::dlsym(handle, name); }, missing)) {
+    if (!BindSimkelExports(
+            exports, [handle](const char* name) { return ::dlsym(handle, name); }, missing)) {
         ::dlclose(handle);
         error = "The device simulator library " + path + " has no function " + missing + ".";
         return false;

@@ -28,8 +28,7 @@ const char* SimkelExportName(int index);
 
 // Resolves every export through `resolve` (dlsym, QLibrary::resolve). False, with the first
 // missing name in `missing`, when one cannot be found; `exports` is then left empty.
-bool BindSimkelExports(SimkelExports& exports, const std::function<void*(const char*)>& resolve,
-                       std::string& missing);
+bool BindSimkelExports(SimkelExports& exports, const std::function<void*(const char*)>& resolve, std::string& missing);
 
 // The library's file name in the programs' folder.
 inline constexpr const char* kSimkelLibraryName = "libsimkel.so";

@@ -72,7 +72,8 @@ void CheckAnalogScalingForScan(int16_t channel) {
     try {
         Step(channel);
     } catch (const ScalingFault& e) {
-        throw ScanError("The analog scaling of V" + std::to_string(channel + 1) + " cannot be read (" + e.what() + ").");
+        throw ScanError("The analog scaling of V" + std::to_string(channel + 1) + " cannot be read (" + e.what() +
+                        ").");
     }
 }
 

@@ -44,9 +44,7 @@ void RowNoPlace(std::string text) { Row(0, kLocationNone, 0, std::move(text)); }
 std::string Letter(int16_t letter) { return std::string(1, static_cast<char>(letter)); }
 
 // A block number cell that names no block of its table: reported, and the check goes on.
-void OutOfRangeRow(int line, int16_t location, int slot) {
-    Row(line, location, slot, "Element number out of range");
-}
+void OutOfRangeRow(int line, int16_t location, int slot) { Row(line, location, slot, "Element number out of range"); }
 
 int CountCoils(int16_t kind, int16_t number, int16_t function) {
     int count = 0;
@@ -81,13 +79,22 @@ void AddErrorRow(int16_t severity) {
         row.line = digits;
     }
     switch (gintErrorLocation) {
-        case kLocationNone: row.location = "--"; break;
+        case kLocationNone:
+            row.location = "--";
+            break;
         // The table holds one location word per slot ("Contact-1" .. "Contact-3"); the slot's own
         // entry is shown, so that slot 2 reads "Contact-2".
-        case kLocationContact: row.location = SlotText(4033, "Contact-"); break;
-        case kLocationConnection: row.location = SlotText(4036, "Connection-"); break;
-        case kLocationCoil: row.location = TableText(4039, "Coil"); break;
-        default: break;  // an unknown kind leaves the column empty
+        case kLocationContact:
+            row.location = SlotText(4033, "Contact-");
+            break;
+        case kLocationConnection:
+            row.location = SlotText(4036, "Connection-");
+            break;
+        case kLocationCoil:
+            row.location = TableText(4039, "Coil");
+            break;
+        default:
+            break;  // an unknown kind leaves the column empty
     }
     row.description = gstrErrorText;
     gErrorRows.push_back(std::move(row));
@@ -161,7 +168,8 @@ void CheckConnections() {
     for (int s = 1; s <= 3; ++s)
         if (Has(W(kRungCount, s), kWireDown))
             Row(kRungCount, kLocationConnection, s,
-                Lang3("DOWN Connection not required", "Conexões baixo não necessárias.", "Conexión Abajo no requerida."));
+                Lang3("DOWN Connection not required", "Conexões baixo não necessárias.",
+                      "Conexión Abajo no requerida."));
     // 8. A vertical group needs one cell wired left and one wired right. The two flags run on
     // across the whole step.
     bool input = false, output = false;
@@ -173,9 +181,11 @@ void CheckConnections() {
             if (Has(w, kWireLeft)) input = false;
             if (Has(w, kWireRight)) output = false;
             if (Has(w, kWireDown)) continue;
-            if (input) Row(r, kLocationConnection, s, Lang3("Rung without input", "Rung without input", "Líneas Sin entrada"));
+            if (input)
+                Row(r, kLocationConnection, s, Lang3("Rung without input", "Rung without input", "Líneas Sin entrada"));
             if (output)
-                Row(r, kLocationConnection, s, Lang3("Rung without output", "Rung without output", "Líneas Sin salida"));
+                Row(r, kLocationConnection, s,
+                    Lang3("Rung without output", "Rung without output", "Líneas Sin salida"));
         }
 }
 
@@ -202,14 +212,29 @@ void CheckCoilRules(int16_t letter, int highestIndex) {
         Uses& u = uses[n];
         u.anyCoil = true;
         switch (CoilFunction(r)) {
-            case kCoilContactor: ++u.contactor; break;
-            case kCoilLevel: ++u.level; break;
-            case kCoilSet: ++u.set; break;
-            case kCoilReset: ++u.reset; break;
-            case kCoilLevelRetentive: if (telvik) ++u.level; break;
-            case kCoilSetRetentive: if (telvik) ++u.set; break;
-            case kCoilResetRetentive: if (telvik) ++u.reset; break;
-            default: break;
+            case kCoilContactor:
+                ++u.contactor;
+                break;
+            case kCoilLevel:
+                ++u.level;
+                break;
+            case kCoilSet:
+                ++u.set;
+                break;
+            case kCoilReset:
+                ++u.reset;
+                break;
+            case kCoilLevelRetentive:
+                if (telvik) ++u.level;
+                break;
+            case kCoilSetRetentive:
+                if (telvik) ++u.set;
+                break;
+            case kCoilResetRetentive:
+                if (telvik) ++u.reset;
+                break;
+            default:
+                break;
         }
     }
     for (int n = 1; n <= count; ++n) {
@@ -397,11 +422,11 @@ void CheckTimerBlocks() {
                                            : " debe tener entrada T en la columna de la bobina";
         const bool contact = uses[b].rung != 0;
         // Rule 1 and rule 2 differ only in the Portuguese dash.
-        const std::string message =
-            Lang3(("Timer T" + n + " must have Trigger input in Coil column").c_str(),
-                  ((contact ? "Temporizador \u2013 T" : "Temporizador - T") + n +
-                   " deve ter entrada de disparo em coluna bobina.").c_str(),
-                  ("Temporizador - T" + n + spanish).c_str());
+        const std::string message = Lang3(("Timer T" + n + " must have Trigger input in Coil column").c_str(),
+                                          ((contact ? "Temporizador \u2013 T" : "Temporizador - T") + n +
+                                           " deve ter entrada de disparo em coluna bobina.")
+                                              .c_str(),
+                                          ("Temporizador - T" + n + spanish).c_str());
         InputCoilRules(uses[b], message);
     }
     // Zero preset, once per trigger coil.
@@ -423,9 +448,10 @@ void CheckTimerBlocks() {
     for (int b = 1; b <= kTimerCount; ++b) {
         const std::string n = Num(b);
         if (uses[b].coils[0] > 1)
-            RowNoPlace(Lang3(("Timer T" + n + " Trigger is used more than then once").c_str(),
-                             ("O acionador do temporizador T" + n + " está sendo usado mais de uma vez").c_str(),
-                             ("Temporizador - T" + n + " Se utiliza de entrada de disparador más de una vez.").c_str()));
+            RowNoPlace(
+                Lang3(("Timer T" + n + " Trigger is used more than then once").c_str(),
+                      ("O acionador do temporizador T" + n + " está sendo usado mais de uma vez").c_str(),
+                      ("Temporizador - T" + n + " Se utiliza de entrada de disparador más de una vez.").c_str()));
         if (uses[b].coils[1] > 1)
             RowNoPlace(Lang3(("Timer T" + n + " Reset is used more than then once").c_str(),
                              ("O reiniciar do temporizador T" + n + " está sendo usado mais de uma vez").c_str(),
@@ -438,10 +464,10 @@ void CheckCounterBlocks() {
     const auto uses = GatherBlockUses(kKindCounterC, kCounterCount, functions);
     for (int b = 1; b <= kCounterCount; ++b) {
         const std::string n = Num(b);
-        InputCoilRules(uses[b],
-                       Lang3(("Counter C" + n + " must have Count input in Coil column").c_str(),
-                             ("Contador C" + n + " deve ter a entrada da conta na coluna da bobina").c_str(),
-                             ("Contador C" + n + " debe tener contador de entrada en la columna de la bobina").c_str()));
+        InputCoilRules(
+            uses[b], Lang3(("Counter C" + n + " must have Count input in Coil column").c_str(),
+                           ("Contador C" + n + " deve ter a entrada da conta na coluna da bobina").c_str(),
+                           ("Contador C" + n + " debe tener contador de entrada en la columna de la bobina").c_str()));
     }
     for (int b = 1; b <= kCounterCount; ++b) {
         const std::string n = Num(b);
@@ -572,7 +598,8 @@ void CheckClockDays() {
         const std::string n = Num(b + 1);
         const std::string english = telvik ? "CLOCK - " + n + " must have To and From days defined"
                                            : "At Least one Block of CLOCK - " + n + " must have days defined";
-        RowNoPlace(Lang3(english.c_str(), ("Pelo Menos um Bloco de CLOCK - " + n + " deve ter os dias definidos").c_str(),
+        RowNoPlace(Lang3(english.c_str(),
+                         ("Pelo Menos um Bloco de CLOCK - " + n + " deve ter os dias definidos").c_str(),
                          ("Por lo menos un bloque de RELOJ - " + n + " debe tener definidos los días").c_str()));
     }
 }
@@ -598,9 +625,15 @@ void CheckCompareCounters() {
             auto undefined = [&](int counter) {
                 const std::string c = Num(counter + 1);
                 Row(r, kLocationNone, 0,
-                    Lang3(("Parameters of compare counter P" + n + ", Counter C" + c + ", must be defined in Coil column").c_str(),
-                          ("Parâmetros de comparam contador P" + n + ", Contador C" + c + " deve ser definido na coluna de bobina.").c_str(),
-                          ("Parámetros de comparar contador de P" + n + ", Contador C" + c + ", se deben definir en la columna de la bobina").c_str()));
+                    Lang3(
+                        ("Parameters of compare counter P" + n + ", Counter C" + c + ", must be defined in Coil column")
+                            .c_str(),
+                        ("Parâmetros de comparam contador P" + n + ", Contador C" + c +
+                         " deve ser definido na coluna de bobina.")
+                            .c_str(),
+                        ("Parámetros de comparar contador de P" + n + ", Contador C" + c +
+                         ", se deben definir en la columna de la bobina")
+                            .c_str()));
             };
             if (!HasAnyCoil(kKindCounterC, NumberCell(f1 + 1))) undefined(f1);
             if (!absolute && !HasAnyCoil(kKindCounterC, NumberCell(f2 + 1))) undefined(f2);
@@ -621,10 +654,11 @@ void CheckHourMeterBlocks() {
     const auto uses = GatherBlockUses(kKindHourMeterH, kHourMeterCount, functions);
     for (int b = 1; b <= kHourMeterCount; ++b) {
         const std::string n = Num(b);
-        InputCoilRules(uses[b],
-                       Lang3(("Hour Meter H" + n + " must have Enable input in Coil column").c_str(),
-                             ("Hour Meter H" + n + " must have Enable input in Coil column").c_str(),
-                             ("Cronómetro H" + n + " debe haber entrada de habilitación en la columna de la bobina").c_str()));
+        InputCoilRules(
+            uses[b],
+            Lang3(("Hour Meter H" + n + " must have Enable input in Coil column").c_str(),
+                  ("Hour Meter H" + n + " must have Enable input in Coil column").c_str(),
+                  ("Cronómetro H" + n + " debe haber entrada de habilitación en la columna de la bobina").c_str()));
     }
     for (int b = 1; b <= kHourMeterCount; ++b) {
         const std::string n = Num(b);
@@ -646,8 +680,9 @@ void CheckHourMeterBlocks() {
         if (!(p[0] & kFlagUsed)) continue;
         if (p[1] || p[2] || p[3] || p[4] || p[5]) continue;
         const std::string n = Num(b + 1);
-        const std::string english = gintLanguageBase == 1800 ? "Preset Value of Hour Meter H" + n + " must be non-zero"
-                                                             : "Preset Value of  Hour Meter H" + n + " must be non-zero";
+        const std::string english = gintLanguageBase == 1800
+                                        ? "Preset Value of Hour Meter H" + n + " must be non-zero"
+                                        : "Preset Value of  Hour Meter H" + n + " must be non-zero";
         RowNoPlace(Lang3(english.c_str(), ("O valor presente do  Hour Meter H" + n + " não deve ser zero.").c_str(),
                          ("Valor predeterminado de metro de la hora H" + n + " debe ser distinto de cero").c_str()));
     }

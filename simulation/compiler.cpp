@@ -23,11 +23,10 @@ struct OperandRow {
 };
 
 constexpr OperandRow kOperandRows[] = {
-    {73, 99, 0, 8},      {74, 100, 16, 24},   {75, 101, 32, 40},   {76, 102, 48, 56},
-    {90, 116, 64, 68},   {84, 110, 72, 88},   {67, 93, 104, 120},  {146, 156, 136, 152},
-    {81, 107, 176, 180}, {85, 111, 184, 188}, {86, 112, 192, 196}, {87, 113, 200, 204},
-    {88, 114, 208, 224}, {72, 98, 240, 244},  {65, 91, 256, 268},  {80, 106, 280, 296},
-    {77, 103, 312, 376},
+    {73, 99, 0, 8},      {74, 100, 16, 24},   {75, 101, 32, 40},    {76, 102, 48, 56},   {90, 116, 64, 68},
+    {84, 110, 72, 88},   {67, 93, 104, 120},  {146, 156, 136, 152}, {81, 107, 176, 180}, {85, 111, 184, 188},
+    {86, 112, 192, 196}, {87, 113, 200, 204}, {88, 114, 208, 224},  {72, 98, 240, 244},  {65, 91, 256, 268},
+    {80, 106, 280, 296}, {77, 103, 312, 376},
 };
 
 // A fault the compile steps cannot go on from (a table index out of range): reported as an
@@ -85,7 +84,9 @@ bool GroupingRule(int column, int16_t* inputCount, int16_t* outputRung, int16_t&
                     count = 0;
                     open = false;
                     break;
-                case 131: case 133: case 135: {
+                case 131:
+                case 133:
+                case 135: {
                     const int taken = takeInput(r);
                     if (termLevel && taken == 0) break;  // no term on this rung: no group closes
                     count += termLevel ? taken : 1;
@@ -105,7 +106,10 @@ bool GroupingRule(int column, int16_t* inputCount, int16_t* outputRung, int16_t&
                     }
                     count = 0;
                     break;
-                case 137: case 139: case 141: case 143: {
+                case 137:
+                case 139:
+                case 141:
+                case 143: {
                     const int taken = takeInput(r);
                     count += termLevel ? taken : 1;
                     open = true;
@@ -146,7 +150,10 @@ bool SeriesRule(int contactColumn, int feedColumn, const int16_t* feedOutputRung
             const int16_t c = Cell(r, feedColumn);
             int found = -1;
             switch (c) {
-                case 131: case 137: case 138: case 139:
+                case 131:
+                case 137:
+                case 138:
+                case 139:
                     CompileMessage(literalMissing,
                                    TableText(4266, " Left-down, left-up, up-down, or left-up-down ") +
                                        (secondLevel ? TableText(4274, "connection is there at line ")
@@ -156,29 +163,37 @@ bool SeriesRule(int contactColumn, int feedColumn, const int16_t* feedOutputRung
                 case 133:
                     found = lowest[r];
                     if (found < 0) {
-                        CompileMessage(literalMissing, TableText(4265, "Left-right connection is missing at line "), r + 1);
+                        CompileMessage(literalMissing, TableText(4265, "Left-right connection is missing at line "),
+                                       r + 1);
                         return false;
                     }
                     break;
-                case 134: case 135:
+                case 134:
+                case 135:
                     for (int s = r; s >= first && found < 0; --s)
                         if (offers(s)) found = lowest[s];
                     if (found < 0) {
-                        CompileMessage(" 1", TableText(4267, " Up-right or left-up-right ") +
-                                                 TableText(4271, " connection is missing at line "), r + 1);
+                        CompileMessage(" 1",
+                                       TableText(4267, " Up-right or left-up-right ") +
+                                           TableText(4271, " connection is missing at line "),
+                                       r + 1);
                         return false;
                     }
                     break;
-                case 140: case 141:
+                case 140:
+                case 141:
                     for (int s = r; s <= last && found < 0; ++s)
                         if (offers(s)) found = lowest[s];
                     if (found < 0) {
-                        CompileMessage(" 1", TableText(4268, " Down-right or left-down-right ") +
-                                                 TableText(4271, " connection is missing at line "), r + 1);
+                        CompileMessage(" 1",
+                                       TableText(4268, " Down-right or left-down-right ") +
+                                           TableText(4271, " connection is missing at line "),
+                                       r + 1);
                         return false;
                     }
                     break;
-                case 142: case 143:
+                case 142:
+                case 143:
                     for (int s = r; s >= first; --s) {
                         if (offers(s)) {
                             found = lowest[s];
@@ -189,8 +204,10 @@ bool SeriesRule(int contactColumn, int feedColumn, const int16_t* feedOutputRung
                     for (int s = r; s <= last && found < 0; ++s)
                         if (offers(s)) found = lowest[s];
                     if (found < 0) {
-                        CompileMessage(" 1", TableText(4269, " Up-down-right or left-up-down-right ") +
-                                                 TableText(4271, " connection is missing at line "), r + 1);
+                        CompileMessage(" 1",
+                                       TableText(4269, " Up-down-right or left-up-down-right ") +
+                                           TableText(4271, " connection is missing at line "),
+                                       r + 1);
                         return false;
                     }
                     break;
@@ -420,43 +437,68 @@ void MapCoilsToGroups() {
         };
         switch (function) {
             case kCoilContactor:
-                if (kind == kKindRelayM) store(t.MD);
-                else if (kind == kKindOutputQ) store(t.QD);
-                else if (kind == kKindOutputU) store(t.UD);
-                else if (kind == kKindOutputV) store(t.VD);
-                else if (kind == kKindOutputW) store(t.WD);
-                else if (kind == kKindTextX) store(t.XD);
+                if (kind == kKindRelayM)
+                    store(t.MD);
+                else if (kind == kKindOutputQ)
+                    store(t.QD);
+                else if (kind == kKindOutputU)
+                    store(t.UD);
+                else if (kind == kKindOutputV)
+                    store(t.VD);
+                else if (kind == kKindOutputW)
+                    store(t.WD);
+                else if (kind == kKindTextX)
+                    store(t.XD);
                 break;
             case kCoilLevel:
-                if (kind == kKindRelayM) store(t.MP);
-                else if (kind == kKindOutputQ) store(t.QP);
-                else if (kind == kKindOutputU) store(t.UP);
-                else if (kind == kKindOutputV) store(t.VP);
-                else if (kind == kKindOutputW) store(t.WP);
+                if (kind == kKindRelayM)
+                    store(t.MP);
+                else if (kind == kKindOutputQ)
+                    store(t.QP);
+                else if (kind == kKindOutputU)
+                    store(t.UP);
+                else if (kind == kKindOutputV)
+                    store(t.VP);
+                else if (kind == kKindOutputW)
+                    store(t.WP);
                 break;
             case kCoilLevelRetentive:
                 if (telvik && kind == kKindRelayM) store(t.MP);
                 break;
             case kCoilSet:
-                if (kind == kKindRelayM) store(t.MS);
-                else if (kind == kKindOutputQ) store(t.QS);
-                else if (kind == kKindOutputU) store(t.US);
-                else if (kind == kKindOutputV) store(t.VS);
-                else if (kind == kKindOutputW) store(t.WS);
+                if (kind == kKindRelayM)
+                    store(t.MS);
+                else if (kind == kKindOutputQ)
+                    store(t.QS);
+                else if (kind == kKindOutputU)
+                    store(t.US);
+                else if (kind == kKindOutputV)
+                    store(t.VS);
+                else if (kind == kKindOutputW)
+                    store(t.WS);
                 break;
             case kCoilSetRetentive:
                 if (telvik && kind == kKindRelayM) store(t.MS);
                 break;
             case kCoilReset:
-                if (kind == kKindCounterC) store(t.RC);
-                else if (kind == kKindHourMeterH && telvik) store(t.RH);
-                else if (kind == kKindRelayM) store(t.MR);
-                else if (kind == kKindOutputQ) store(t.QR);
-                else if (kind == kKindTimerT) store(t.RT);
-                else if (kind == kKindOutputU) store(t.UR);
-                else if (kind == kKindOutputV) store(t.VR);
-                else if (kind == kKindOutputW) store(t.WR);
-                else if (kind == kKindTextX) store(t.XR);
+                if (kind == kKindCounterC)
+                    store(t.RC);
+                else if (kind == kKindHourMeterH && telvik)
+                    store(t.RH);
+                else if (kind == kKindRelayM)
+                    store(t.MR);
+                else if (kind == kKindOutputQ)
+                    store(t.QR);
+                else if (kind == kKindTimerT)
+                    store(t.RT);
+                else if (kind == kKindOutputU)
+                    store(t.UR);
+                else if (kind == kKindOutputV)
+                    store(t.VR);
+                else if (kind == kKindOutputW)
+                    store(t.WR);
+                else if (kind == kKindTextX)
+                    store(t.XR);
                 break;
             case kCoilResetRetentive:
                 if (telvik && kind == kKindRelayM) store(t.MR);

@@ -13,10 +13,10 @@ namespace lumora {
 PanelHooks gPanelHooks;
 
 namespace {
-constexpr int16_t kTickBelow = 818;    // a tick pulls the slider up only from below this
-constexpr int16_t kClearAbove = 409;   // a clear pulls it down only from above this
-constexpr int16_t kSliderClears = 408; // the slider clears its input at or below this
-constexpr int16_t kSliderTicks = 819;  // and ticks it at or above this
+constexpr int16_t kTickBelow = 818;     // a tick pulls the slider up only from below this
+constexpr int16_t kClearAbove = 409;    // a clear pulls it down only from above this
+constexpr int16_t kSliderClears = 408;  // the slider clears its input at or below this
+constexpr int16_t kSliderTicks = 819;   // and ticks it at or above this
 }  // namespace
 
 int16_t PanelSliderMaximum() { return IsMardun() ? 1023 : 1000; }
@@ -35,8 +35,10 @@ void SetPanelCheck(int i, int16_t value) {
     gintPanelInputs[i] = value;
     const int k = PanelSliderOfCheck(i);
     if (k >= 0) {
-        if (value == 1 && gintAnalogInputs[k] < kTickBelow) SetPanelSlider(k, PanelSliderMaximum());
-        else if (value == 0 && gintAnalogInputs[k] > kClearAbove) SetPanelSlider(k, 0);
+        if (value == 1 && gintAnalogInputs[k] < kTickBelow)
+            SetPanelSlider(k, PanelSliderMaximum());
+        else if (value == 0 && gintAnalogInputs[k] > kClearAbove)
+            SetPanelSlider(k, 0);
     }
     gPanelHooks.inputsChanged();
 }
@@ -48,8 +50,10 @@ void SetPanelSlider(int k, int value) {
     gintAnalogInputs[k] = v;
     // The shared input follows with a dead band; its click handling cannot move the slider
     // back, since its limits lie inside the band.
-    if (v <= kSliderClears) SetPanelCheck(PanelCheckOfSlider(k), 0);
-    else if (v >= kSliderTicks) SetPanelCheck(PanelCheckOfSlider(k), 1);
+    if (v <= kSliderClears)
+        SetPanelCheck(PanelCheckOfSlider(k), 0);
+    else if (v >= kSliderTicks)
+        SetPanelCheck(PanelCheckOfSlider(k), 1);
     gPanelHooks.inputsChanged();
 }
 

@@ -5,7 +5,6 @@
 #include "model/run_state.h"
 #include "simulation/run_tables.h"
 
-
 namespace lumora {
 
 namespace {
@@ -16,14 +15,14 @@ struct ContactBase {
     int noBase, ncBase;
 };
 constexpr ContactBase kContactBases[] = {
-    {73, 99, kOperandBaseI, kOperandBaseI + 8},    {74, 100, kOperandBaseJ, kOperandBaseJ + 8},
-    {75, 101, kOperandBaseK, kOperandBaseK + 8},   {76, 102, kOperandBaseL, kOperandBaseL + 8},
-    {90, 116, kOperandBaseZ, kOperandBaseZ + 4},   {84, 110, kOperandBaseT, kOperandBaseT + 16},
-    {67, 93, kOperandBaseC, kOperandBaseC + 16},   {146, 156, kOperandBaseTimeSwitch, kOperandBaseTimeSwitch + 16},
-    {81, 107, kOperandBaseQ, kOperandBaseQ + 4},   {85, 111, kOperandBaseU, kOperandBaseU + 4},
-    {86, 112, kOperandBaseV, kOperandBaseV + 4},   {87, 113, kOperandBaseW, kOperandBaseW + 4},
-    {88, 114, kOperandBaseX, kOperandBaseX + 16},  {72, 98, kOperandBaseH, kOperandBaseH + 4},
-    {65, 91, kOperandBaseA, kOperandBaseA + 12},   {80, 106, kOperandBaseP, kOperandBaseP + 16},
+    {73, 99, kOperandBaseI, kOperandBaseI + 8},   {74, 100, kOperandBaseJ, kOperandBaseJ + 8},
+    {75, 101, kOperandBaseK, kOperandBaseK + 8},  {76, 102, kOperandBaseL, kOperandBaseL + 8},
+    {90, 116, kOperandBaseZ, kOperandBaseZ + 4},  {84, 110, kOperandBaseT, kOperandBaseT + 16},
+    {67, 93, kOperandBaseC, kOperandBaseC + 16},  {146, 156, kOperandBaseTimeSwitch, kOperandBaseTimeSwitch + 16},
+    {81, 107, kOperandBaseQ, kOperandBaseQ + 4},  {85, 111, kOperandBaseU, kOperandBaseU + 4},
+    {86, 112, kOperandBaseV, kOperandBaseV + 4},  {87, 113, kOperandBaseW, kOperandBaseW + 4},
+    {88, 114, kOperandBaseX, kOperandBaseX + 16}, {72, 98, kOperandBaseH, kOperandBaseH + 4},
+    {65, 91, kOperandBaseA, kOperandBaseA + 12},  {80, 106, kOperandBaseP, kOperandBaseP + 16},
     {77, 103, kOperandBaseM, kOperandBaseM + 64},
 };
 
@@ -57,31 +56,48 @@ int16_t GetCoilLiveState(int16_t function, int16_t code, int16_t numberCell) {
     const int n = ElementIndexOf(numberCell);
     const auto& t = CoilTables;
     const bool telvik = IsTelvik();
-    auto output = [&](const int16_t (&d)[4], const int16_t (&p)[4], const int16_t (&s)[4],
-                      const int16_t (&r)[4]) -> int16_t {
+    auto output = [&](const int16_t(&d)[4], const int16_t(&p)[4], const int16_t(&s)[4],
+                      const int16_t(&r)[4]) -> int16_t {
         switch (function) {
-            case kCoilContactor: return StateOf(d, n);
-            case kCoilLevel: return StateOf(p, n);
-            case kCoilSet: return StateOf(s, n);
-            case kCoilReset: return StateOf(r, n);
-            default: return 0;
+            case kCoilContactor:
+                return StateOf(d, n);
+            case kCoilLevel:
+                return StateOf(p, n);
+            case kCoilSet:
+                return StateOf(s, n);
+            case kCoilReset:
+                return StateOf(r, n);
+            default:
+                return 0;
         }
     };
     switch (code) {
-        case kKindOutputQ: return output(t.QD, t.QP, t.QS, t.QR);
-        case kKindOutputU: return output(t.UD, t.UP, t.US, t.UR);
-        case kKindOutputV: return output(t.VD, t.VP, t.VS, t.VR);
-        case kKindOutputW: return output(t.WD, t.WP, t.WS, t.WR);
+        case kKindOutputQ:
+            return output(t.QD, t.QP, t.QS, t.QR);
+        case kKindOutputU:
+            return output(t.UD, t.UP, t.US, t.UR);
+        case kKindOutputV:
+            return output(t.VD, t.VP, t.VS, t.VR);
+        case kKindOutputW:
+            return output(t.WD, t.WP, t.WS, t.WR);
         case kKindRelayM:
             switch (function) {
-                case kCoilContactor: return StateOf(t.MD, n);
-                case kCoilLevel: return StateOf(t.MP, n);
-                case kCoilSet: return StateOf(t.MS, n);
-                case kCoilReset: return StateOf(t.MR, n);
-                case kCoilLevelRetentive: return telvik ? StateOf(t.MP, n) : 0;
-                case kCoilSetRetentive: return telvik ? StateOf(t.MS, n) : 0;
-                case kCoilResetRetentive: return telvik ? StateOf(t.MR, n) : 0;
-                default: return 0;
+                case kCoilContactor:
+                    return StateOf(t.MD, n);
+                case kCoilLevel:
+                    return StateOf(t.MP, n);
+                case kCoilSet:
+                    return StateOf(t.MS, n);
+                case kCoilReset:
+                    return StateOf(t.MR, n);
+                case kCoilLevelRetentive:
+                    return telvik ? StateOf(t.MP, n) : 0;
+                case kCoilSetRetentive:
+                    return telvik ? StateOf(t.MS, n) : 0;
+                case kCoilResetRetentive:
+                    return telvik ? StateOf(t.MR, n) : 0;
+                default:
+                    return 0;
             }
         case kKindTimerT:
             if (function == kCoilTrigger) return StateOf(t.TT, n);
@@ -102,7 +118,8 @@ int16_t GetCoilLiveState(int16_t function, int16_t code, int16_t numberCell) {
             if (function == kCoilContactor) return StateOf(t.XD, n);
             if (function == kCoilReset) return StateOf(t.XR, n);
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -111,13 +128,23 @@ ScreenSlot CellToScreenSlot(int cell, int top) {
     const int d = rung - top;
     // The remainder takes the sign of d, so a rung above the view matches no visible slot.
     switch (column) {
-        case 0: case 1: return {kLiveKindContact, (d * 3) % 30};
-        case 2: return {kLiveKindConnection, (d * 3) % 30};
-        case 3: case 4: return {kLiveKindContact, (d * 3) % 30 + 1};
-        case 5: return {kLiveKindConnection, (d * 3) % 30 + 1};
-        case 6: case 7: return {kLiveKindContact, (d * 3) % 30 + 2};
-        case 8: return {kLiveKindConnection, (d * 3) % 30 + 2};
-        default: return {kLiveKindCoil, d % 10};
+        case 0:
+        case 1:
+            return {kLiveKindContact, (d * 3) % 30};
+        case 2:
+            return {kLiveKindConnection, (d * 3) % 30};
+        case 3:
+        case 4:
+            return {kLiveKindContact, (d * 3) % 30 + 1};
+        case 5:
+            return {kLiveKindConnection, (d * 3) % 30 + 1};
+        case 6:
+        case 7:
+            return {kLiveKindContact, (d * 3) % 30 + 2};
+        case 8:
+            return {kLiveKindConnection, (d * 3) % 30 + 2};
+        default:
+            return {kLiveKindCoil, d % 10};
     }
 }
 

@@ -36,9 +36,7 @@ double RunClockSeconds() {
     return static_cast<double>(hundredths) / 100.0;
 }
 
-double RunClockWholeSeconds() {
-    return static_cast<double>(Pump().MonotonicMicros() / 1'000'000);
-}
+double RunClockWholeSeconds() { return static_cast<double>(Pump().MonotonicMicros() / 1'000'000); }
 
 LocalClockReading ReadLocalClock() {
     if (auto reading = gSimulationHooks.localTime.Ask()) return *reading;

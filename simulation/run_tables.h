@@ -112,16 +112,14 @@ LocalClockReading ReadLocalClock();
 // What the scan calls outside this subsystem. A null hook is skipped: without a device
 // screen the scan's last step counts as rendered.
 struct SimulationHooks {
-    Hook<LocalClockReading()> localTime;     // null: the PC's local time
-    Hook<void()> showSimulatedOutputs;       // the Simulate IO panel's lamps
-    Hook<bool()> evaluateSoftTextScreen;     // the device screen; false = failed
+    Hook<LocalClockReading()> localTime;  // null: the PC's local time
+    Hook<void()> showSimulatedOutputs;    // the Simulate IO panel's lamps
+    Hook<bool()> evaluateSoftTextScreen;  // the device screen; false = failed
 };
 extern SimulationHooks gSimulationHooks;
 
 // The number of five stored decimal digits, most significant first (block presets, counter
 // scaling fields).
-inline int32_t FiveDigitNumber(const uint8_t* d) {
-    return d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4];
-}
+inline int32_t FiveDigitNumber(const uint8_t* d) { return d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4]; }
 
 }  // namespace lumora

@@ -172,13 +172,26 @@ void EvaluateAnalogTelvik(int i) {
     const float fb1 = static_cast<float>(b1), fb2 = static_cast<float>(b2);
     int result = -1;  // -1 hold, 0 off, 1 on
     switch (p[4]) {
-        case 0: result = d1 > d2 ? 1 : (fb1 <= lowBand ? 0 : -1); break;
-        case 1: result = d1 < d2 ? 1 : (highBand >= fb2 ? 0 : -1); break;
-        case 2: result = d1 >= d2 ? 1 : (fb1 < lowBand ? 0 : -1); break;
-        case 3: result = d1 <= d2 ? 1 : (highBand > fb2 ? 0 : -1); break;
-        case 4: result = d1 == d2 ? 1 : ((difference > h || difference < -h) ? 0 : -1); break;
-        case 5: result = d1 == d2 ? 0 : ((difference > h || difference < -h) ? 1 : -1); break;
-        default: break;
+        case 0:
+            result = d1 > d2 ? 1 : (fb1 <= lowBand ? 0 : -1);
+            break;
+        case 1:
+            result = d1 < d2 ? 1 : (highBand >= fb2 ? 0 : -1);
+            break;
+        case 2:
+            result = d1 >= d2 ? 1 : (fb1 < lowBand ? 0 : -1);
+            break;
+        case 3:
+            result = d1 <= d2 ? 1 : (highBand > fb2 ? 0 : -1);
+            break;
+        case 4:
+            result = d1 == d2 ? 1 : ((difference > h || difference < -h) ? 0 : -1);
+            break;
+        case 5:
+            result = d1 == d2 ? 0 : ((difference > h || difference < -h) ? 1 : -1);
+            break;
+        default:
+            break;
     }
     if (result >= 0) Write(kOperandBaseA + i, kOperandBaseA + 12 + i, result == 1);
 }
@@ -191,13 +204,26 @@ void EvaluateAnalogMardun(int i) {
     const bool bothEnd = (f1 == f2 && f1 == 1023) || (f1 == f2 && f1 == 0);
     int result = -1;
     switch (p[4]) {
-        case 0: result = f1 > f2 ? 1 : ((f1 < f2 || bothEnd) ? 0 : -1); break;
-        case 1: result = f1 < f2 ? 1 : ((f1 > f2 || bothEnd) ? 0 : -1); break;
-        case 2: result = f1 >= f2 ? 1 : (f2 - f1 > 1 ? 0 : -1); break;
-        case 3: result = f1 <= f2 ? 1 : (f1 - f2 > 1 ? 0 : -1); break;
-        case 4: result = f1 == f2 ? 1 : ((f1 - f2 > 1 || f1 - f2 < -1) ? 0 : -1); break;
-        case 5: result = f1 == f2 ? 0 : ((f1 - f2 > 1 || f1 - f2 < -1) ? 1 : -1); break;
-        default: break;
+        case 0:
+            result = f1 > f2 ? 1 : ((f1 < f2 || bothEnd) ? 0 : -1);
+            break;
+        case 1:
+            result = f1 < f2 ? 1 : ((f1 > f2 || bothEnd) ? 0 : -1);
+            break;
+        case 2:
+            result = f1 >= f2 ? 1 : (f2 - f1 > 1 ? 0 : -1);
+            break;
+        case 3:
+            result = f1 <= f2 ? 1 : (f1 - f2 > 1 ? 0 : -1);
+            break;
+        case 4:
+            result = f1 == f2 ? 1 : ((f1 - f2 > 1 || f1 - f2 < -1) ? 0 : -1);
+            break;
+        case 5:
+            result = f1 == f2 ? 0 : ((f1 - f2 > 1 || f1 - f2 < -1) ? 1 : -1);
+            break;
+        default:
+            break;
     }
     if (result >= 0) Write(kOperandBaseA + i, kOperandBaseA + 12 + i, result == 1);
 }
@@ -224,12 +250,18 @@ int CompareOperator(uint8_t flags) {
 template <typename T>
 bool Relation(int op, T f1, T f2) {
     switch (op) {
-        case 0: return f1 > f2;
-        case 1: return f1 < f2;
-        case 2: return f1 >= f2;
-        case 3: return f1 <= f2;
-        case 4: return f1 == f2;
-        default: return f1 != f2;
+        case 0:
+            return f1 > f2;
+        case 1:
+            return f1 < f2;
+        case 2:
+            return f1 >= f2;
+        case 3:
+            return f1 <= f2;
+        case 4:
+            return f1 == f2;
+        default:
+            return f1 != f2;
     }
 }
 
@@ -291,8 +323,8 @@ void EvaluateNetworks() {
         res.Or1[g] = v;
     }
     for (int t = 0, terms = count(n.And1Count); t < terms; ++t)
-        res.And1[t] = static_cast<int16_t>(Image(n.And1Pairs[2 * t + 1]) &
-                                           at(res.Or1, kNetworkTableSize, n.And1Pairs[2 * t]));
+        res.And1[t] =
+            static_cast<int16_t>(Image(n.And1Pairs[2 * t + 1]) & at(res.Or1, kNetworkTableSize, n.And1Pairs[2 * t]));
     pos = 0;
     for (int g = 0, groups = count(n.Or2Count); g < groups; ++g) {
         int16_t v = 0;
@@ -301,8 +333,8 @@ void EvaluateNetworks() {
         res.Or2[g] = v;
     }
     for (int t = 0, terms = count(n.And2Count); t < terms; ++t)
-        res.And2[t] = static_cast<int16_t>(Image(n.And2Pairs[2 * t + 1]) &
-                                           at(res.Or2, kNetworkTableSize, n.And2Pairs[2 * t]));
+        res.And2[t] =
+            static_cast<int16_t>(Image(n.And2Pairs[2 * t + 1]) & at(res.Or2, kNetworkTableSize, n.And2Pairs[2 * t]));
     pos = 0;
     for (int g = 0, groups = count(n.Or3Count); g < groups; ++g) {
         int16_t v = 0;
@@ -333,7 +365,8 @@ void Scan(int16_t mode) {
             Write(kOperandBaseL + k, kOperandBaseL + 8 + k, gintPanelInputs[k + 24] == 1);
         }
     // 5. Time switches, on the PC's local clock.
-    for (int n = 0; n < kTimeSwitchCount; ++n) Write(kOperandBaseTimeSwitch + n, kOperandBaseTimeSwitch + 16 + n, false);
+    for (int n = 0; n < kTimeSwitchCount; ++n)
+        Write(kOperandBaseTimeSwitch + n, kOperandBaseTimeSwitch + 16 + n, false);
     bool anySwitch = false;
     for (int n = 0; n < kTimeSwitchCount; ++n) anySwitch |= (gbytTimeSwitchParams[n][0] & kFlagUsed) != 0;
     if (anySwitch) {
@@ -368,10 +401,14 @@ void Scan(int16_t mode) {
     for (int i = 0; i < 64; ++i)
         ApplyCoilRule(ct.MD[i], ct.MP[i], ct.MS[i], ct.MR[i], kOperandBaseM + i, kOperandBaseM + 64 + i, true);
     // 12. Outputs.
-    for (int i = 0; i < 4; ++i) ApplyCoilRule(ct.QD[i], ct.QP[i], ct.QS[i], ct.QR[i], kOperandBaseQ + i, kOperandBaseQ + 4 + i, false);
-    for (int i = 0; i < 4; ++i) ApplyCoilRule(ct.UD[i], ct.UP[i], ct.US[i], ct.UR[i], kOperandBaseU + i, kOperandBaseU + 4 + i, false);
-    for (int i = 0; i < 4; ++i) ApplyCoilRule(ct.VD[i], ct.VP[i], ct.VS[i], ct.VR[i], kOperandBaseV + i, kOperandBaseV + 4 + i, false);
-    for (int i = 0; i < 4; ++i) ApplyCoilRule(ct.WD[i], ct.WP[i], ct.WS[i], ct.WR[i], kOperandBaseW + i, kOperandBaseW + 4 + i, false);
+    for (int i = 0; i < 4; ++i)
+        ApplyCoilRule(ct.QD[i], ct.QP[i], ct.QS[i], ct.QR[i], kOperandBaseQ + i, kOperandBaseQ + 4 + i, false);
+    for (int i = 0; i < 4; ++i)
+        ApplyCoilRule(ct.UD[i], ct.UP[i], ct.US[i], ct.UR[i], kOperandBaseU + i, kOperandBaseU + 4 + i, false);
+    for (int i = 0; i < 4; ++i)
+        ApplyCoilRule(ct.VD[i], ct.VP[i], ct.VS[i], ct.VR[i], kOperandBaseV + i, kOperandBaseV + 4 + i, false);
+    for (int i = 0; i < 4; ++i)
+        ApplyCoilRule(ct.WD[i], ct.WP[i], ct.WS[i], ct.WR[i], kOperandBaseW + i, kOperandBaseW + 4 + i, false);
     // 13. The panel's lamps.
     if (gSimulationHooks.showSimulatedOutputs) gSimulationHooks.showSimulatedOutputs();
 }

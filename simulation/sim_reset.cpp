@@ -18,10 +18,9 @@ struct KindRange {
     int noBase, count;
 };
 constexpr KindRange kImageKinds[] = {
-    {kOperandBaseI, 8},  {kOperandBaseJ, 8},  {kOperandBaseK, 8},  {kOperandBaseL, 8},
-    {kOperandBaseZ, 4},  {kOperandBaseT, 16}, {kOperandBaseC, 16}, {kOperandBaseTimeSwitch, 16},
-    {kOperandBaseQ, 4},  {kOperandBaseU, 4},  {kOperandBaseV, 4},  {kOperandBaseW, 4},
-    {kOperandBaseX, 16}, {kOperandBaseA, 12}, {kOperandBaseP, 16},
+    {kOperandBaseI, 8},  {kOperandBaseJ, 8},  {kOperandBaseK, 8},           {kOperandBaseL, 8},  {kOperandBaseZ, 4},
+    {kOperandBaseT, 16}, {kOperandBaseC, 16}, {kOperandBaseTimeSwitch, 16}, {kOperandBaseQ, 4},  {kOperandBaseU, 4},
+    {kOperandBaseV, 4},  {kOperandBaseW, 4},  {kOperandBaseX, 16},          {kOperandBaseA, 12}, {kOperandBaseP, 16},
 };
 
 void SetOff(int noBase, int count, int n) {
@@ -93,10 +92,17 @@ namespace {
 // Seconds of four preset digits in a unit; false for an unknown unit (the preset stays).
 bool PresetSeconds(int unit, const uint8_t* d, float& seconds) {
     switch (unit) {
-        case 0: seconds = static_cast<float>((d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]) / 10.0); return true;
-        case 1: seconds = static_cast<float>(d[0] * 600 + d[1] * 60 + d[2] * 10 + d[3]); return true;
-        case 2: seconds = static_cast<float>(d[0] * 36000 + d[1] * 3600 + d[2] * 600 + d[3] * 60); return true;
-        default: return false;
+        case 0:
+            seconds = static_cast<float>((d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]) / 10.0);
+            return true;
+        case 1:
+            seconds = static_cast<float>(d[0] * 600 + d[1] * 60 + d[2] * 10 + d[3]);
+            return true;
+        case 2:
+            seconds = static_cast<float>(d[0] * 36000 + d[1] * 3600 + d[2] * 600 + d[3] * 60);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -135,10 +141,17 @@ void ConvertHourMeterPresets() {
         const uint8_t* p = gbytHourMeterParams[i];
         const int32_t v = FiveDigitNumber(p + 1) * 3600;
         switch ((p[0] >> 2) & 0x03) {
-            case 0: HourMeterRunState.PresetSeconds[i] = v / 100.0; break;
-            case 1: HourMeterRunState.PresetSeconds[i] = v / 10.0; break;
-            case 2: HourMeterRunState.PresetSeconds[i] = v; break;
-            default: break;  // a time base the dialog never writes: that meter only is skipped
+            case 0:
+                HourMeterRunState.PresetSeconds[i] = v / 100.0;
+                break;
+            case 1:
+                HourMeterRunState.PresetSeconds[i] = v / 10.0;
+                break;
+            case 2:
+                HourMeterRunState.PresetSeconds[i] = v;
+                break;
+            default:
+                break;  // a time base the dialog never writes: that meter only is skipped
         }
     }
 }

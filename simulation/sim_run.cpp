@@ -168,8 +168,9 @@ void RunWithDeviceCommand() {
 
 int16_t PrepareSimulation() {
     gRunWindows.clearRungSelection();
-    const bool errors = gRunDeviceGates.checkProgramBeforeTransfer ? gRunDeviceGates.checkProgramBeforeTransfer.Ask(true)
-                                                                    : RunProgramHasErrors();
+    const bool errors = gRunDeviceGates.checkProgramBeforeTransfer
+                            ? gRunDeviceGates.checkProgramBeforeTransfer.Ask(true)
+                            : RunProgramHasErrors();
     if (errors) return 0;
     gRunWindows.hideEditingWindows();
     // The panel starts with every input clear and every slider at 0.

@@ -82,25 +82,25 @@ extern Hook<void()> gRunEnded;
 // The ladder window, the panel, the device screen and the main window, as the run steps
 // need them. Unset hooks do nothing (a run without windows).
 struct RunWindowHooks {
-    Hook<void()> clearRungSelection;      // Form1.SelectRung (-1)
-    Hook<void()> hideEditingWindows;      // the error list and the element palette go away
-    Hook<void()> showIoPanel;             // placed at the main window's bottom, rows enabled, shown
+    Hook<void()> clearRungSelection;  // Form1.SelectRung (-1)
+    Hook<void()> hideEditingWindows;  // the error list and the element palette go away
+    Hook<void()> showIoPanel;         // placed at the main window's bottom, rows enabled, shown
     // The device screen: loaded hidden and View > Device Screen ticked for a model with a display
     // (else the entry hidden); shown by the run; the device's keys while it is visible. The
     // screen unloads with the run's other windows (gRunEnded) and paints at display rate
     // (gRunDisplayRefresh, after the hour meter).
     Hook<void(bool hasDisplay)> prepareDeviceScreen;
-    Hook<void(bool withKeys)> showDeviceScreen;       // With PC with its key window, With Device without
+    Hook<void(bool withKeys)> showDeviceScreen;  // With PC with its key window, With Device without
     Hook<bool()> deviceScreenVisible;
-    Hook<void(int key, bool down)> deviceScreenKey;   // a device key pressed or released on the screen
+    Hook<void(int key, bool down)> deviceScreenKey;  // a device key pressed or released on the screen
     Hook<void()> drawSelectedCell;
     Hook<void()> rememberSelectedCell;
     Hook<void()> reselectRememberedCell;
     Hook<void()> buildCellMenu;
     Hook<void()> focusLadder;
-    Hook<bool()> colourLadderStates;      // the ladder's live colours; false after an error (shown)
-    Hook<void()> unloadRunWindows;        // the panel (its unload repaints the ladder), the device screen
-    Hook<void()> showEditingWindows;      // View > Program Errors and Function Toolbox ticked and shown
+    Hook<bool()> colourLadderStates;  // the ladder's live colours; false after an error (shown)
+    Hook<void()> unloadRunWindows;    // the panel (its unload repaints the ladder), the device screen
+    Hook<void()> showEditingWindows;  // View > Program Errors and Function Toolbox ticked and shown
     // The With Device command: the hourglass pointer, and the main window's run commands with
     // Undo and Redo (false while the run goes on).
     Hook<void(bool busy)> setWaitCursor;
@@ -117,9 +117,9 @@ struct RunDeviceGates {
     Hook<bool()> checkDevicePassword;          // the device's password, before anything is sent
     Hook<bool()> checkDeviceExtensionModules;  // the program's modules are set in the device
     Hook<bool()> sendDeviceBlock8;
-    Hook<bool()> isDeviceInfoCodeAbove2;       // the device reports a status to watch
-    Hook<bool()> stopDevice;                   // the device into stop mode
-    Hook<bool()> checkProgramBeforeTransfer;   // true: the program has errors (refuse)
+    Hook<bool()> isDeviceInfoCodeAbove2;      // the device reports a status to watch
+    Hook<bool()> stopDevice;                  // the device into stop mode
+    Hook<bool()> checkProgramBeforeTransfer;  // true: the program has errors (refuse)
 };
 extern RunDeviceGates gRunDeviceGates;
 

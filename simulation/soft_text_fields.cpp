@@ -8,12 +8,18 @@ namespace lumora {
 int StoredFieldWidth(uint8_t type, uint8_t option) {
     const bool telvik = IsTelvik();
     switch (type) {
-        case kFieldTimer: return 5;
-        case kFieldCounter: return telvik ? 7 : 6;
-        case kFieldAnalog: return telvik ? 8 : 5;
-        case kFieldDateTime: return option == 0 ? 8 : 5;
-        case kFieldHourMeter: return telvik ? 7 : 0;
-        default: return 0;
+        case kFieldTimer:
+            return 5;
+        case kFieldCounter:
+            return telvik ? 7 : 6;
+        case kFieldAnalog:
+            return telvik ? 8 : 5;
+        case kFieldDateTime:
+            return option == 0 ? 8 : 5;
+        case kFieldHourMeter:
+            return telvik ? 7 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -21,14 +27,19 @@ int CodeFieldWidth(const std::string& code) {
     if (code.size() < 2 || static_cast<unsigned char>(code[0]) != kEmbeddedFieldMark) return 0;
     const bool telvik = IsTelvik();
     switch (code[1]) {
-        case '2': return telvik ? 7 : 6;
-        case '1': return 5;
-        case '8': return telvik ? 7 : 0;
-        case '4': return telvik ? 8 : 5;
+        case '2':
+            return telvik ? 7 : 6;
+        case '1':
+            return 5;
+        case '8':
+            return telvik ? 7 : 0;
+        case '4':
+            return telvik ? 8 : 5;
         case '7':
             if (code.size() < 4) return 0;
             return code[3] == '0' ? 8 : code[3] == '1' ? 5 : 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -13,8 +13,8 @@ namespace lumora {
 inline constexpr uint8_t kFieldTimer = 1;
 inline constexpr uint8_t kFieldCounter = 2;
 inline constexpr uint8_t kFieldAnalog = 4;
-inline constexpr uint8_t kFieldDateTime = 7;  // option 0 date, 1 time
-inline constexpr uint8_t kFieldHourMeter = 8; // Telvik only
+inline constexpr uint8_t kFieldDateTime = 7;   // option 0 date, 1 time
+inline constexpr uint8_t kFieldHourMeter = 8;  // Telvik only
 
 // Width of a stored field by its type and option cell; 0 for a type this edition lacks.
 int StoredFieldWidth(uint8_t type, uint8_t option);

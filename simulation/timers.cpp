@@ -35,7 +35,9 @@ struct Timer {
         gintOperandImage[kOperandBaseT + n] = 0;
         gintOperandImage[kOperandBaseT + 16 + n] = 1;
     }
-    bool isOn() const { return gintOperandImage[kOperandBaseT + n] == 1 && gintOperandImage[kOperandBaseT + 16 + n] == 0; }
+    bool isOn() const {
+        return gintOperandImage[kOperandBaseT + n] == 1 && gintOperandImage[kOperandBaseT + 16 + n] == 0;
+    }
     void clearFlags() const {
         gintTimerBaseChanged[n] = 0;
         gintTimerPresetChanged[n] = 0;
@@ -69,21 +71,50 @@ void EvaluateTimers() {
     for (int16_t n = 0; n < kTimerCount; ++n) {
         if (!(gbytTimerParams[n][0] & kFlagUsed)) continue;
         switch (TimerModeOfCode(gbytTimerParams[n][2])) {
-            case kModeOnDelay: EvaluateOnDelayTimer(n); break;
-            case kModeOffDelay: EvaluateOffDelayTimer(n); break;
-            case kModeSinglePulse: EvaluateSinglePulseTimer(n); break;
-            case kModeOnOff1: EvaluateOnOffTimer1(n); break;
-            case kModeOffOn1: EvaluateOffOnTimer1(n); break;
-            case kModeOnOff2: EvaluateOnOffTimer2(n); break;
-            case kModeOffOn2: EvaluateOffOnTimer2(n); break;
-            case kModeDelayedImpulse: EvaluateDelayedImpulseTimer(n); break;
-            case kModeLeadingEdge1: EvaluateLeadingEdgeTimer1(n); break;
-            case kModeLeadingEdge2: EvaluateLeadingEdgeTimer2(n); break;
-            case kModeTrailingEdge1: EvaluateTrailingEdgeTimer1(n); break;
-            case kModeTrailingEdge2: EvaluateTrailingEdgeTimer2(n); break;
-            case kModeSignalOffOn: EvaluateSignalOffOnTimer(n); break;
-            case kModeImpulseOnOff: EvaluateImpulseOnOffTimer(n); break;
-            default: break;  // a code that names no mode: not evaluated
+            case kModeOnDelay:
+                EvaluateOnDelayTimer(n);
+                break;
+            case kModeOffDelay:
+                EvaluateOffDelayTimer(n);
+                break;
+            case kModeSinglePulse:
+                EvaluateSinglePulseTimer(n);
+                break;
+            case kModeOnOff1:
+                EvaluateOnOffTimer1(n);
+                break;
+            case kModeOffOn1:
+                EvaluateOffOnTimer1(n);
+                break;
+            case kModeOnOff2:
+                EvaluateOnOffTimer2(n);
+                break;
+            case kModeOffOn2:
+                EvaluateOffOnTimer2(n);
+                break;
+            case kModeDelayedImpulse:
+                EvaluateDelayedImpulseTimer(n);
+                break;
+            case kModeLeadingEdge1:
+                EvaluateLeadingEdgeTimer1(n);
+                break;
+            case kModeLeadingEdge2:
+                EvaluateLeadingEdgeTimer2(n);
+                break;
+            case kModeTrailingEdge1:
+                EvaluateTrailingEdgeTimer1(n);
+                break;
+            case kModeTrailingEdge2:
+                EvaluateTrailingEdgeTimer2(n);
+                break;
+            case kModeSignalOffOn:
+                EvaluateSignalOffOnTimer(n);
+                break;
+            case kModeImpulseOnOff:
+                EvaluateImpulseOnOffTimer(n);
+                break;
+            default:
+                break;  // a code that names no mode: not evaluated
         }
     }
 }

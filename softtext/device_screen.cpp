@@ -191,8 +191,8 @@ void DeviceScreen::RenderCounterField(int16_t& column, int16_t message, int16_t 
         Lay(first, 6, text);
         column = static_cast<int16_t>(column + 5);
     } else {
-        const long long value = option == 0 ? FiveDigitNumber(&gbytCounterParams[c - 1][1])
-                                            : std::llround(CounterRunState.Value[c - 1]);
+        const long long value =
+            option == 0 ? FiveDigitNumber(&gbytCounterParams[c - 1][1]) : std::llround(CounterRunState.Value[c - 1]);
         Lay(first, 5, Format("%05lld", value));
         column = static_cast<int16_t>(column + 4);
     }
@@ -244,7 +244,8 @@ void DeviceScreen::RenderHourMeterField(int16_t& column, int16_t message, int16_
         if (base == 0) text = InsertText(text, ".", 3);
         if (base == 1) text = InsertText(text, ".", 4);
     } else {
-        const double seconds = option == 1 ? HourMeterRunState.MaintenanceSeconds[h] : HourMeterRunState.OperateSeconds[h];
+        const double seconds =
+            option == 1 ? HourMeterRunState.MaintenanceSeconds[h] : HourMeterRunState.OperateSeconds[h];
         const long long s = std::llround(seconds);
         if (base == 0) {
             const long long q = std::min<long long>(s / 36, 99999);
@@ -300,9 +301,8 @@ bool DeviceScreen::DrawField(int message, int line, int& k) {
             if (IsTelvik()) {
                 const int d = gbytAnalogScaling[number - 1][0];
                 if (d > 4) return false;
-                std::string text = FormatScaledValue(GetScaledAnalogValue(static_cast<int16_t>(number - 1),
-                                                                          gintAnalogInputs[number - 1]),
-                                                     d);
+                std::string text = FormatScaledValue(
+                    GetScaledAnalogValue(static_cast<int16_t>(number - 1), gintAnalogInputs[number - 1]), d);
                 if (text.empty() || text[0] != '-') text = " " + text;
                 Lay(first, 7, text);
                 column = static_cast<int16_t>(k + 6);
@@ -325,7 +325,8 @@ bool DeviceScreen::DrawField(int message, int line, int& k) {
             }
             break;
         }
-        default: return false;
+        default:
+            return false;
     }
     k = column + 1;
     return true;
@@ -444,8 +445,11 @@ void DeviceScreen::ZKeyButton_MouseDown(int index) {
         case DeviceKey::Z4:
             if (ScrollMsg.value < ScrollMsg.max) SetPositionValue(ScrollMsg.value + 1);
             break;
-        case DeviceKey::ALT: SetZKeyMode(!gblnAllowZKeys); break;
-        default: break;
+        case DeviceKey::ALT:
+            SetZKeyMode(!gblnAllowZKeys);
+            break;
+        default:
+            break;
     }
 }
 

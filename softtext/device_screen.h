@@ -85,16 +85,16 @@ public:
     // Fires the timers whose time has come (on the pump's clock).
     void Poll();
 
-    std::string Label1[36];        // captions, UTF-8
-    uint32_t back[36] = {};        // back colours 0xRRGGBB
+    std::string Label1[36];  // captions, UTF-8
+    uint32_t back[36] = {};  // back colours 0xRRGGBB
     std::string lblMessageNum;
     MessagePosition ScrollMsg;
     bool gblnAllowZKeys = false;
-    bool frameZKeysPics = false;   // the Z-key panel is shown
+    bool frameZKeysPics = false;                        // the Z-key panel is shown
     bool keyPressed[4] = {false, false, false, false};  // the pictures and labels of Z1..Z4
-    int64_t ZKeyTimerDue = -1;          // pump microseconds; -1 stopped
+    int64_t ZKeyTimerDue = -1;                          // pump microseconds; -1 stopped
     int64_t TimerSoftTextBoxDue = -1;
-    uint64_t revision = 0;         // grows with every change the window must paint
+    uint64_t revision = 0;  // grows with every change the window must paint
 
 private:
     void SetZKeyMode(bool on);

@@ -35,15 +35,20 @@ bool TwoPresetMode(int mode) { return mode >= 3 && mode <= (IsTelvik() ? 7 : 6);
 // enter the cells after the first within it.
 int CursorExclusionWidth(const SoftTextCells& cells, int first) {
     switch (TextChar(cells, first + 1)) {
-        case '2': return 5;
-        case '1': return 5;
-        case '4': return 4;
-        case '8': return IsTelvik() ? 5 : 0;
+        case '2':
+            return 5;
+        case '1':
+            return 5;
+        case '4':
+            return 4;
+        case '8':
+            return IsTelvik() ? 5 : 0;
         case '7': {
             const char s = TextChar(cells, first + 3);
             return s == '0' ? 8 : s == '1' ? 5 : 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -51,12 +56,18 @@ int CursorExclusionWidth(const SoftTextCells& cells, int first) {
 int LayoutWidth(const SoftTextCells& cells, int first) {
     const bool telvik = IsTelvik();
     switch (TextChar(cells, first + 1)) {
-        case '2': return telvik ? 7 : 6;
-        case '1': return 5;
-        case '4': return telvik ? 8 : 5;
-        case '8': return telvik ? 7 : 0;
-        case '7': return TextChar(cells, first + 3) == '0' ? 8 : 5;
-        default: return 0;
+        case '2':
+            return telvik ? 7 : 6;
+        case '1':
+            return 5;
+        case '4':
+            return telvik ? 8 : 5;
+        case '8':
+            return telvik ? 7 : 0;
+        case '7':
+            return TextChar(cells, first + 3) == '0' ? 8 : 5;
+        default:
+            return 0;
     }
 }
 
@@ -82,8 +93,8 @@ std::string InsertLegend(const SoftTextCells& cells, int first) {
             return text + (two ? TableText(4119, "SP OFF") : TableText(4117, "SP"));
         }
         case '8': {
-            std::string text = "H  0" + std::string(1, TextChar(cells, first + 3) ? TextChar(cells, first + 3) : '0') +
-                               " :-  " + " ";
+            std::string text =
+                "H  0" + std::string(1, TextChar(cells, first + 3) ? TextChar(cells, first + 3) : '0') + " :-  " + " ";
             if (option == '1') return text + TableText(4319, "MT");
             if (option == '2') return text + TableText(4320, "OT");
             return text + TableText(4047, "SP");
@@ -94,7 +105,8 @@ std::string InsertLegend(const SoftTextCells& cells, int first) {
         }
         case '7':
             return TextChar(cells, first + 3) == '0' ? " " + TableText(4050, "Date :") : " " + TableText(4051, "Time");
-        default: return " ";
+        default:
+            return " ";
     }
 }
 
@@ -204,7 +216,9 @@ void SoftTextEditor::KeyDown(int key, bool ctrlOnly) {
                 changed = true;
             }
             break;
-        case SoftKey::Enter: MoveCursor(0, line + 1); break;
+        case SoftKey::Enter:
+            MoveCursor(0, line + 1);
+            break;
         case SoftKey::Left:
         case SoftKey::Up:
         case SoftKey::Right:
@@ -231,7 +245,8 @@ void SoftTextEditor::KeyDown(int key, bool ctrlOnly) {
                 changed = true;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     Timer1 = true;
 }

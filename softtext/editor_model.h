@@ -97,8 +97,8 @@ public:
     // OK: the 36 cells into the message; the program counts as modified when something was edited.
     void Store();
 
-    SoftTextCells Label1;          // cell texts (code-page bytes)
-    uint32_t colour[36] = {};      // cell back colours
+    SoftTextCells Label1;      // cell texts (code-page bytes)
+    uint32_t colour[36] = {};  // cell back colours
     SoftTextOverlay Label2[6];
     int message = 0;
     int column = 0, line = 0;

@@ -100,7 +100,8 @@ void EmbeddedDataChoice::ShowOptionsFor(EmbeddedType list) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -111,7 +112,8 @@ uint8_t EmbeddedDataChoice::DerivedOption() const {
     switch (type) {
         case EmbeddedType::Counter:
             return checkedOption == 0 ? 0 : checkedOption == 1 ? 1 : 255;
-        case EmbeddedType::HourMeter: return static_cast<uint8_t>(checkedOption);
+        case EmbeddedType::HourMeter:
+            return static_cast<uint8_t>(checkedOption);
         case EmbeddedType::Timer: {
             const int mode = ChosenTimerMode();
             if (mode < 0) return 255;
@@ -119,7 +121,8 @@ uint8_t EmbeddedDataChoice::DerivedOption() const {
             const bool two = TwoPresetMode(mode);
             return checkedOption == 0 ? (two ? 2 : 0) : (two ? 0 : 2);
         }
-        default: return 255;
+        default:
+            return 255;
     }
 }
 
@@ -144,11 +147,20 @@ void EmbeddedDataChoice::ClickType(EmbeddedType t) {
 
 void EmbeddedDataChoice::ChooseNumber(EmbeddedType list, const std::string& text) {
     switch (list) {
-        case EmbeddedType::Counter: counterText = text; break;
-        case EmbeddedType::Timer: timerText = text; break;
-        case EmbeddedType::HourMeter: hourMeterText = text; break;
-        case EmbeddedType::Analog: analogText = text; return;
-        default: return;
+        case EmbeddedType::Counter:
+            counterText = text;
+            break;
+        case EmbeddedType::Timer:
+            timerText = text;
+            break;
+        case EmbeddedType::HourMeter:
+            hourMeterText = text;
+            break;
+        case EmbeddedType::Analog:
+            analogText = text;
+            return;
+        default:
+            return;
     }
     ShowOptionsFor(list);
     bytDataOption = DerivedOption();
@@ -168,7 +180,9 @@ void EmbeddedDataChoice::ClickOption(int index) {
         case EmbeddedType::Counter:
             if (index < 2) bytDataOption = static_cast<uint8_t>(index);
             break;
-        case EmbeddedType::HourMeter: bytDataOption = static_cast<uint8_t>(index); break;
+        case EmbeddedType::HourMeter:
+            bytDataOption = static_cast<uint8_t>(index);
+            break;
         case EmbeddedType::Timer: {
             if (index == 1) {
                 bytDataOption = 1;
@@ -180,7 +194,8 @@ void EmbeddedDataChoice::ClickOption(int index) {
             bytDataOption = index == 0 ? (two ? 2 : 0) : (two ? 0 : 2);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -233,9 +248,14 @@ bool EmbeddedDataChoice::Ok() {
             gstrEmbeddedChar = mark + "8 " + std::to_string(n) + std::to_string(bytDataOption);
             break;
         }
-        case EmbeddedType::Date: gstrEmbeddedChar = mark + "7 0"; break;
-        case EmbeddedType::Time: gstrEmbeddedChar = mark + "7 1"; break;
-        case EmbeddedType::None: return true;
+        case EmbeddedType::Date:
+            gstrEmbeddedChar = mark + "7 0";
+            break;
+        case EmbeddedType::Time:
+            gstrEmbeddedChar = mark + "7 1";
+            break;
+        case EmbeddedType::None:
+            return true;
     }
     bytDataOption = 255;
     return true;

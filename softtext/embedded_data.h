@@ -32,15 +32,15 @@ public:
     std::vector<std::string> counterItems, timerItems, hourMeterItems, analogItems;
     std::string counterText, timerText, hourMeterText, analogText;  // the lists' choices
     bool counterListEnabled = false, timerListEnabled = false, hourMeterListEnabled = false;
-    bool analogEnabled = false;      // the row-3 label, optAnalog and, when chosen, its list
+    bool analogEnabled = false;  // the row-3 label, optAnalog and, when chosen, its list
     bool analogListEnabled = false;
     EmbeddedType type = EmbeddedType::None;
     bool frameVisible = false;
     bool optionVisible[3] = {false, false, false};
     std::string optionCaption[3];
-    int checkedOption = -1;          // the option button that is selected, -1 none
+    int checkedOption = -1;  // the option button that is selected, -1 none
     uint8_t bytDataOption = 255;
-    std::string gstrEmbeddedChar;    // the field code after a successful OK
+    std::string gstrEmbeddedChar;  // the field code after a successful OK
 
 private:
     void ShowOptionsFor(EmbeddedType list);

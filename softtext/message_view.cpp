@@ -51,7 +51,7 @@ FieldRow RowOfField(const uint8_t* m, int c) {
             row.captions[4] = Digit(option);
             const int mode = gbytTimerParams[number - 1][2];
             const bool twoPreset = mode >= 3 && mode <= (telvik ? 7 : 6);
-            std::string text = option == 1 ? TableText(4118, "PV")
+            std::string text = option == 1                ? TableText(4118, "PV")
                                : option == 0 && twoPreset ? TableText(4119, "SP OFF")
                                                           : TableText(4117, "SP");
             row.overlay = "T  " + TwoDigitNumber(number) + " :- " + text;
@@ -86,7 +86,8 @@ FieldRow RowOfField(const uint8_t* m, int c) {
             row.captions[4] = " ";
             row.overlay = option == 0 ? " " + TableText(4050, "Date :") : " " + TableText(4051, "Time");
             break;
-        default: return row;
+        default:
+            return row;
     }
     row.cells = width;
     return row;

@@ -34,8 +34,8 @@ static_assert(StrictlyAscending(kMardunTable), "Mardun string table out of order
 
 template <size_t N>
 std::optional<std::string_view> Find(const Entry (&table)[N], int entry) {
-    auto it = std::lower_bound(std::begin(table), std::end(table), entry,
-                               [](const Entry& e, int n) { return e.number < n; });
+    auto it =
+        std::lower_bound(std::begin(table), std::end(table), entry, [](const Entry& e, int n) { return e.number < n; });
     if (it == std::end(table) || it->number != entry) return std::nullopt;
     std::string_view text(it->text);
     if (text.empty()) return std::nullopt;  // an empty entry counts as none

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(gintExtModules[2], int16_t(1));
         QCOMPARE(int(gintPaletteCategory), 0);  // back on Inputs
         QVERIFY(Form2::Instance()->Button("Inputs")->isChecked());
-        QCOMPARE(int(gintPaletteModule), 0);    // the base unit chosen
+        QCOMPARE(int(gintPaletteModule), 0);  // the base unit chosen
         QVERIFY(Picture(0)->isVisible());
         QVERIFY(Picture(1)->isVisible());
         QVERIFY(!Picture(2)->isVisible());

@@ -30,9 +30,7 @@ void RungWithoutCoil(ProgramModel& m, int rung) {
     for (int slot = 0; slot < 3; ++slot) m.gintLadderCells[CellIndex(rung, 3 * slot + 2)] = kJoiningLink;
 }
 
-QWidget* Frame(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* Frame(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 // Rows of the list's grid whose line column and description match.
 int RowsWith(const error_form& list, const QString& line, const QString& description) {

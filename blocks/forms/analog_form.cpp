@@ -31,8 +31,8 @@ namespace {
 QPointer<analog_form> gAnalogForm;
 
 constexpr int kHelpTopic = 110;
-const BlockFrameSpec kAnalogSpec{"analog_form", 4070, "", kHelpTopic, 4214, &gblnAnalogFormOpen, &gintCurAnalog,
-                                 kAnalogCount};
+const BlockFrameSpec kAnalogSpec{"analog_form",       4070,           "",          kHelpTopic, 4214,
+                                 &gblnAnalogFormOpen, &gintCurAnalog, kAnalogCount};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -172,8 +172,10 @@ void analog_form::Build() {
         connect(cboDecimalPos, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
             MarkModified();
             if (filling_) return;
-            if (running()) EnableUpdate(true);
-            else ShowDisplayValue();
+            if (running())
+                EnableUpdate(true);
+            else
+                ShowDisplayValue();
         });
     }
     connect(Text1, &QLineEdit::textChanged, this, [this] { ReferenceChanged(); });
@@ -182,8 +184,7 @@ void analog_form::Build() {
 }
 
 bool analog_form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == Combo1 || watched == Combo2 || watched == Combo3)) {
+    if (event->type() == QEvent::KeyPress && (watched == Combo1 || watched == Combo2 || watched == Combo3)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -222,8 +223,7 @@ void analog_form::ListChosen(QComboBox* list) {
         EnableUpdate(true);
         MarkModified();
     }
-    if (list == Combo2)
-        Text1->setEnabled(Combo2->currentIndex() == kVrefListIndex && Option1[1]->isChecked());
+    if (list == Combo2) Text1->setEnabled(Combo2->currentIndex() == kVrefListIndex && Option1[1]->isChecked());
 }
 
 void analog_form::ReferenceChanged() {
@@ -254,7 +254,7 @@ void analog_form::ShowBlock() {
     if (cboDecimalPos) cboDecimalPos->setCurrentIndex(f.decimals);
     Text20->setText(Q(gstrAnalogComments[n]));
     Text1->setText(Series().hasSignedAnalogReference ? QString::number(f.reference)
-                                                    : Q(ReferenceAfterLeave(std::to_string(f.reference))));
+                                                     : Q(ReferenceAfterLeave(std::to_string(f.reference))));
     Combo1->setCurrentIndex(f.f1);
     Combo3->setCurrentIndex(f.op >= 0 && f.op < 6 ? f.op : 0);
     Combo2->setCurrentIndex(f.f2List);
@@ -322,10 +322,9 @@ bool analog_form::CheckExtensionModule(int which) {
     const int channel = which == 0 ? Combo1->currentIndex() : Combo2->currentIndex() - 1;
     const int refusal = ModuleRefusal(channel);
     if (refusal == 0) return true;
-    static const char* const kTexts[3] = {
-        "Extension module A is not selected. Hence its features cannot be used.",
-        "Extension module B is not selected. Hence its features cannot be used.",
-        "Extension module C is not selected. Hence its features cannot be used."};
+    static const char* const kTexts[3] = {"Extension module A is not selected. Hence its features cannot be used.",
+                                          "Extension module B is not selected. Hence its features cannot be used.",
+                                          "Extension module C is not selected. Hence its features cannot be used."};
     Info(Text(refusal, kTexts[refusal - 4216]));
     return false;
 }
@@ -336,7 +335,8 @@ bool analog_form::CheckOk() {
             Info("Please Eneter Valid Reference Count");
             return false;
         }
-        const bool same = Combo2->currentIndex() <= kVrefListIndex ? CheckVRefScalingValues() : CheckSameScalingValues();
+        const bool same =
+            Combo2->currentIndex() <= kVrefListIndex ? CheckVRefScalingValues() : CheckSameScalingValues();
         if (!same) {
             const std::string warning = ScalingWarningText(S(Combo1->currentText()), S(Combo2->currentText()));
             if (MsgBoxWithHelp(warning, MsgButtons::YesNo, MsgIcon::Exclamation, kApplicationTitle, kHelpTopic) !=

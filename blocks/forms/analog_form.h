@@ -45,10 +45,10 @@ public:
     QGroupBox* fraReference = nullptr;
     QLabel* lblReference = nullptr;
     SignedNumberBox* Text1 = nullptr;
-    UpDownControl* UpDown1 = nullptr;      // Telvik only
-    QLabel* lblDecimalPoint = nullptr;     // Telvik only
-    QComboBox* cboDecimalPos = nullptr;    // Telvik only
-    QLabel* lblDisplayValue = nullptr;     // Telvik only
+    UpDownControl* UpDown1 = nullptr;    // Telvik only
+    QLabel* lblDecimalPoint = nullptr;   // Telvik only
+    QComboBox* cboDecimalPos = nullptr;  // Telvik only
+    QLabel* lblDisplayValue = nullptr;   // Telvik only
     QGroupBox* fraComment = nullptr;
     BlockCommentBox* Text20 = nullptr;
     QGroupBox* analog_running = nullptr;

@@ -56,7 +56,8 @@ void AnalogScalingConfiguration() {
 }  // namespace
 
 void RegisterAnalogWindows() {
-    SetBlockDialogOpener(BlockKind::Analog, [](bool modal) { ShowBlockDialog(gAnalog, modal); }, &CloseAnalogDialog);
+    SetBlockDialogOpener(
+        BlockKind::Analog, [](bool modal) { ShowBlockDialog(gAnalog, modal); }, &CloseAnalogDialog);
     // The analog dialog refreshes at its place in the run's display step; the Parameters window
     // connects its live values itself while it is open. Both go at the end of a run.
     static bool connected = false;

@@ -214,8 +214,7 @@ void BlockDialogFrame::BlockListClick(int index) {
     }
     if (bytModified == 1) {
         const QString question = Text(spec_.switchQuestion, "") + QString::number(shownBlock_ + 1) + " ?";
-        if (MsgBox(question.toStdString(), MsgButtons::YesNo, MsgIcon::Question, kApplicationTitle) ==
-            MsgAnswer::Yes)
+        if (MsgBox(question.toStdString(), MsgButtons::YesNo, MsgIcon::Question, kApplicationTitle) == MsgAnswer::Yes)
             SaveParams();
     }
     *spec_.current = static_cast<int16_t>(index);

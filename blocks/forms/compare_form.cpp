@@ -22,8 +22,8 @@ namespace {
 
 QPointer<compare_form> gCompareForm;
 
-const BlockFrameSpec kCompareSpec{"compare_form", 4068, "", 100, 4219, &gblnCompareFormOpen, &gintCurCompare,
-                                  kCompareCount};
+const BlockFrameSpec kCompareSpec{"compare_form",  4068,         "", 100, 4219, &gblnCompareFormOpen,
+                                  &gintCurCompare, kCompareCount};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 

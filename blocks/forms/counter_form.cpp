@@ -25,8 +25,8 @@ namespace {
 
 QPointer<counter_form> gCounterForm;
 
-const BlockFrameSpec kCounterSpec{"counter_form", 4045, "", 80, 4221, &gblnCounterFormOpen, &gintCurCounter,
-                                  kCounterCount};
+const BlockFrameSpec kCounterSpec{"counter_form",  4045,         "", 80, 4221, &gblnCounterFormOpen,
+                                  &gintCurCounter, kCounterCount};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
@@ -144,8 +144,9 @@ void counter_form::Build() {
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setStyleSheet("color: blue; background: white;");
     Label2[3] = label(counter_running, "Label2_3", "", 240, 780, 3300, 300);
-    for (int i = 0; i < 3; ++i) Label2[i] = label(counter_running, QString("Label2_%1").arg(i).toUtf8().constData(), "",
-                                                   3720, 270 + 300 * i, 4320, 300);
+    for (int i = 0; i < 3; ++i)
+        Label2[i] = label(counter_running, QString("Label2_%1").arg(i).toUtf8().constData(), "", 3720, 270 + 300 * i,
+                          4320, 300);
     counter_running->hide();
 
     const double buttons = y + (running() ? 1380 : 900);
@@ -164,8 +165,10 @@ void counter_form::Build() {
     connect(chkRetentive, &QCheckBox::toggled, this, [this] { MarkModified(); });
     connect(cboDecimalPos, qOverload<int>(&QComboBox::activated), this, [this] {
         MarkModified();
-        if (!running()) split_counter_preset();
-        else EnableUpdate(true);
+        if (!running())
+            split_counter_preset();
+        else
+            EnableUpdate(true);
     });
     for (NumericBox* box : {Text1, txtSPFlotVal})
         connect(box, &QLineEdit::textChanged, this, [this] {
@@ -217,7 +220,8 @@ void counter_form::ShowBlock() {
     (row[kCounterFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
     chkRetentive->setChecked(row[kCounterFlags] & kCounterFlagRetentive);
     std::string digits;
-    for (int i = 0; i < 5; ++i) digits.push_back(static_cast<char>('0' + (row[kCounterPreset + i] > 9 ? 9 : row[kCounterPreset + i])));
+    for (int i = 0; i < 5; ++i)
+        digits.push_back(static_cast<char>('0' + (row[kCounterPreset + i] > 9 ? 9 : row[kCounterPreset + i])));
     if (Series().hasCounterScaling) {
         const int d = CounterDecimals(row[kCounterFlags]);
         cboDecimalPos->setCurrentIndex(d);
@@ -227,7 +231,8 @@ void counter_form::ShowBlock() {
         txtSPFlotVal->setText(Q(b.decimals));
         auto five = [&](int column) {
             std::string s;
-            for (int i = 0; i < 5; ++i) s.push_back(static_cast<char>('0' + (row[column + i] > 9 ? 9 : row[column + i])));
+            for (int i = 0; i < 5; ++i)
+                s.push_back(static_cast<char>('0' + (row[column + i] > 9 ? 9 : row[column + i])));
             return Q(s);
         };
         txtNumOfPulse->setText(five(kCounterPulses));
@@ -255,8 +260,9 @@ bool counter_form::check_counter_pulses() {
     if (!Series().hasCounterScaling) return true;
     if (CounterPulsesAcceptable(cboDecimalPos->currentIndex() >= 0, Decimals(), S(txtDesireUnit), S(txtNumOfPulse)))
         return true;
-    MsgBox(Text(112, "For Desired Display Unit value One and Decimal Point Position value Zero, Number Of Pulses can "
-                     "not be greater than 42950.")
+    MsgBox(Text(112,
+                "For Desired Display Unit value One and Decimal Point Position value Zero, Number Of Pulses can "
+                "not be greater than 42950.")
                .toStdString(),
            MsgButtons::Ok, MsgIcon::Exclamation, kApplicationTitle);
     return false;
@@ -343,15 +349,15 @@ void counter_form::UpdateFieldsInRunTime() {
     const int d = CounterDecimals(gbytCounterParams[c][kCounterFlags]);
     SetLabelText(Label3, Q(CounterValueText(CounterRunState.Value[c], d, Series().hasCounterScaling)));
     SetLabelText(Label2[3], gintOperandImage[kOperandBaseC + c] == 1 ? Text(4168, "Output: Active")
-                                                                      : Text(4169, "Output: Not Active"));
+                                                                     : Text(4169, "Output: Not Active"));
     auto line = [](int16_t g, int u, const char* ue, int a, const char* ae, int n, const char* ne) {
         if (g == kNoLine) return Text(u, ue);
         return LineOn(g) ? Text(a, ae) : Text(n, ne);
     };
-    SetLabelText(Label2[0], line(CoilTables.CC[c], 4172, "Count: Unconnected", 4170, "Count: Active", 4171,
-                                 "Count: Not Active"));
-    SetLabelText(Label2[1], line(CoilTables.RC[c], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174,
-                                 "Reset: Not Active"));
+    SetLabelText(Label2[0],
+                 line(CoilTables.CC[c], 4172, "Count: Unconnected", 4170, "Count: Active", 4171, "Count: Not Active"));
+    SetLabelText(Label2[1],
+                 line(CoilTables.RC[c], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174, "Reset: Not Active"));
     SetLabelText(Label2[2], line(CoilTables.DC[c], 4178, "Direction: Unconnected", 4176, "Direction: Active (down)",
                                  4177, "Direction: Not Active (up)"));
 }

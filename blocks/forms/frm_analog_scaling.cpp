@@ -127,9 +127,7 @@ void frmAnalogScaling::Build() {
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-int frmAnalogScaling::Decimals(int channel) const {
-    return std::max(0, cboDecimalPoint[channel]->currentIndex());
-}
+int frmAnalogScaling::Decimals(int channel) const { return std::max(0, cboDecimalPoint[channel]->currentIndex()); }
 
 void frmAnalogScaling::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -40,8 +40,8 @@ QPointer<run_parameters> gParametersWindow;
 constexpr int kTabs = 6;
 // Column widths of the design, in characters of the grids' font, column 0 first.
 const std::vector<int> kDesignWidths[kTabs] = {
-    {12, 7, 6, 7, 13, 14, 12, 11, 9, 68},  {12, 8, 8, 9, 12, 13, 12, 8, 10, 84}, {12, 11, 8, 11, 11, 12, 10, 11, 80},
-    {21, 15, 13, 13, 11, 12, 11, 78},      {12, 8, 8, 16, 11, 12, 10, 11, 80},   {12, 8, 8, 9, 12, 19, 15, 12, 9, 84}};
+    {12, 7, 6, 7, 13, 14, 12, 11, 9, 68}, {12, 8, 8, 9, 12, 13, 12, 8, 10, 84}, {12, 11, 8, 11, 11, 12, 10, 11, 80},
+    {21, 15, 13, 13, 11, 12, 11, 78},     {12, 8, 8, 16, 11, 12, 10, 11, 80},   {12, 8, 8, 9, 12, 19, 15, 12, 9, 84}};
 // The columns sized to their header text at load (first, last).
 const std::pair<int, int> kSizedColumns[kTabs] = {{4, 8}, {4, 8}, {4, 7}, {5, 6}, {4, 7}, {1, 0}};
 
@@ -55,17 +55,20 @@ QString TableString(int number, const char* english) {
 
 QString HeaderText(ParamTab tab, int column) {
     switch (tab) {
-        case ParamTab::Timers: return TableString(4134 + column, "");
+        case ParamTab::Timers:
+            return TableString(4134 + column, "");
         case ParamTab::Counters: {
             static const int kNumbers[10] = {0, 4145, 4146, 4147, 4148, 4149, 4150, 4151, 4285, 4152};
             return TableString(kNumbers[column], "");
         }
         case ParamTab::Analogs:
-        case ParamTab::Compares: return TableString(4152 + column, "");
-        case ParamTab::TimeSwitches: return TableString(4160 + column, "");
+        case ParamTab::Compares:
+            return TableString(4152 + column, "");
+        case ParamTab::TimeSwitches:
+            return TableString(4160 + column, "");
         case ParamTab::HourMeters: {
-            static const char* const kDesign[10] = {"",        "E", "R", "A", "Preset", "Maintenance Time", "Operate Time",
-                                                    "Ouput", "Locked", "Comment"};
+            static const char* const kDesign[10] = {
+                "", "E", "R", "A", "Preset", "Maintenance Time", "Operate Time", "Ouput", "Locked", "Comment"};
             return kDesign[column];
         }
     }
@@ -74,19 +77,23 @@ QString HeaderText(ParamTab tab, int column) {
 
 BlockKind KindOfTab(ParamTab tab) {
     switch (tab) {
-        case ParamTab::Timers: return BlockKind::Timer;
-        case ParamTab::Counters: return BlockKind::Counter;
-        case ParamTab::Analogs: return BlockKind::Analog;
-        case ParamTab::TimeSwitches: return BlockKind::TimeSwitch;
-        case ParamTab::Compares: return BlockKind::Compare;
-        case ParamTab::HourMeters: return BlockKind::HourMeter;
+        case ParamTab::Timers:
+            return BlockKind::Timer;
+        case ParamTab::Counters:
+            return BlockKind::Counter;
+        case ParamTab::Analogs:
+            return BlockKind::Analog;
+        case ParamTab::TimeSwitches:
+            return BlockKind::TimeSwitch;
+        case ParamTab::Compares:
+            return BlockKind::Compare;
+        case ParamTab::HourMeters:
+            return BlockKind::HourMeter;
     }
     return BlockKind::Count;
 }
 
-void ShowFault(const std::exception& e) {
-    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Exclamation, kApplicationTitle);
-}
+void ShowFault(const std::exception& e) { MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Exclamation, kApplicationTitle); }
 
 QAction* ToolbarParameters() {
     frmMain* main = frmMain::Instance();
@@ -186,12 +193,18 @@ void run_parameters::Build() {
 
 QTableWidget* run_parameters::Grid(ParamTab tab) const {
     switch (tab) {
-        case ParamTab::Timers: return gd1;
-        case ParamTab::Counters: return gd2;
-        case ParamTab::Analogs: return gd3;
-        case ParamTab::TimeSwitches: return gd4;
-        case ParamTab::Compares: return MSFlexGrid1;
-        case ParamTab::HourMeters: return gd5;
+        case ParamTab::Timers:
+            return gd1;
+        case ParamTab::Counters:
+            return gd2;
+        case ParamTab::Analogs:
+            return gd3;
+        case ParamTab::TimeSwitches:
+            return gd4;
+        case ParamTab::Compares:
+            return MSFlexGrid1;
+        case ParamTab::HourMeters:
+            return gd5;
     }
     return nullptr;
 }
@@ -220,9 +233,7 @@ void run_parameters::Fill(ParamTab tab) {
     try {
         ParamFillContext context;
         context.separator = gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator;
-        context.dayName = [](int day) {
-            return QLocale::system().dayName(day, QLocale::ShortFormat).toStdString();
-        };
+        context.dayName = [](int day) { return QLocale::system().dayName(day, QLocale::ShortFormat).toStdString(); };
         const std::vector<ParamRow> rows = ParamRows(tab, context);
         grid->clearContents();
         grid->setRowCount(static_cast<int>(rows.size()));

@@ -60,7 +60,7 @@ private:
     HookConnection refresh_;
     HookConnection runEnded_;
     bool unloaded_ = false;
-    bool runFilled_ = false;       // the grids were rebuilt since the run started
+    bool runFilled_ = false;        // the grids were rebuilt since the run started
     bool scalingReported_ = false;  // a scale that cannot be read was told in this run
 };
 

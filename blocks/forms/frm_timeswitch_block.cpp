@@ -271,10 +271,10 @@ void frmTimeswitchBlock::update_graph() {
     for (QWidget* bar : Picture1->Shape2)
         if (bar) bar->hide();
     const int on = static_cast<int>(BoxValue(Text1->text().toStdString()) * 60 + BoxValue(Text2->text().toStdString()));
-    const int off = static_cast<int>(BoxValue(Text3->text().toStdString()) * 60 + BoxValue(Text4->text().toStdString()));
-    for (const ChartBar& b :
-         ChartBars(Combo1->currentIndex(), Combo2->currentIndex(), on, off, TimeSwitchChart::kBarLeft,
-                   TimeSwitchChart::kBarWidth)) {
+    const int off =
+        static_cast<int>(BoxValue(Text3->text().toStdString()) * 60 + BoxValue(Text4->text().toStdString()));
+    for (const ChartBar& b : ChartBars(Combo1->currentIndex(), Combo2->currentIndex(), on, off,
+                                       TimeSwitchChart::kBarLeft, TimeSwitchChart::kBarWidth)) {
         QWidget* bar = Picture1->Shape2[8 * b.row + b.slot];
         // The designed twips are scaled like the chart itself.
         const double sx = TwipsOf(Picture1).width() / TimeSwitchChart::kDesignWidth;

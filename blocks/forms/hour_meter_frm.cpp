@@ -23,8 +23,8 @@ namespace {
 
 QPointer<HourMeterFrm> gMeterForm;
 
-const BlockFrameSpec kMeterSpec{"HourMeterFrm", 0, "Hour Meter", 21, 4304, &gblnHourMeterFormOpen,
-                                &gintCurHourMeter, kHourMeterCount};
+const BlockFrameSpec kMeterSpec{"HourMeterFrm", 0, "Hour Meter", 21, 4304, &gblnHourMeterFormOpen, &gintCurHourMeter,
+                                kHourMeterCount};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -144,8 +144,8 @@ void HourMeterFrm::Build() {
     PlaceTwips(Command4, 7380, buttons, 1140, 450);
     PlaceTwips(this, 0, 0, 8640, buttons + 600);
 
-    AttachFrame({Combo1, Option1[0], Option1[1], Text2, Check1[2], HourCounter_running, fraComment, Command3,
-                 Command4});
+    AttachFrame(
+        {Combo1, Option1[0], Option1[1], Text2, Check1[2], HourCounter_running, fraComment, Command3, Command4});
 
     for (int i = 0; i < 3; ++i)
         connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -175,7 +175,8 @@ void HourMeterFrm::Text1_Change() {
     MarkModified();
     EnableUpdateButton();
     const MeterBoxChange change = MeterBoxChanged(Text1[0]->text().toStdString(), ChosenBase());
-    if (change.maximumMessage) MsgBox(MeterMaximumMessage(ChosenBase()), MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
+    if (change.maximumMessage)
+        MsgBox(MeterMaximumMessage(ChosenBase()), MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
     if (change.text) Text1[0]->setText(Q(*change.text));
 }
 
@@ -243,8 +244,8 @@ bool HourMeterFrm::CanStore() {
     // The whole preset is read before anything is written: a bad entry writes nothing.
     const int b = ChosenBase();
     if (b < 0 || MeterDigitsOfText(Text1[0]->text().toStdString(), b)) return true;
-    MsgBox("The preset \"" + Text1[0]->text().toStdString() + "\" is not a number of this time base.",
-           MsgButtons::Ok, MsgIcon::Exclamation, kApplicationTitle);
+    MsgBox("The preset \"" + Text1[0]->text().toStdString() + "\" is not a number of this time base.", MsgButtons::Ok,
+           MsgIcon::Exclamation, kApplicationTitle);
     return false;
 }
 
@@ -291,12 +292,12 @@ void HourMeterFrm::ShowHourMeterStatus() {
     };
     SetLabelText(Label6[0], line(CoilTables.EH[n], 4311, "Enable: Unconnected", 4309, "Enable: Active", 4310,
                                  "Enable: Not Active"));
-    SetLabelText(Label6[1], line(CoilTables.RH[n], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174,
-                                 "Reset: Not Active"));
+    SetLabelText(Label6[1],
+                 line(CoilTables.RH[n], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174, "Reset: Not Active"));
     SetLabelText(Label6[2], line(CoilTables.AH[n], 4314, "Reset All:Unconnected", 4312, "Reset All: Active", 4313,
                                  "Reset All: Not Active"));
     SetLabelText(Label6[3], gintOperandImage[kOperandBaseH + n] == 1 ? Text(4168, "Output: Active")
-                                                                      : Text(4169, "Output: Not Active"));
+                                                                     : Text(4169, "Output: Not Active"));
 }
 
 }  // namespace lumora

@@ -52,16 +52,16 @@ void Close(QPointer<T>& slot) {
 }  // namespace
 
 void RegisterBlockWindows() {
-    SetBlockDialogOpener(BlockKind::Timer, [](bool modal) { ShowBlockDialog(gTimer, modal); },
-                         [] { Close(gTimer); });
-    SetBlockDialogOpener(BlockKind::Counter, [](bool modal) { ShowBlockDialog(gCounter, modal); },
-                         [] { Close(gCounter); });
-    SetBlockDialogOpener(BlockKind::Compare, [](bool modal) { ShowBlockDialog(gCompare, modal); },
-                         [] { Close(gCompare); });
-    SetBlockDialogOpener(BlockKind::TimeSwitch, [](bool modal) { ShowBlockDialog(gClock, modal); },
-                         [] { Close(gClock); });
-    SetBlockDialogOpener(BlockKind::HourMeter, [](bool modal) { ShowBlockDialog(gMeter, modal); },
-                         [] { Close(gMeter); });
+    SetBlockDialogOpener(
+        BlockKind::Timer, [](bool modal) { ShowBlockDialog(gTimer, modal); }, [] { Close(gTimer); });
+    SetBlockDialogOpener(
+        BlockKind::Counter, [](bool modal) { ShowBlockDialog(gCounter, modal); }, [] { Close(gCounter); });
+    SetBlockDialogOpener(
+        BlockKind::Compare, [](bool modal) { ShowBlockDialog(gCompare, modal); }, [] { Close(gCompare); });
+    SetBlockDialogOpener(
+        BlockKind::TimeSwitch, [](bool modal) { ShowBlockDialog(gClock, modal); }, [] { Close(gClock); });
+    SetBlockDialogOpener(
+        BlockKind::HourMeter, [](bool modal) { ShowBlockDialog(gMeter, modal); }, [] { Close(gMeter); });
     // Analog compare: its opener and live refresh; View > Parameters and the Analog menu.
     RegisterAnalogWindows();
     // The run's display step refreshes the open dialogs in the system's order; the end of a

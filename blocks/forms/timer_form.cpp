@@ -341,13 +341,22 @@ void timer_form::Option2_Click(int i) {
         MarkModified();
     };
     switch (i) {
-        case 0: layout(0, 0, 1, true); break;
+        case 0:
+            layout(0, 0, 1, true);
+            break;
         case 1:
-        case 2: layout(0, 0, 1, false); break;
-        case 6: layout(2, 5, 4, true); break;
+        case 2:
+            layout(0, 0, 1, false);
+            break;
+        case 6:
+            layout(2, 5, 4, true);
+            break;
         case 7:
-        case 8: layout(2, 5, 4, false); break;
-        default: break;
+        case 8:
+            layout(2, 5, 4, false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -357,8 +366,7 @@ void timer_form::Text1_Change(int i) {
     if (i != 0 && i != 1 && i != 4 && i != 5) return;
     const std::string text = Text1[i]->text().toStdString();
     const BoxChange change = TimerBoxChanged(i == 0 || i == 5, text, Separator().toStdString());
-    if (change.maximumMessage)
-        MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, Series().programTitle);
+    if (change.maximumMessage) MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, Series().programTitle);
     if (change.text) Text1[i]->setText(Q(*change.text));
 }
 
@@ -384,7 +392,8 @@ void timer_form::StoreBlock() {
     const int mode = GridRow() - 1;
     if (TimerModeInfoOf(mode)) row[kTimerMode] = static_cast<uint8_t>(mode);
     // A timer that leaves a two-preset mode loses the soft-text fields that showed its presets.
-    if (TimerPurgeNeeded(storedMode, row[kTimerMode])) PurgeEmbeddedDataFields(kFieldTimer, static_cast<uint8_t>(t + 1));
+    if (TimerPurgeNeeded(storedMode, row[kTimerMode]))
+        PurgeEmbeddedDataFields(kFieldTimer, static_cast<uint8_t>(t + 1));
 }
 
 void timer_form::AfterSave() {
@@ -397,7 +406,10 @@ void timer_form::check_run_preset() {
     if (!running() || blnFilling) return;
     for (int i : {0, 1, 4, 5})
         if (IsLoneSeparator(Text1[i]->text().toStdString())) Text1[i]->setText("");
-    EnableUpdate(RunPresetAcceptable(Base1(), Boxes(0, 1), GridRow() - 1, Option2[7]->isChecked() ? 1 : Option2[8]->isChecked() ? 2 : 0,
+    EnableUpdate(RunPresetAcceptable(Base1(), Boxes(0, 1), GridRow() - 1,
+                                     Option2[7]->isChecked()   ? 1
+                                     : Option2[8]->isChecked() ? 2
+                                                               : 0,
                                      Boxes(5, 4)));
 }
 
@@ -445,16 +457,15 @@ void timer_form::RefreshRunning() { UpdateFieldsInRunTime(gbytTimerParams[Curren
 void timer_form::show_io_status() {
     const int t = CurrentBlock();
     SetLabelText(Label6[2], gintOperandImage[kOperandBaseT + t] == 1 ? Text(4168, "Output: Active")
-                                                                      : Text(4169, "Output: Not Active"));
-    auto line = [](int16_t g, int unconnected, const char* u, int active, const char* a, int inactive,
-                   const char* n) {
+                                                                     : Text(4169, "Output: Not Active"));
+    auto line = [](int16_t g, int unconnected, const char* u, int active, const char* a, int inactive, const char* n) {
         if (g == kNoLine) return Text(unconnected, u);
         return LineOn(g) ? Text(active, a) : Text(inactive, n);
     };
     SetLabelText(Label6[0], line(CoilTables.TT[t], 4181, "Trigger: Unconnected", 4179, "Trigger: Active", 4180,
                                  "Trigger: Not Active"));
-    SetLabelText(Label6[1], line(CoilTables.RT[t], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174,
-                                 "Reset: Not Active"));
+    SetLabelText(Label6[1],
+                 line(CoilTables.RT[t], 4175, "Reset: Unconnected", 4173, "Reset: Active", 4174, "Reset: Not Active"));
 }
 
 }  // namespace lumora

@@ -78,12 +78,9 @@ TEST_P(AnalogCodec, ReferenceBoxRules) {
         const char* leftMardun;
     };
     const Case cases[] = {
-        {"32768", "32767", "32767", "1023", "1023"},
-        {"-32769", "-32768", "-32768", nullptr, "0000"},
-        {"", nullptr, "0", nullptr, "0000"},
-        {"-", nullptr, "0", nullptr, "0000"},
-        {"000", nullptr, "0", nullptr, "0000"},
-        {"12", nullptr, "12", nullptr, "0012"},
+        {"32768", "32767", "32767", "1023", "1023"}, {"-32769", "-32768", "-32768", nullptr, "0000"},
+        {"", nullptr, "0", nullptr, "0000"},         {"-", nullptr, "0", nullptr, "0000"},
+        {"000", nullptr, "0", nullptr, "0000"},      {"12", nullptr, "12", nullptr, "0012"},
         {"1500", nullptr, "1500", "1023", "1023"},
     };
     for (const Case& c : cases) {
@@ -118,8 +115,8 @@ TEST(AnalogReference, DisplayValue) {
         const char* text;
         int decimals;
         const char* shown;
-    } cases[] = {{"-5", 2, "-000.05"}, {"12345", 4, "1.2345"}, {"-5", 0, "-00005"}, {"128", 0, "00128"},
-                 {"1234", 2, "012.34"}, {"5-5", 1, ""},       {"", 0, ""}};
+    } cases[] = {{"-5", 2, "-000.05"},  {"12345", 4, "1.2345"}, {"-5", 0, "-00005"}, {"128", 0, "00128"},
+                 {"1234", 2, "012.34"}, {"5-5", 1, ""},         {"", 0, ""}};
     for (const auto& c : cases) EXPECT_EQ(ReferenceDisplay(c.text, c.decimals), c.shown) << c.text;
     EXPECT_EQ(ReferenceLiveText(1234, 2, true), "-012.34");
     EXPECT_EQ(ReferenceLiveText(1234, 2, false), "012.34");
@@ -186,8 +183,11 @@ TEST(ScalingNumbers, JoinAndStore) {
     const struct {
         int16_t value;
         uint8_t columns[6];
-    } cases[] = {{1000, {0, 0, 1, 0, 0, 0}}, {-250, {45, 0, 0, 2, 5, 0}}, {-32768, {45, 3, 2, 7, 6, 8}},
-                 {32767, {0, 3, 2, 7, 6, 7}}, {0, {0, 0, 0, 0, 0, 0}}};
+    } cases[] = {{1000, {0, 0, 1, 0, 0, 0}},
+                 {-250, {45, 0, 0, 2, 5, 0}},
+                 {-32768, {45, 3, 2, 7, 6, 8}},
+                 {32767, {0, 3, 2, 7, 6, 7}},
+                 {0, {0, 0, 0, 0, 0, 0}}};
     for (const auto& c : cases) {
         uint8_t columns[6] = {9, 9, 9, 9, 9, 9};
         StoreScalingNumber(c.value, columns);

@@ -37,7 +37,7 @@ TEST(HourMeterPreset, TypingAndLeaving) {
         const char* text;
         int base;
         const char* want;
-    } cases[] = {{"12.5", 1, "0012.5"}, {"12,5", 1, "0012.5"}, {"", 0, "000.00"}, {"", 1, "0000.0"},
+    } cases[] = {{"12.5", 1, "0012.5"}, {"12,5", 1, "0012.5"},  {"", 0, "000.00"},      {"", 1, "0000.0"},
                  {"", 2, "00000"},      {"1.005", 0, "001.01"}, {"123456", 2, "99999"}, {"7", 0, "007.00"}};
     for (const auto& t : cases) EXPECT_EQ(NormalizeMeterPreset(t.text, t.base), t.want) << t.text;
     EXPECT_FALSE(NormalizeMeterPreset("1-2", 0));

@@ -79,8 +79,8 @@ TEST_P(ParamRowsTest, TimerTexts) {
         int mode;
         const char* letter;
         const char* off;
-    } modes[] = {{0, "A", "--"}, {2, "C", "--"}, {3, "D", "05:30 m:s"}, {6, "G", "05:30 m:s"},
-                 {7, "H", nullptr}, {8, "I", "--"}};
+    } modes[] = {{0, "A", "--"},        {2, "C", "--"},    {3, "D", "05:30 m:s"},
+                 {6, "G", "05:30 m:s"}, {7, "H", nullptr}, {8, "I", "--"}};
     for (const auto& m : modes) {
         t[2] = static_cast<uint8_t>(m.mode);
         const auto row = Row(ParamTab::Timers);
@@ -123,7 +123,8 @@ TEST_P(ParamRowsTest, AnalogAndCompareTexts) {
     a[3] = 1 * 2 + 8 * 16;  // V2 against the reference
     a[4] = 3;
     gstrAnalogComments[11] = "level";
-    EXPECT_EQ(Row(ParamTab::Analogs), (std::vector<std::string>{"A 12", "V2", "<=", "Vref", "", "", "", "No", "level"}));
+    EXPECT_EQ(Row(ParamTab::Analogs),
+              (std::vector<std::string>{"A 12", "V2", "<=", "Vref", "", "", "", "No", "level"}));
     a[3] = 7 * 2 + 4 * 16;
     a[4] = 5;
     const auto row = Row(ParamTab::Analogs);
@@ -212,7 +213,7 @@ TEST(ParamTimes, ElapsedAndMeterSteps) {
         double t;
         int base;
         const char* text;
-    } elapsed[] = {{7.5, 0, "007.5 s"}, {75.4, 1, "01:15 m:s"}, {119.6, 1, "01:59 m:s"}, {120.0, 1, "02:00 m:s"},
+    } elapsed[] = {{7.5, 0, "007.5 s"},    {75.4, 1, "01:15 m:s"},   {119.6, 1, "01:59 m:s"}, {120.0, 1, "02:00 m:s"},
                    {3725, 2, "01:02 h:m"}, {3599.9, 2, "00:59 h:m"}, {6000, 1, "100:00 m:s"}};
     for (const auto& e : elapsed) EXPECT_EQ(TimerElapsedText(e.t, e.base, "."), e.text) << e.t;
     EXPECT_EQ(MeterStepsText(3'599'964, 0, "."), "999.99");

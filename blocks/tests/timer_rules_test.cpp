@@ -67,11 +67,11 @@ struct CheckCase {
 
 TEST(TimerPresetBoxes, CheckPresetTimeBringsIntoRange) {
     const CheckCase cases[] = {
-        {kBaseSec, "5", "", ".", "005.0", ""},        {kBaseSec, "0", "", ".", "000.1", ""},
-        {kBaseSec, "", "", ".", "000.1", ""},         {kBaseSec, "1000", "", ".", "999.9", ""},
-        {kBaseSec, "12,5", "", ",", "012,5", ""},     {kBaseSec, "12.55", "", ".", "012.6", ""},
-        {kBaseMinSec, "00", "00", ".", "00", "01"},   {kBaseMinSec, "7", "", ".", "07", "00"},
-        {kBaseMinSec, "", "", ".", "00", "01"},       {kBaseHourMin, "120", "75", ".", "99", "59"},
+        {kBaseSec, "5", "", ".", "005.0", ""},         {kBaseSec, "0", "", ".", "000.1", ""},
+        {kBaseSec, "", "", ".", "000.1", ""},          {kBaseSec, "1000", "", ".", "999.9", ""},
+        {kBaseSec, "12,5", "", ",", "012,5", ""},      {kBaseSec, "12.55", "", ".", "012.6", ""},
+        {kBaseMinSec, "00", "00", ".", "00", "01"},    {kBaseMinSec, "7", "", ".", "07", "00"},
+        {kBaseMinSec, "", "", ".", "00", "01"},        {kBaseHourMin, "120", "75", ".", "99", "59"},
         {kBaseHourMin, "0.5", "0.5", ".", "00", "01"}, {kBaseMinSec, "000.1", "01", ".", "00", "01"},
     };
     for (const CheckCase& c : cases) {
@@ -157,7 +157,7 @@ struct RunCase {
 
 TEST(TimerLiveView, RunningTimeInEachBase) {
     const RunCase cases[] = {
-        {12.34, kBaseSec, "012.3", ""}, {0, kBaseSec, "000.0", ""},     {75, kBaseMinSec, "01", "15"},
+        {12.34, kBaseSec, "012.3", ""},   {0, kBaseSec, "000.0", ""},      {75, kBaseMinSec, "01", "15"},
         {5400, kBaseHourMin, "01", "30"}, {59.4, kBaseMinSec, "00", "59"}, {3599, kBaseHourMin, "00", "59"},
         {2.5, kBaseMinSec, "00", "02"},  // an exact half goes to the even neighbour
     };

@@ -81,7 +81,8 @@ QMenu* RetentiveSubMenu(frmMain& main, int menu) {
             a->setProperty("Index", i);
             a->setCheckable(true);
             sub->addAction(a);
-            QObject::connect(a, &QAction::triggered, sub, [menu, i] { Guarded([&] { RetentiveSubMenuClick(menu, i); }); });
+            QObject::connect(a, &QAction::triggered, sub,
+                             [menu, i] { Guarded([&] { RetentiveSubMenuClick(menu, i); }); });
         }
     }
     item->setMenu(sub);

@@ -22,9 +22,8 @@ std::vector<std::string> PresentKeys() {
 TEST_P(CellMenuEditionTest, CommentTabsOfABaseUnitWithoutModules) {
     gintModel = 0;
     gintExtModules[0] = gintExtModules[1] = gintExtModules[2] = 0;
-    std::vector<std::string> expected = {"Input I",          "Output Q",      "Timers", "Counters",
-                                         "Comapre Counters", "Auxiliary Relays", "Time Switches",
-                                         "Z Keys",           "Soft text"};
+    std::vector<std::string> expected = {"Input I",          "Output Q",      "Timers", "Counters", "Comapre Counters",
+                                         "Auxiliary Relays", "Time Switches", "Z Keys", "Soft text"};
     if (telvik()) expected.push_back("Hour Meter");
     EXPECT_THAT(PresentKeys(), ElementsAreArray(expected));
     EXPECT_EQ(CommentTabCount(), telvik() ? 17 : 16);

@@ -145,20 +145,15 @@ TEST_P(CoilModeCases, ModeAfterAnUndoStep) {
     EXPECT_EQ(gLadderView.coilBack[0], kSelectionColour);
 }
 
-INSTANTIATE_TEST_SUITE_P(Telvik, CoilModeCases,
-                         ::testing::Values(ModeCase{kKindCounterC, 0, kCoilCount, -1},
-                                           ModeCase{kKindCounterC, 1, kCoilReset, -1},
-                                           ModeCase{kKindCounterC, 2, kCoilDirection, -1},
-                                           ModeCase{kKindHourMeterH, 0, kCoilEnable, -1},
-                                           ModeCase{kKindHourMeterH, 2, kCoilResetAll, -1},
-                                           ModeCase{kKindRelayM, 10, kCoilContactor, 10},
-                                           ModeCase{kKindOutputQ, 0, kCoilContactor, 0},
-                                           ModeCase{kKindOutputU, 1, kCoilLevel, 1},
-                                           ModeCase{kKindOutputV, 2, kCoilSet, 2},
-                                           ModeCase{kKindOutputW, 3, kCoilReset, 3},
-                                           ModeCase{kKindTimerT, 0, kCoilTrigger, -1},
-                                           ModeCase{kKindTimerT, 1, kCoilReset, -1},
-                                           ModeCase{kKindTextX, 0, kCoilTrigger, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Telvik, CoilModeCases,
+    ::testing::Values(ModeCase{kKindCounterC, 0, kCoilCount, -1}, ModeCase{kKindCounterC, 1, kCoilReset, -1},
+                      ModeCase{kKindCounterC, 2, kCoilDirection, -1}, ModeCase{kKindHourMeterH, 0, kCoilEnable, -1},
+                      ModeCase{kKindHourMeterH, 2, kCoilResetAll, -1}, ModeCase{kKindRelayM, 10, kCoilContactor, 10},
+                      ModeCase{kKindOutputQ, 0, kCoilContactor, 0}, ModeCase{kKindOutputU, 1, kCoilLevel, 1},
+                      ModeCase{kKindOutputV, 2, kCoilSet, 2}, ModeCase{kKindOutputW, 3, kCoilReset, 3},
+                      ModeCase{kKindTimerT, 0, kCoilTrigger, -1}, ModeCase{kKindTimerT, 1, kCoilReset, -1},
+                      ModeCase{kKindTextX, 0, kCoilTrigger, -1}));
 
 TEST_F(CellActionTest, CoilItemWithoutActionStillChecksAndRedraws) {
     PutCoil(0, kCoilSet, kKindRelayM, 1);
@@ -230,8 +225,10 @@ TEST_F(CellActionTest, RetentiveSubMenusWriteTheirModes) {
         int index;
         int16_t mode;
     };
-    const Row rows[] = {{mnuEditLevRetNonRet_Click, 1, kCoilLevel},   {mnuEditSetRetNonRet_Click, 0, kCoilSetRetentive},
-                        {mnuEditSetRetNonRet_Click, 1, kCoilSet},     {mnuEditResetRetNonRet_Click, 0, kCoilResetRetentive},
+    const Row rows[] = {{mnuEditLevRetNonRet_Click, 1, kCoilLevel},
+                        {mnuEditSetRetNonRet_Click, 0, kCoilSetRetentive},
+                        {mnuEditSetRetNonRet_Click, 1, kCoilSet},
+                        {mnuEditResetRetNonRet_Click, 0, kCoilResetRetentive},
                         {mnuEditResetRetNonRet_Click, 1, kCoilReset}};
     for (const Row& r : rows) {
         PutCoil(0, kCoilContactor, kKindRelayM, 1);

@@ -68,21 +68,25 @@ TEST_F(CellMenuTest, ContactCaptionsFollowTheLanguageBase) {
         const char* copy;
         const char* paste;
     };
-    const std::vector<std::string> english = {"Normall&y Open ", "Normally Clo&se", "-", "De&lete Contact",
-                                              "&Joining Link", "-", "Line &Delete", "Line &Insert", "-",
-                                              "Pr&operties"};
+    const std::vector<std::string> english = {
+        "Normall&y Open ", "Normally Clo&se", "-", "De&lete Contact", "&Joining Link", "-",
+        "Line &Delete",    "Line &Insert",    "-", "Pr&operties"};
     const Row rows[] = {
         {0, english, "Cu&t", "&Copy", "&Paste"},
         {1800, english, "Wytnij", "Kopiuj", "Wstaw"},
         {450, english, "Cu&t", "&Copy", "&Paste"},
         {900,
-         {"Normalmente &Aberto ", "Normalmente &Fechado", "-", "excluir contato", "&Unir Link", "-",
-          "&Excluir Linha", "&Inserir Linha", "-", "Pr&opriedades"},
-         "Recor&tar", "&Copiar", "Co&lar"},
+         {"Normalmente &Aberto ", "Normalmente &Fechado", "-", "excluir contato", "&Unir Link", "-", "&Excluir Linha",
+          "&Inserir Linha", "-", "Pr&opriedades"},
+         "Recor&tar",
+         "&Copiar",
+         "Co&lar"},
         {2700,
          {"Normalmente &Abierto", "Normalmente &Cerrado", "-", "E&liminar Contacto", "&Unir Enlace", "-",
           "&Eliminar línea", "&Insertar línea", "-", "Pr&opiedades"},
-         "Cortar", "Copiar", "Pegar"},
+         "Cortar",
+         "Copiar",
+         "Pegar"},
     };
     CellAt(0, 3) = kKindTimerT;
     CellAt(0, 4) = NumberCellOf(0);
@@ -100,8 +104,8 @@ TEST_F(CellMenuTest, ContactCaptionsFollowTheLanguageBase) {
 TEST_F(CellMenuTest, DeleteCaptionsOfLinkAndEmptyCellByLanguage) {
     CellAt(0, 3) = kJoiningLink;
     CellAt(0, 4) = kJoiningLink;
-    const std::pair<int16_t, const char*> link[] = {{0, "De&lete Connection"}, {900, "E&xcluir"},
-                                                    {2700, "Eliminar Cone&xión"}};
+    const std::pair<int16_t, const char*> link[] = {
+        {0, "De&lete Connection"}, {900, "E&xcluir"}, {2700, "Eliminar Cone&xión"}};
     for (const auto& [base, caption] : link) {
         gintLanguageBase = base;
         BuildForContact(0, 1);

@@ -33,7 +33,8 @@ TEST_F(CellMenuTest, RelayInRetentiveSetMode) {
     EXPECT_THAT(VisibleItems(), ElementsAreArray(Range(10, 18)));
     EXPECT_TRUE(gCellMenu.subChecked[kSetRetNonRet][0]);
     EXPECT_FALSE(gCellMenu.subChecked[kSetRetNonRet][1]);
-    for (int m : {kLevRetNonRet, kResetRetNonRet}) EXPECT_FALSE(gCellMenu.subChecked[m][0] || gCellMenu.subChecked[m][1]);
+    for (int m : {kLevRetNonRet, kResetRetNonRet})
+        EXPECT_FALSE(gCellMenu.subChecked[m][0] || gCellMenu.subChecked[m][1]);
     EXPECT_FALSE(Item(10).checked);
     for (int i = 10; i <= 18; ++i) EXPECT_NE(Item(i).caption, "Pr&operties");
     EXPECT_EQ(Item(12).caption, "Bistable: &Set");
@@ -45,10 +46,10 @@ TEST_F(CellMenuTest, RelaySubMenuMarksByMode) {
         int menu;  // -1 none
         int index;
     };
-    const Row rows[] = {{kCoilLevel, kLevRetNonRet, 1},       {kCoilLevelRetentive, kLevRetNonRet, 0},
-                        {kCoilSet, kSetRetNonRet, 1},         {kCoilSetRetentive, kSetRetNonRet, 0},
-                        {kCoilReset, kResetRetNonRet, 1},     {kCoilResetRetentive, kResetRetNonRet, 0},
-                        {kCoilContactor, -1, 0},              {77, -1, 0}};
+    const Row rows[] = {{kCoilLevel, kLevRetNonRet, 1},   {kCoilLevelRetentive, kLevRetNonRet, 0},
+                        {kCoilSet, kSetRetNonRet, 1},     {kCoilSetRetentive, kSetRetNonRet, 0},
+                        {kCoilReset, kResetRetNonRet, 1}, {kCoilResetRetentive, kResetRetNonRet, 0},
+                        {kCoilContactor, -1, 0},          {77, -1, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.mode);
         PutCoil(0, r.mode, kKindRelayM, 1);
@@ -143,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CaptionCase{kKindCounterC, 0, 0, "Co&unting Input"}, CaptionCase{kKindCounterC, 2700, 1, "Re&set entrada"},
         CaptionCase{kKindCounterC, 2700, 9, "Pr&opiedades"}, CaptionCase{kKindCounterC, 900, 2, "Direção Entrada de"},
-        CaptionCase{kKindCounterC, 2700, 4, "Eliminar &Bobina"},
-        CaptionCase{kKindHourMeterH, 900, 0, "E&nable Input"},
+        CaptionCase{kKindCounterC, 2700, 4, "Eliminar &Bobina"}, CaptionCase{kKindHourMeterH, 900, 0, "E&nable Input"},
         CaptionCase{kKindHourMeterH, 900, 1, "Entrada de Re&set"},
         CaptionCase{kKindHourMeterH, 900, 2, "Reset &All Input"},
         CaptionCase{kKindHourMeterH, 2700, 2, "Restablecer todo de entr&ada"},
@@ -153,17 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{kKindRelayM, 900, 11, "Nível  Alterar :controle remote"},
         CaptionCase{kKindRelayM, 2700, 10, "&Cambio de estado : Contactor"},
         CaptionCase{kKindRelayM, 2700, 15, "E&liminar bobina"}, CaptionCase{kKindRelayM, 2700, 17, "Eli&minar línea"},
-        CaptionCase{kKindRelayM, 900, 13, "Biestável: Repor"},
-        CaptionCase{kKindOutputW, 900, 3, "Biestável: reset"},
+        CaptionCase{kKindRelayM, 900, 13, "Biestável: Repor"}, CaptionCase{kKindOutputW, 900, 3, "Biestável: reset"},
         CaptionCase{kKindOutputQ, 2700, 0, "Cambio de estado : Contactor"},
         CaptionCase{kKindOutputQ, 1800, 1, "Le&vel Change: Remote Control"},
-        CaptionCase{kKindOutputU, 2700, 7, "&Eliminar línea"},
-        CaptionCase{kKindTimerT, 1800, 0, "&Trigger Input"}, CaptionCase{kKindTimerT, 0, 0, "Tri&gger Input"},
-        CaptionCase{kKindTimerT, 450, 0, "Tri&gger Input"}, CaptionCase{kKindTimerT, 2700, 0, "Entrada T"},
-        CaptionCase{kKindTimerT, 2700, 1, "R&eset entrada"}, CaptionCase{kKindTimerT, 900, 8, "Pr&opriedades"},
-        CaptionCase{kKindTextX, 0, 0, "&Trigger Input"}, CaptionCase{kKindTextX, 2700, 1, "Re&set entrada"},
-        CaptionCase{kKindTextX, 900, 0, "Entrada de Disparo"}, CaptionCase{kEmptyCell, 2700, 0, "Eli&minar línea"},
-        CaptionCase{kEmptyCell, 900, 1, "&Inserir Linha"}, CaptionCase{kKindTimerT, 0, 2, "-"}));
+        CaptionCase{kKindOutputU, 2700, 7, "&Eliminar línea"}, CaptionCase{kKindTimerT, 1800, 0, "&Trigger Input"},
+        CaptionCase{kKindTimerT, 0, 0, "Tri&gger Input"}, CaptionCase{kKindTimerT, 450, 0, "Tri&gger Input"},
+        CaptionCase{kKindTimerT, 2700, 0, "Entrada T"}, CaptionCase{kKindTimerT, 2700, 1, "R&eset entrada"},
+        CaptionCase{kKindTimerT, 900, 8, "Pr&opriedades"}, CaptionCase{kKindTextX, 0, 0, "&Trigger Input"},
+        CaptionCase{kKindTextX, 2700, 1, "Re&set entrada"}, CaptionCase{kKindTextX, 900, 0, "Entrada de Disparo"},
+        CaptionCase{kEmptyCell, 2700, 0, "Eli&minar línea"}, CaptionCase{kEmptyCell, 900, 1, "&Inserir Linha"},
+        CaptionCase{kKindTimerT, 0, 2, "-"}));
 
 // ---- Editions -------------------------------------------------------------------------------
 

@@ -42,9 +42,12 @@ void FullProgram() {
 void ComputeOnly(int kind, int slot) {
     const CellMetrics m = CurrentCellMetrics();
     const Colour back = CellBackColour(kind, slot);
-    if (kind == kSelContact) benchmark::DoNotOptimize(ComputeContactCell(slot, back, DrawingScale(), m));
-    else if (kind == kSelConnection) benchmark::DoNotOptimize(ComputeConnectionCell(slot, back, DrawingScale(), m));
-    else benchmark::DoNotOptimize(ComputeCoilCell(slot, back, DrawingScale(), m));
+    if (kind == kSelContact)
+        benchmark::DoNotOptimize(ComputeContactCell(slot, back, DrawingScale(), m));
+    else if (kind == kSelConnection)
+        benchmark::DoNotOptimize(ComputeConnectionCell(slot, back, DrawingScale(), m));
+    else
+        benchmark::DoNotOptimize(ComputeCoilCell(slot, back, DrawingScale(), m));
 }
 
 QImage* gCanvas = nullptr;

@@ -33,9 +33,7 @@ int Px(double twips) {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-QWidget* FrameOf(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 constexpr int kBoxMaxLength[6] = {44, 44, 44, 44, 10, 44};
 
@@ -75,9 +73,9 @@ void Form1::BuildFooterPanel() {
         int tag, labelLeft, labelTop, boxLeft, boxWidth;
         const char* caption;
     };
-    const Place places[6] = {{4055, 120, 120, 1350, 3045, "Project :"},    {4057, 120, 540, 1350, 3045, "Author :"},
-                             {4056, 4560, 120, 6480, 1635, "Version :"},   {4122, 4560, 540, 6480, 1635, "Approved by :"},
-                             {4050, 8610, 120, 10290, 1635, "Date :"},     {4123, 8610, 540, 10290, 1635, "Page no. :"}};
+    const Place places[6] = {{4055, 120, 120, 1350, 3045, "Project :"},  {4057, 120, 540, 1350, 3045, "Author :"},
+                             {4056, 4560, 120, 6480, 1635, "Version :"}, {4122, 4560, 540, 6480, 1635, "Approved by :"},
+                             {4050, 8610, 120, 10290, 1635, "Date :"},   {4123, 8610, 540, 10290, 1635, "Page no. :"}};
     for (int k = 0; k < 6; ++k) {
         const Place& p = places[k];
         auto* label = new QLabel(p.caption, Picture1);
@@ -194,7 +192,8 @@ void Form1::ShowFooter() {
                 m->SetRunCommandsEnabled(false);
                 m->mnuSimulationEnd->setEnabled(false);
                 if (QAction* end = m->ToolbarButton("SimulationEnd")) end->setEnabled(false);
-                for (QAction* a : {m->mnuViewTextDisplay, m->mnuViewComments, m->mnuViewParameters}) a->setEnabled(false);
+                for (QAction* a : {m->mnuViewTextDisplay, m->mnuViewComments, m->mnuViewParameters})
+                    a->setEnabled(false);
                 for (QAction* item : m->mnuEditProperties)
                     if (item) {
                         item->setText(QString());

@@ -53,12 +53,18 @@ MouseButton ButtonOf(Qt::MouseButton b) {
 Qt::CursorShape ShapeOf(CursorKind kind) {
     switch (kind) {
         case CursorKind::ArrowContact:
-        case CursorKind::ArrowCoil: return Qt::PointingHandCursor;
-        case CursorKind::ArrowNotAllowed: return Qt::ForbiddenCursor;
-        case CursorKind::HorizontalLine: return Qt::SizeHorCursor;
-        case CursorKind::VerticalLine: return Qt::SizeVerCursor;
-        case CursorKind::Properties: return Qt::WhatsThisCursor;
-        case CursorKind::Arrow: break;
+        case CursorKind::ArrowCoil:
+            return Qt::PointingHandCursor;
+        case CursorKind::ArrowNotAllowed:
+            return Qt::ForbiddenCursor;
+        case CursorKind::HorizontalLine:
+            return Qt::SizeHorCursor;
+        case CursorKind::VerticalLine:
+            return Qt::SizeVerCursor;
+        case CursorKind::Properties:
+            return Qt::WhatsThisCursor;
+        case CursorKind::Arrow:
+            break;
     }
     return Qt::ArrowCursor;
 }
@@ -120,18 +126,30 @@ CellMetrics MetricsOf(const QWidget* cell, const QWidget* label, const QWidget* 
 
 int SystemKeyCode(int qtKey) {
     switch (qtKey) {
-        case Qt::Key_PageUp: return kKeyPageUp;
-        case Qt::Key_PageDown: return kKeyPageDown;
-        case Qt::Key_End: return kKeyEnd;
-        case Qt::Key_Home: return kKeyHome;
-        case Qt::Key_Left: return kKeyLeft;
-        case Qt::Key_Up: return kKeyUp;
-        case Qt::Key_Right: return kKeyRight;
-        case Qt::Key_Down: return kKeyDown;
-        case Qt::Key_Insert: return kKeyInsert;
-        case Qt::Key_Delete: return kKeyDelete;
-        case Qt::Key_F4: return kKeyF4;
-        default: return 0;
+        case Qt::Key_PageUp:
+            return kKeyPageUp;
+        case Qt::Key_PageDown:
+            return kKeyPageDown;
+        case Qt::Key_End:
+            return kKeyEnd;
+        case Qt::Key_Home:
+            return kKeyHome;
+        case Qt::Key_Left:
+            return kKeyLeft;
+        case Qt::Key_Up:
+            return kKeyUp;
+        case Qt::Key_Right:
+            return kKeyRight;
+        case Qt::Key_Down:
+            return kKeyDown;
+        case Qt::Key_Insert:
+            return kKeyInsert;
+        case Qt::Key_Delete:
+            return kKeyDelete;
+        case Qt::Key_F4:
+            return kKeyF4;
+        default:
+            return 0;
     }
 }
 
@@ -154,10 +172,11 @@ QColor LadderCellPicture::backColour() const { return ToQColor(CellBackColour(ki
 void LadderCellPicture::Redraw() {
     if (kind_ == kSelContact) {
         QLabel* label = form_->lblElement[slot_];
-        ContactCellView v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
-                                               MetricsOf(this, label, nullptr));
+        ContactCellView v =
+            ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, nullptr));
         if (v.label.visible && FitLabel(label, Q(v.label.text), Px(468)))
-            v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, nullptr));
+            v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
+                                   MetricsOf(this, label, nullptr));
         label->setVisible(v.label.visible);
         if (v.label.visible) {
             label->setText(Q(v.label.text));
@@ -166,8 +185,8 @@ void LadderCellPicture::Redraw() {
     } else if (kind_ == kSelCoil) {
         QLabel* label = form_->lblOPElement[slot_];
         QLabel* mode = form_->Pict_coil1[slot_];
-        CoilCellView v = ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
-                                         MetricsOf(this, label, mode));
+        CoilCellView v =
+            ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, mode));
         if (v.label.visible && FitLabel(label, Q(v.label.text), CoilLabelDesignWidth()))
             v = ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, mode));
         label->setVisible(v.label.visible);
@@ -204,7 +223,8 @@ void LadderCellPicture::paintEvent(QPaintEvent*) {
     const Colour back = CellBackColour(kind_, slot_);
     const float s = DrawingScale();
     if (kind_ == kSelContact) {
-        const ContactCellView v = ComputeContactCell(slot_, back, s, MetricsOf(this, form_->lblElement[slot_], nullptr));
+        const ContactCellView v =
+            ComputeContactCell(slot_, back, s, MetricsOf(this, form_->lblElement[slot_], nullptr));
         PaintPicture(p, v.picture);
     } else if (kind_ == kSelConnection) {
         PaintPicture(p, ComputeConnectionCell(slot_, back, s, MetricsOf(this, nullptr, nullptr)));
@@ -229,23 +249,30 @@ void LadderCellPicture::mouseReleaseEvent(QMouseEvent* e) {
     if (kind_ == kSelConnection) {
         ConnectionMouseUp(slot_, ButtonOf(e->button()), pos.x(), pos.y(), width(), height());
     } else if (e->button() == Qt::LeftButton && rect().contains(pos.toPoint())) {
-        if (kind_ == kSelContact) ContactPictureClick(slot_);
-        else CoilPictureClick(slot_);
+        if (kind_ == kSelContact)
+            ContactPictureClick(slot_);
+        else
+            CoilPictureClick(slot_);
     }
 }
 
 // A double click on a contact or coil cell opens the properties of its element, as one on
 // its caption does.
 void LadderCellPicture::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (kind_ != kSelConnection && e->button() == Qt::LeftButton) CaptionDoubleClick();
-    else QWidget::mouseDoubleClickEvent(e);
+    if (kind_ != kSelConnection && e->button() == Qt::LeftButton)
+        CaptionDoubleClick();
+    else
+        QWidget::mouseDoubleClickEvent(e);
 }
 
 void LadderCellPicture::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
-    if (kind_ == kSelContact) ShowCursor(this, ContactCursor(slot_, pos.x(), pos.y(), width(), height()));
-    else if (kind_ == kSelConnection) ShowCursor(this, ConnectionCursor(pos.x(), pos.y(), width(), height()));
-    else ShowCursor(this, CoilCursor());
+    if (kind_ == kSelContact)
+        ShowCursor(this, ContactCursor(slot_, pos.x(), pos.y(), width(), height()));
+    else if (kind_ == kSelConnection)
+        ShowCursor(this, ConnectionCursor(pos.x(), pos.y(), width(), height()));
+    else
+        ShowCursor(this, CoilCursor());
 }
 
 void LadderCellPicture::keyPressEvent(QKeyEvent* e) {
@@ -253,8 +280,10 @@ void LadderCellPicture::keyPressEvent(QKeyEvent* e) {
     if (key == 0) return QWidget::keyPressEvent(e);
     // The window sees every key first (its key preview).
     if (LadderWindowKeyDown(key, shift)) return;
-    if (kind_ == kSelConnection) ConnectionKeyDown(key, shift);
-    else CellKeyDown(key, shift);
+    if (kind_ == kSelConnection)
+        ConnectionKeyDown(key, shift);
+    else
+        CellKeyDown(key, shift);
 }
 
 void LadderCellPicture::keyReleaseEvent(QKeyEvent* e) {
@@ -329,19 +358,18 @@ void Form1::Build() {
         b->setAutoExclusive(true);
         b->setFocusPolicy(Qt::TabFocus);
         b->setGeometry(r == 0 ? Px(30) : 0, Px(285 + 720 * r), r == 0 ? Px(465) : Px(495), Px(720));
-        connect(b, &NumberButton::releasedWith, this, [r, b](Qt::MouseButton button) {
-            NumberButtonMouseUp(r, button == Qt::RightButton, b->isChecked());
-        });
+        connect(b, &NumberButton::releasedWith, this,
+                [r, b](Qt::MouseButton button) { NumberButtonMouseUp(r, button == Qt::RightButton, b->isChecked()); });
         b->installEventFilter(this);
         Command2[r] = b;
     }
     picHScroll = new QWidget(Picture4);
     picHScroll->setObjectName("picHScroll");
     picHScroll->setGeometry(Px(450), 0, Px(13245), Px(7485));
-    const int heads[8][3] = {{4033, 0, 1455}, {4036, 1440, 1455}, {4034, 2880, 1455}, {4037, 4320, 1455},
+    const int heads[8][3] = {{4033, 0, 1455},    {4036, 1440, 1455}, {4034, 2880, 1455}, {4037, 4320, 1455},
                              {4035, 5760, 1455}, {4038, 7200, 1455}, {4039, 8640, 1455}, {4040, 10080, 3015}};
     const char* headTexts[8] = {"Contact-1", "Connection-1", "Contact-2", "Connection-2",
-                                "Contact-3", "Connection-3", "Coil", "Comments"};
+                                "Contact-3", "Connection-3", "Coil",      "Comments"};
     for (int i = 0; i < 8; ++i) {
         auto* h = new QLabel(headTexts[i], picHScroll);
         h->setObjectName(QString("Command3_%1").arg(i));
@@ -532,9 +560,12 @@ void Form1::Load() {
 }
 
 void Form1::PaintCell(int kind, int slot) {
-    if (kind == kSelContact) Pict_contact[slot]->Redraw();
-    else if (kind == kSelConnection) Pict_connect[slot]->Redraw();
-    else if (kind == kSelCoil) Pict_coil[slot]->Redraw();
+    if (kind == kSelContact)
+        Pict_contact[slot]->Redraw();
+    else if (kind == kSelConnection)
+        Pict_connect[slot]->Redraw();
+    else if (kind == kSelCoil)
+        Pict_coil[slot]->Redraw();
 }
 
 void Form1::PaintHeaders() {
@@ -562,7 +593,7 @@ void Form1::PaintCaptions() {
 }
 
 void Form1::FocusCell(int kind, int slot) {
-    QWidget* w = kind == kSelContact ? static_cast<QWidget*>(Pict_contact[slot])
+    QWidget* w = kind == kSelContact      ? static_cast<QWidget*>(Pict_contact[slot])
                  : kind == kSelConnection ? static_cast<QWidget*>(Pict_connect[slot])
                                           : static_cast<QWidget*>(Pict_coil[slot]);
     if (w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);

@@ -175,7 +175,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
         box->setGeometry(48, 1, 150, 18);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [r](const QString& t) { PaletteCommentChanged(r, t.toStdString()); });
+        connect(box, &QLineEdit::textChanged, this,
+                [r](const QString& t) { PaletteCommentChanged(r, t.toStdString()); });
         Text1[r] = box;
     }
     VScroll1 = new QScrollBar(Qt::Horizontal, details);
@@ -251,7 +252,8 @@ void Form2::ShowDetails(bool expand) {
     // Docked at the right edge of the main window's client area: expanded at least 3120 twips
     // wide, collapsed to the category toolbar; the ladder window ends at the palette's left edge.
     QWidget* ladder = Form1::Instance();
-    QWidget* ladderFrame = ladder && qobject_cast<QMdiSubWindow*>(ladder->parentWidget()) ? ladder->parentWidget() : nullptr;
+    QWidget* ladderFrame =
+        ladder && qobject_cast<QMdiSubWindow*>(ladder->parentWidget()) ? ladder->parentWidget() : nullptr;
     int width = 36;
     if (expand) width = std::max(area->width() - (ladderFrame ? ladderFrame->width() : 0), 3120 / 15);
     width = std::max(width, 260);

@@ -28,14 +28,31 @@ QPixmap NONCImage(const QString& key, int width, int height) {
     p.drawRect(box);
     QString letter;
     switch (code) {
-        case 65: letter = "A"; break;
-        case 67: letter = "C"; break;
-        case 68: letter = "D"; break;
-        case 69: letter = "E"; break;
-        case 82: case 152: letter = "R"; break;
-        case 83: case 151: letter = "S"; break;
-        case 84: letter = "T"; break;
-        default: break;
+        case 65:
+            letter = "A";
+            break;
+        case 67:
+            letter = "C";
+            break;
+        case 68:
+            letter = "D";
+            break;
+        case 69:
+            letter = "E";
+            break;
+        case 82:
+        case 152:
+            letter = "R";
+            break;
+        case 83:
+        case 151:
+            letter = "S";
+            break;
+        case 84:
+            letter = "T";
+            break;
+        default:
+            break;
     }
     if (!letter.isEmpty()) {
         QFont f("DejaVu Sans");

@@ -11,9 +11,9 @@ namespace {
 using testing::CellAt;
 using testing::EditorEditionTest;
 using testing::EditorTest;
+using testing::gUndoSteps;
 using testing::PutCoil;
 using testing::PutContact;
-using testing::gUndoSteps;
 
 std::string gClipboard;
 
@@ -147,18 +147,26 @@ TEST_F(ClipboardTest, AnElementPasteWithoutElementCodeLeavesTheCell) {
 
 // Damaged or foreign ladder texts: refused with a message, nothing written.
 TEST_F(ClipboardTest, InvalidTextsAreRefusedWhole) {
-    struct Case { const char* what; std::string text; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
         {"three values", FormatLadderClipboardText(false, {73, 210, 129})},
         {"thirteen values", FormatLadderClipboardText(false, std::vector<int16_t>(13, 128))},
         {"a count without values", " PelionCutCopyPaste: Line: Number of Elements: 12"},
         {"a missing item", " PelionCutCopyPaste: Line: Number of Elements: 12, c1+0: 73, c1+2: 5"},
-        {"a value beyond 16 bits", " PelionCutCopyPaste: Line: Number of Elements: 12, c1+0: 73, c1+1: 99999, c1+2: 129, "
-                                   "c1+3: 128, c1+4: 128, c1+5: 128, c1+6: 128, c1+7: 128, c1+8: 128, c1+9: 128, "
-                                   "c1+10: 128, c1+11: 128"},
-        {"a number outside its kind", FormatLadderClipboardText(false, {73, 218, 129, 128, 128, 128, 128, 128, 128, 128, 128, 128})},
-        {"a wire cell out of range", FormatLadderClipboardText(false, {73, 210, 200, 128, 128, 128, 128, 128, 128, 128, 128, 128})},
-        {"an unknown coil mode", FormatLadderClipboardText(false, {128, 128, 128, 128, 128, 128, 128, 128, 128, 77, 81, 210})},
-        {"an input as coil", FormatLadderClipboardText(false, {128, 128, 128, 128, 128, 128, 128, 128, 128, 148, 73, 210})},
+        {"a value beyond 16 bits",
+         " PelionCutCopyPaste: Line: Number of Elements: 12, c1+0: 73, c1+1: 99999, c1+2: 129, "
+         "c1+3: 128, c1+4: 128, c1+5: 128, c1+6: 128, c1+7: 128, c1+8: 128, c1+9: 128, "
+         "c1+10: 128, c1+11: 128"},
+        {"a number outside its kind",
+         FormatLadderClipboardText(false, {73, 218, 129, 128, 128, 128, 128, 128, 128, 128, 128, 128})},
+        {"a wire cell out of range",
+         FormatLadderClipboardText(false, {73, 210, 200, 128, 128, 128, 128, 128, 128, 128, 128, 128})},
+        {"an unknown coil mode",
+         FormatLadderClipboardText(false, {128, 128, 128, 128, 128, 128, 128, 128, 128, 77, 81, 210})},
+        {"an input as coil",
+         FormatLadderClipboardText(false, {128, 128, 128, 128, 128, 128, 128, 128, 128, 148, 73, 210})},
     };
     for (const auto& c : cases) {
         testing::FreshEditor();
@@ -204,7 +212,11 @@ TEST_F(ClipboardTest, TheFormatRoundTrips) {
 class FindTest : public EditorTest {};
 
 TEST_F(FindTest, InvalidInputsAreRefusedBeforeAnySearch) {
-    struct Case { const char* category; const char* number; const char* message; } cases[] = {
+    struct Case {
+        const char* category;
+        const char* number;
+        const char* message;
+    } cases[] = {
         {"", "3", "Please select the category."},
         {"T", "", "The entered number is invalid for selected category."},
         {"T", "0", "The entered number is invalid for selected category."},
@@ -291,9 +303,11 @@ TEST_P(EditorEditionTest, DroppedFileNames) {
     static std::string opened;
     opened.clear();
     SoleListener(gEditorHooks.openDroppedProgram, [](const std::string& p) { opened = p; });
-    struct Case { const char* name; bool telvik, mardun; } cases[] = {
-        {"/tmp/plant.lx4", true, false}, {"/tmp/plant.lx3", true, true}, {"/tmp/plant.lx2", true, true},
-        {"/tmp/PLANT.LX4", false, false}, {"/tmp/plantlx4", false, false}, {"x", false, false}};
+    struct Case {
+        const char* name;
+        bool telvik, mardun;
+    } cases[] = {{"/tmp/plant.lx4", true, false},  {"/tmp/plant.lx3", true, true},  {"/tmp/plant.lx2", true, true},
+                 {"/tmp/PLANT.LX4", false, false}, {"/tmp/plantlx4", false, false}, {"x", false, false}};
     for (const auto& c : cases) {
         opened.clear();
         boxes.clear();

@@ -13,9 +13,9 @@ namespace {
 using testing::CellAt;
 using testing::EditorEditionTest;
 using testing::EditorTest;
+using testing::gUndoSteps;
 using testing::PutCoil;
 using testing::PutContact;
-using testing::gUndoSteps;
 
 // Chooses an element in the palette and aims it at a visible cell, as a click would.
 void Choose(int16_t category, int16_t code, int number) {
@@ -188,8 +188,9 @@ TEST_P(EditorEditionTest, HourMeterCoilsOnlyWhereTheEditionHasThem) {
 }
 
 TEST_F(EditorTest, InversionsTurnLettersAndTimeSwitchesOnly) {
-    struct Case { int16_t from, closed, open; } cases[] = {
-        {73, 99, 73}, {146, 156, 146}, {90, 116, 90}, {128, 128, 128}, {133, 133, 133}};
+    struct Case {
+        int16_t from, closed, open;
+    } cases[] = {{73, 99, 73}, {146, 156, 146}, {90, 116, 90}, {128, 128, 128}, {133, 133, 133}};
     for (const auto& c : cases) {
         CellAt(0, 0) = c.from;
         Current(0, 0);
@@ -288,7 +289,10 @@ TEST_F(EditorTest, InsertingMovesRungsAndCommentsDown) {
 }
 
 TEST_F(EditorTest, InsertingIsRefusedWhenTheLastRungHoldsAnything) {
-    struct Case { const char* what; void (*fill)(); } cases[] = {
+    struct Case {
+        const char* what;
+        void (*fill)();
+    } cases[] = {
         {"a wire bit", [] { CellAt(249, 2) = 129; }},
         {"an element", [] { PutContact(249, 1, kKindInputI, 1); }},
         {"only a comment", [] { gstrRungComments[249] = "keep me"; }},

@@ -10,8 +10,8 @@ namespace {
 
 using testing::CellAt;
 using testing::EditorTest;
-using testing::PutContact;
 using testing::gUndoSteps;
+using testing::PutContact;
 
 constexpr float W = 97, H = 49;
 constexpr float kMidX = W / 2, kMidY = H / 2;
@@ -114,7 +114,7 @@ TEST_F(EditorTest, ARightPressWithAChoiceSelectsWithoutPlacing) {
     ContactMouseDown(3, MouseButton::Right, kMidX, kMidY, W, H);
     EXPECT_EQ(CellAt(1, 0), 128);
     EXPECT_TRUE(popped);
-    EXPECT_TRUE(linkItemOff);  // first position of its rung
+    EXPECT_TRUE(linkItemOff);      // first position of its rung
     EXPECT_EQ(gintPaletteRow, 0);  // the choice stays
     ContactMouseDown(3, MouseButton::Left, kMidX, kMidY, W, H);
     EXPECT_EQ(CellAt(1, 0), kKindInputI);

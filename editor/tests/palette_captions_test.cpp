@@ -69,8 +69,12 @@ TEST_F(EditorTest, ElementTexts) {
     EXPECT_EQ(ElementText(99, 210), "i1");
     EXPECT_EQ(ElementText(107, 211), "q2");
     EXPECT_EQ(ElementText(84, 225), "T16");
-    EXPECT_EQ(ElementText(146, 212), "\xC3\x98" "3");
-    EXPECT_EQ(ElementText(156, 212), "\xC3\xB8" "3");
+    EXPECT_EQ(ElementText(146, 212),
+              "\xC3\x98"
+              "3");
+    EXPECT_EQ(ElementText(156, 212),
+              "\xC3\xB8"
+              "3");
 }
 
 TEST_F(EditorTest, ContactCellsInTheThreeNotations) {

@@ -21,11 +21,16 @@ TEST_F(EditorTest, GoToCellRefusesIndicesOutsideTheGrid) {
 }
 
 TEST_F(EditorTest, GoToCellScrollsOnlyWhenTheRungIsOutOfView) {
-    struct Case { int cell; int top; int kind; int slot; } cases[] = {
-        {2998, 240, kSelCoil, 9},        // rungs 241..250 shown
-        {130, 10, kSelCoil, 0},          // rung index 10 comes to the top
-        {14, 0, kSelConnection, 3},      // in view: no scroll
-        {2944, 240, kSelContact, 16},    // rung index 245, column 4
+    struct Case {
+        int cell;
+        int top;
+        int kind;
+        int slot;
+    } cases[] = {
+        {2998, 240, kSelCoil, 9},      // rungs 241..250 shown
+        {130, 10, kSelCoil, 0},        // rung index 10 comes to the top
+        {14, 0, kSelConnection, 3},    // in view: no scroll
+        {2944, 240, kSelContact, 16},  // rung index 245, column 4
     };
     for (const auto& c : cases) {
         SetTopRung(0);
@@ -188,8 +193,10 @@ TEST_F(EditorTest, ARightClickOnAnUnpressedNumberMarksNothing) {
 }
 
 TEST_P(EditorEditionTest, HelpTopicFollowsTheElement) {
-    struct Case { int16_t code; int telvik, mardun; } cases[] = {
-        {81, 50, 50}, {128, 10, 360}, {72, 21, 360}, {156, 90, 90}, {114, 119, 119}, {133, 10, 360}};
+    struct Case {
+        int16_t code;
+        int telvik, mardun;
+    } cases[] = {{81, 50, 50}, {128, 10, 360}, {72, 21, 360}, {156, 90, 90}, {114, 119, 119}, {133, 10, 360}};
     for (const auto& c : cases) EXPECT_EQ(HelpTopicOfCode(c.code), telvik() ? c.telvik : c.mardun) << c.code;
 }
 

@@ -66,15 +66,18 @@ TEST(Symbols, CoilCircleIsFilledWithTheCellColourOverTheWire) {
 TEST(Symbols, ALargerScaleKeepsThePlcGapOfTenPixels) {
     CellPicture p = Pic();
     DrawPlcNCContact(p, kWhite, 0xFF, 2.0f);
-    EXPECT_TRUE(HasLine(p, 38, 4, 38, 44));   // left plate at W/2 - 10, 20 pixels each way
-    EXPECT_TRUE(HasLine(p, 48, 4, 48, 44));   // right plate at W/2
-    EXPECT_TRUE(HasLine(p, 38, 44, 58, 4));   // slash ends at W/2 + 10
+    EXPECT_TRUE(HasLine(p, 38, 4, 38, 44));  // left plate at W/2 - 10, 20 pixels each way
+    EXPECT_TRUE(HasLine(p, 48, 4, 48, 44));  // right plate at W/2
+    EXPECT_TRUE(HasLine(p, 38, 44, 58, 4));  // slash ends at W/2 + 10
     DrawCoilCircle(p, kWhite, 0xFF, 2.0f);
     EXPECT_FLOAT_EQ(p.circle->radius, 16.0f);
 }
 
 TEST(Symbols, ConnectionWiresFollowTheBits) {
-    struct Case { int16_t bits; size_t solid; } cases[] = {{128, 0}, {128 + 1 + 4, 2}, {128 + 2 + 8, 2}, {128 + 15, 4}};
+    struct Case {
+        int16_t bits;
+        size_t solid;
+    } cases[] = {{128, 0}, {128 + 1 + 4, 2}, {128 + 2 + 8, 2}, {128 + 15, 4}};
     for (const auto& c : cases) {
         CellPicture p = Pic();
         DrawConnectionWires(p, kConnectionBackColour, 0xFF, c.bits, 1.0f);
@@ -83,7 +86,9 @@ TEST(Symbols, ConnectionWiresFollowTheBits) {
         EXPECT_EQ(dotted, 2u) << c.bits;  // the black cross
         EXPECT_EQ(solid, c.solid) << c.bits;
         for (const auto& l : p.lines) {
-            if (l.dotted) { EXPECT_EQ(l.colour, kGuideLineColour); }
+            if (l.dotted) {
+                EXPECT_EQ(l.colour, kGuideLineColour);
+            }
         }
     }
     CellPicture p = Pic();
@@ -107,8 +112,8 @@ TEST(Symbols, EveryRoutineClearsWhatThePictureShowedBefore) {
 TEST(Symbols, WireWithGapIsCentredOnTheCell) {
     CellPicture p = Pic();
     DrawWireWithGap(p, kWhite, 0xFF, 1.0f, 31.0f);
-    EXPECT_TRUE(HasLine(p, -2, 24, 32, 24));   // 48 - 15.5 = 32.5 -> 32
-    EXPECT_TRUE(HasLine(p, 64, 24, 96, 24));   // 48 + 15.5 = 63.5 -> 64
+    EXPECT_TRUE(HasLine(p, -2, 24, 32, 24));  // 48 - 15.5 = 32.5 -> 32
+    EXPECT_TRUE(HasLine(p, 64, 24, 96, 24));  // 48 + 15.5 = 63.5 -> 64
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ void BM_ImageRoundTripOnTheFakeClock(benchmark::State& state) {
     ProgramImage image, back;
     for (int i = 0; i < ProgramImage::size(); ++i) image[i] = static_cast<uint8_t>(i);
     for (auto _ : state) {
-        const bool ok = WriteLadderArea(image) && WriteBlockDataArea(image) && ReadLadderArea(back) &&
-                        ReadBlockDataArea(back);
+        const bool ok =
+            WriteLadderArea(image) && WriteBlockDataArea(image) && ReadLadderArea(back) && ReadBlockDataArea(back);
         if (!ok) state.SkipWithError("transfer failed");
     }
     CloseSerialPort();

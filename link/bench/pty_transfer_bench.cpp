@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
                 QElapsedTimer clock;
                 clock.start();
                 bool ok = WriteLadderArea(image) && (IsMardun() || WriteBlockDataArea(image)) &&
-                          WriteSettingsArea(record) && ReadLadderArea(back) && (IsMardun() || ReadBlockDataArea(back)) &&
-                          ReadSettingsArea(recordBack);
+                          WriteSettingsArea(record) && ReadLadderArea(back) &&
+                          (IsMardun() || ReadBlockDataArea(back)) && ReadSettingsArea(recordBack);
                 const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                 CloseSerialPort();
                 ok = ok && std::equal(image.data(), image.data() + ProgramImage::size(), back.data());
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
             const double median = measured[measured.size() / 2];
             const double bound = wireMs + gapsMs;
             std::printf("%-8s %-7s %8.0fms %8.0fms %8.0fms %8.0fms %8.3f %8.3f\n", baud,
-                        edition == Edition::Telvik ? "Telvik" : "Mardun", median, wireMs, gapsMs, bound,
-                        median / bound, median / gapsMs);
+                        edition == Edition::Telvik ? "Telvik" : "Mardun", median, wireMs, gapsMs, bound, median / bound,
+                        median / gapsMs);
         }
     }
     InstallLinkTransports(nullptr, nullptr);

@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
     HookConnections hooks;
     hooks += gGateHooks.compileProgram.Add(0, [] { return true; });
 
-    std::printf("%-8s %-7s %-12s %10s %10s %10s %8s\n", "baud", "edition", "run", "median", "waits", "wire",
-                "m/waits");
+    std::printf("%-8s %-7s %-12s %10s %10s %10s %8s\n", "baud", "edition", "run", "median", "waits", "wire", "m/waits");
     for (Edition edition : {Edition::Telvik, Edition::Mardun}) {
         SelectEdition(edition);
         for (const char* baud : {"9600", "115200"}) {
@@ -143,8 +142,9 @@ int main(int argc, char** argv) {
                 const double median = v[v.size() / 2];
                 const double bound = direction == 0 ? writeBound : readBound;
                 std::printf("%-8s %-7s %-12s %8.0fms %8.0fms %8.0fms %8.3f\n", baud,
-                            edition == Edition::Telvik ? "Telvik" : "Mardun", direction == 0 ? "PC > Device" : "Device > PC",
-                            median, bound, direction == 0 ? writeWire : readWire, median / bound);
+                            edition == Edition::Telvik ? "Telvik" : "Mardun",
+                            direction == 0 ? "PC > Device" : "Device > PC", median, bound,
+                            direction == 0 ? writeWire : readWire, median / bound);
             }
         }
     }

@@ -83,8 +83,10 @@ void RegisterLinkWindows() {
     Connect(gProbeHooks.writeConfigIni.Add(HookOrder::Shell, [] { return WriteConfigIni(); }));
     Connect(gProbeHooks.setWaitCursor.Add(HookOrder::Window, [](bool busy) {
         // The probe's "normal pointer" puts back every hourglass it may have met.
-        if (busy) WaitCursor(true);
-        else while (gBusyDepth > 0) WaitCursor(false);
+        if (busy)
+            WaitCursor(true);
+        else
+            while (gBusyDepth > 0) WaitCursor(false);
     }));
 
     Connect(gGateHooks.askPassword.Add(HookOrder::Window, &AskDevicePassword));
@@ -101,7 +103,8 @@ void RegisterLinkWindows() {
     Connect(gTransferHooks.resetEditorSession.Add(HookOrder::Shell, [] { ResetEditorSession(); }));
     Connect(gTransferHooks.rememberSelectedCell.Add(HookOrder::Editor, [] { RememberSelectedCell(); }));
     Connect(gTransferHooks.selectFirstContactCell.Add(HookOrder::Editor, &SelectFirstContactCell));
-    Connect(gTransferHooks.showPaletteCategory.Add(HookOrder::Editor, [] { ShowPaletteCategory(gintPaletteCategory); }));
+    Connect(
+        gTransferHooks.showPaletteCategory.Add(HookOrder::Editor, [] { ShowPaletteCategory(gintPaletteCategory); }));
     Connect(gTransferHooks.modulesChanged.Add(HookOrder::Editor, [] {
         gintPaletteModule = 0;
         RefreshLadderView(-1);

@@ -224,9 +224,15 @@ ser_setting_form::ser_setting_form(QWidget* parent)
 
     for (QLineEdit* box : {txtIPAddress, txtIPAddress1, txtIPAddress2, txtIPAddress3, txtPortNumber, txtModbusID})
         box->installEventFilter(this);
-    connect(optUART, &QRadioButton::toggled, this, [this](bool on) { if (on) optUART_Click(); });
-    connect(optUSB, &QRadioButton::toggled, this, [this](bool on) { if (on) optUSB_Click(); });
-    connect(optEthernet, &QRadioButton::toggled, this, [this](bool on) { if (on) optEthernet_Click(); });
+    connect(optUART, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optUART_Click();
+    });
+    connect(optUSB, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optUSB_Click();
+    });
+    connect(optEthernet, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optEthernet_Click();
+    });
     connect(btnReadPara, &QPushButton::clicked, this, &ser_setting_form::btnReadPara_Click);
     connect(btnWritePara, &QPushButton::clicked, this, &ser_setting_form::btnWritePara_Click);
     connect(cmdConnect, &QPushButton::clicked, this, &ser_setting_form::cmdConnect_Click);
@@ -346,13 +352,14 @@ void ser_setting_form::EnableDisableCtrls(bool enabled) {
                                                       txtPortNumber, optUSB, optUART})
         w->setEnabled(enabled);
     if (!enabled)
-        for (QLineEdit* box : {txtIPAddress, txtIPAddress1, txtIPAddress2, txtIPAddress3, txtPortNumber}) box->deselect();
+        for (QLineEdit* box : {txtIPAddress, txtIPAddress1, txtIPAddress2, txtIPAddress3, txtPortNumber})
+            box->deselect();
 }
 
 void ser_setting_form::EnableDisableCommParameters(bool enabled) {
     EnableDisableCtrls(enabled);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtModbusID, CmbBaud, cmbParity, cmbStop, btnReadPara,
-                                                      btnWritePara})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtModbusID, CmbBaud, cmbParity, cmbStop, btnReadPara, btnWritePara})
         w->setEnabled(enabled);
 }
 
@@ -450,8 +457,10 @@ void ser_setting_form::ShowReadResult() {
 void ser_setting_form::SetBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void ser_setting_form::btnReadPara_Click() {
@@ -536,9 +545,9 @@ void ser_setting_form::cmdConnect_Click() {
         return;
     }
     if (!ValidateIPAndPort()) return;
-    gstrIpAddress = FromQ(QStringList{txtIPAddress->text(), txtIPAddress1->text(), txtIPAddress2->text(),
-                                      txtIPAddress3->text()}
-                              .join('.'));
+    gstrIpAddress = FromQ(
+        QStringList{txtIPAddress->text(), txtIPAddress1->text(), txtIPAddress2->text(), txtIPAddress3->text()}.join(
+            '.'));
     glngEthernetPort = static_cast<int32_t>(Value(txtPortNumber));
     if (cmdConnect->text() == "Disconnect") {
         if (TcpTransport* tcp = InstalledTcpTransport()) tcp->Close();

@@ -146,8 +146,10 @@ void transfer_form::SetBarVisible(bool visible) { prgBar->setVisible(visible); }
 void transfer_form::SetBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void transfer_form::Run(TransferResult (*direction)(TransferView&)) {

@@ -92,22 +92,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> analog(8);
     switch (operation) {
-    case 0: ReadDeviceArea(2, bytes); break;
-    case 1: ReadLadderArea(image); break;
-    case 2: ReadBlockDataArea(image); break;
-    case 3: ReadSettingsArea(record); break;
-    case 4: IdentifyDeviceModel(); break;
-    case 5: CheckDeviceModel(); break;
-    case 6: ReadDeviceInfoCode(); break;
-    case 7: ReadDeviceVersion(); break;
-    case 8: CheckFirmwareCompatibility(7); break;
-    case 9: ReadCommSettings(); break;
-    case 10: ReadAnalogRegisters(analog); break;
-    case 11: ReadDiscreteInputs(0, 40, 5, bytes); break;
-    case 12: ReadDeviceBlock(6); break;
-    case 13: ReadClockRegisters(); break;
-    case 14: WriteDeviceArea(2, std::vector<uint8_t>(3000, 1), 3000); break;
-    default: ReadDeviceStatus(); break;
+        case 0:
+            ReadDeviceArea(2, bytes);
+            break;
+        case 1:
+            ReadLadderArea(image);
+            break;
+        case 2:
+            ReadBlockDataArea(image);
+            break;
+        case 3:
+            ReadSettingsArea(record);
+            break;
+        case 4:
+            IdentifyDeviceModel();
+            break;
+        case 5:
+            CheckDeviceModel();
+            break;
+        case 6:
+            ReadDeviceInfoCode();
+            break;
+        case 7:
+            ReadDeviceVersion();
+            break;
+        case 8:
+            CheckFirmwareCompatibility(7);
+            break;
+        case 9:
+            ReadCommSettings();
+            break;
+        case 10:
+            ReadAnalogRegisters(analog);
+            break;
+        case 11:
+            ReadDiscreteInputs(0, 40, 5, bytes);
+            break;
+        case 12:
+            ReadDeviceBlock(6);
+            break;
+        case 13:
+            ReadClockRegisters();
+            break;
+        case 14:
+            WriteDeviceArea(2, std::vector<uint8_t>(3000, 1), 3000);
+            break;
+        default:
+            ReadDeviceStatus();
+            break;
     }
     CloseSerialPort();
     return 0;

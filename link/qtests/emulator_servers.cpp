@@ -23,7 +23,8 @@ void EmulatorEndpoint::Received(const QByteArray& bytes, QObject* context,
         requestBytes += static_cast<int64_t>(length);
         replyBytes += static_cast<int64_t>(reply.first.size() + reply.second.size());
         if (reply.first.empty()) continue;
-        const QByteArray first(reinterpret_cast<const char*>(reply.first.data()), static_cast<qsizetype>(reply.first.size()));
+        const QByteArray first(reinterpret_cast<const char*>(reply.first.data()),
+                               static_cast<qsizetype>(reply.first.size()));
         const QByteArray second(reinterpret_cast<const char*>(reply.second.data()),
                                 static_cast<qsizetype>(reply.second.size()));
         const int delayMs = static_cast<int>(reply.delayMicros / 1000);
@@ -33,8 +34,10 @@ void EmulatorEndpoint::Received(const QByteArray& bytes, QObject* context,
             if (second.isEmpty()) return;
             QTimer::singleShot(gapMs, Qt::PreciseTimer, context, [send, second] { send(second); });
         };
-        if (delayMs == 0) sendFirst();
-        else QTimer::singleShot(delayMs, Qt::PreciseTimer, context, sendFirst);
+        if (delayMs == 0)
+            sendFirst();
+        else
+            QTimer::singleShot(delayMs, Qt::PreciseTimer, context, sendFirst);
     }
 }
 
@@ -51,7 +54,8 @@ SocatPair::~SocatPair() {
 bool SocatPair::Start() {
     if (!dir_.isValid()) return false;
     socat_.setProgram(QStringLiteral("socat"));
-    socat_.setArguments({QStringLiteral("pty,raw,echo=0,link=") + portA(), QStringLiteral("pty,raw,echo=0,link=") + portB()});
+    socat_.setArguments(
+        {QStringLiteral("pty,raw,echo=0,link=") + portA(), QStringLiteral("pty,raw,echo=0,link=") + portB()});
     socat_.start();
     if (!socat_.waitForStarted(3000)) return false;
     QElapsedTimer clock;

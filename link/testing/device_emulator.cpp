@@ -43,21 +43,21 @@ std::vector<uint8_t>* DeviceEmulator::Area(int area) {
 size_t DeviceEmulator::RequestLength(const uint8_t* b, size_t n) {
     if (n < 2) return 0;
     switch (b[1]) {
-    case 100:
-    case 101:
-        return n < 6 ? 0 : 8 + size_t{b[5]};
-    case 102:
-    case 17:
-        return 4;
-    case 2:
-    case 3:
-    case 4:
-        return 8;
-    case 15:
-    case 16:
-        return n < 7 ? 0 : 9 + size_t{b[6]};
-    default:
-        return n;
+        case 100:
+        case 101:
+            return n < 6 ? 0 : 8 + size_t{b[5]};
+        case 102:
+        case 17:
+            return 4;
+        case 2:
+        case 3:
+        case 4:
+            return 8;
+        case 15:
+        case 16:
+            return n < 7 ? 0 : 9 + size_t{b[6]};
+        default:
+            return n;
     }
 }
 
@@ -77,8 +77,12 @@ std::vector<uint8_t> DeviceEmulator::AnswerMaker(const std::vector<uint8_t>& r) 
             const int offset = (page - 1) * pageSize;
             const int k = std::clamp(size - offset, 0, pageSize);
             const bool last = page >= pages || page == markLastAtPage;
-            std::vector<uint8_t> reply = {u, 100, static_cast<uint8_t>(last ? 3 : (page == 1 ? 4 : 1)), block,
-                                          static_cast<uint8_t>(page), static_cast<uint8_t>(k)};
+            std::vector<uint8_t> reply = {u,
+                                          100,
+                                          static_cast<uint8_t>(last ? 3 : (page == 1 ? 4 : 1)),
+                                          block,
+                                          static_cast<uint8_t>(page),
+                                          static_cast<uint8_t>(k)};
             for (int i = 0; i < k; ++i) {
                 const size_t at = static_cast<size_t>(offset + i);
                 reply.push_back(at < data->size() ? (*data)[at] : 0);
@@ -86,25 +90,25 @@ std::vector<uint8_t> DeviceEmulator::AnswerMaker(const std::vector<uint8_t>& r) 
             return Finish(reply);
         }
         switch (block) {
-        case 1: {
-            std::vector<uint8_t> reply = {u, 100, 0, 1, 0, 14};
-            for (int i = 0; i < 9; ++i) reply.push_back(i < static_cast<int>(version.size()) ? version[i] : ' ');
-            reply.insert(reply.end(), info.begin(), info.end());
-            return Finish(reply);
-        }
-        case 5:
-            return Finish({u, 100, 0, 5, 0, 3, date[0], date[1], date[2]});
-        case 6:
-            return Finish({u, 100, 0, 6, 0, 3, time[0], time[1], time[2]});
-        case 13:
-            return Finish({u, 100, 0, 13, status, 0});
-        case 14:
-            // The Mardun probe: one marker byte, echoed by a device whose firmware suits.
-            if (r.size() >= 9 && r[5] == 1) return Finish({u, 100, phase, 14, 0, 1, compatibilityEcho});
-            return Finish({u, 100, phase, 14, 0, 4, compatibility[0], compatibility[1], compatibility[2],
-                           compatibility[3]});
-        default:
-            return Finish({u, static_cast<uint8_t>(fn | 0x80), 2});
+            case 1: {
+                std::vector<uint8_t> reply = {u, 100, 0, 1, 0, 14};
+                for (int i = 0; i < 9; ++i) reply.push_back(i < static_cast<int>(version.size()) ? version[i] : ' ');
+                reply.insert(reply.end(), info.begin(), info.end());
+                return Finish(reply);
+            }
+            case 5:
+                return Finish({u, 100, 0, 5, 0, 3, date[0], date[1], date[2]});
+            case 6:
+                return Finish({u, 100, 0, 6, 0, 3, time[0], time[1], time[2]});
+            case 13:
+                return Finish({u, 100, 0, 13, status, 0});
+            case 14:
+                // The Mardun probe: one marker byte, echoed by a device whose firmware suits.
+                if (r.size() >= 9 && r[5] == 1) return Finish({u, 100, phase, 14, 0, 1, compatibilityEcho});
+                return Finish(
+                    {u, 100, phase, 14, 0, 4, compatibility[0], compatibility[1], compatibility[2], compatibility[3]});
+            default:
+                return Finish({u, static_cast<uint8_t>(fn | 0x80), 2});
         }
     }
     // Function 101.
@@ -156,9 +160,11 @@ std::vector<uint8_t> DeviceEmulator::AnswerHolding(const std::vector<uint8_t>& r
         }
         return Finish(reply);
     }
-    for (size_t k = 0; k < quantity && 8 + 2 * k < r.size() - 2; ++k) *reg(static_cast<uint16_t>(first + k)) = Word(r, 7 + 2 * k);
+    for (size_t k = 0; k < quantity && 8 + 2 * k < r.size() - 2; ++k)
+        *reg(static_cast<uint16_t>(first + k)) = Word(r, 7 + 2 * k);
     std::vector<uint8_t> reply = Finish({u, 16, r[2], r[3], r[4], r[5]});
-    if (first <= 1000 && first + quantity > 1000 && comm[0] >= 1 && comm[0] <= 247) unit = static_cast<uint8_t>(comm[0]);
+    if (first <= 1000 && first + quantity > 1000 && comm[0] >= 1 && comm[0] <= 247)
+        unit = static_cast<uint8_t>(comm[0]);
     return reply;
 }
 
@@ -169,49 +175,49 @@ std::vector<uint8_t> DeviceEmulator::Answer(const std::vector<uint8_t>& r) {
     if (r[0] != unit && !(r[0] == 1 && commRegisters)) return {};
     const uint8_t u = r[0];
     switch (fn) {
-    case 100:
-        if (r.size() < 8) return {};
-        return AnswerMaker(r);
-    case 101:
-        if (r.size() < 8 || r.size() < size_t{r[5]} + 8) return {};
-        return AnswerMaker(r);
-    case 102:
-        return Finish({u, 102});
-    case 17: {
-        std::vector<uint8_t> reply = {u, 17, 48};
-        std::vector<uint8_t> data(48, 0);
-        for (size_t i = 0; i < 9; ++i) data[32 + i] = i < modelName.size() ? modelName[i] : ' ';
-        data[44] = modelCode;
-        reply.insert(reply.end(), data.begin(), data.end());
-        return Finish(reply);
-    }
-    case 2: {
-        const uint16_t quantity = Word(r, 4);
-        const size_t count = std::min<size_t>((quantity + 7) / 8, inputs.size());
-        std::vector<uint8_t> reply = {u, 2, static_cast<uint8_t>(count)};
-        reply.insert(reply.end(), inputs.begin(), inputs.begin() + count);
-        return Finish(reply);
-    }
-    case 4: {
-        const uint16_t first = Word(r, 2), quantity = Word(r, 4);
-        if (first < 64 || first + quantity > 72) return Finish({u, 0x84, 2});
-        std::vector<uint8_t> reply = {u, 4, static_cast<uint8_t>(quantity * 2)};
-        for (uint16_t k = 0; k < quantity; ++k) {
-            reply.push_back(static_cast<uint8_t>(analog[first - 64 + k] >> 8));
-            reply.push_back(static_cast<uint8_t>(analog[first - 64 + k] & 0xFF));
+        case 100:
+            if (r.size() < 8) return {};
+            return AnswerMaker(r);
+        case 101:
+            if (r.size() < 8 || r.size() < size_t{r[5]} + 8) return {};
+            return AnswerMaker(r);
+        case 102:
+            return Finish({u, 102});
+        case 17: {
+            std::vector<uint8_t> reply = {u, 17, 48};
+            std::vector<uint8_t> data(48, 0);
+            for (size_t i = 0; i < 9; ++i) data[32 + i] = i < modelName.size() ? modelName[i] : ' ';
+            data[44] = modelCode;
+            reply.insert(reply.end(), data.begin(), data.end());
+            return Finish(reply);
         }
-        return Finish(reply);
-    }
-    case 15: {
-        const uint8_t count = r[6];
-        for (size_t i = 0; i < count && i < coils.size() && 7 + i < r.size() - 2; ++i) coils[i] = r[7 + i];
-        return Finish({u, 15, r[2], r[3], r[4], r[5]});
-    }
-    case 3:
-    case 16:
-        return AnswerHolding(r);
-    default:
-        return Finish({u, static_cast<uint8_t>(fn | 0x80), 1});
+        case 2: {
+            const uint16_t quantity = Word(r, 4);
+            const size_t count = std::min<size_t>((quantity + 7) / 8, inputs.size());
+            std::vector<uint8_t> reply = {u, 2, static_cast<uint8_t>(count)};
+            reply.insert(reply.end(), inputs.begin(), inputs.begin() + count);
+            return Finish(reply);
+        }
+        case 4: {
+            const uint16_t first = Word(r, 2), quantity = Word(r, 4);
+            if (first < 64 || first + quantity > 72) return Finish({u, 0x84, 2});
+            std::vector<uint8_t> reply = {u, 4, static_cast<uint8_t>(quantity * 2)};
+            for (uint16_t k = 0; k < quantity; ++k) {
+                reply.push_back(static_cast<uint8_t>(analog[first - 64 + k] >> 8));
+                reply.push_back(static_cast<uint8_t>(analog[first - 64 + k] & 0xFF));
+            }
+            return Finish(reply);
+        }
+        case 15: {
+            const uint8_t count = r[6];
+            for (size_t i = 0; i < count && i < coils.size() && 7 + i < r.size() - 2; ++i) coils[i] = r[7 + i];
+            return Finish({u, 15, r[2], r[3], r[4], r[5]});
+        }
+        case 3:
+        case 16:
+            return AnswerHolding(r);
+        default:
+            return Finish({u, static_cast<uint8_t>(fn | 0x80), 1});
     }
 }
 
@@ -244,45 +250,45 @@ EmulatorReply DeviceEmulator::Handle(const std::vector<uint8_t>& request) {
         return out;
     }
     switch (applied.fault) {
-    case Fault::Silence:
-        break;
-    case Fault::BadCrc:
-        reply.back() ^= 0x5A;
-        break;
-    case Fault::OtherUnit:
-        reply[0] = static_cast<uint8_t>(reply[0] == 247 ? 246 : reply[0] + 1);
-        Reseal(reply);
-        break;
-    case Fault::Exception:
-        reply = Finish({reply[0], static_cast<uint8_t>(request[1] | 0x80), applied.exceptionCode});
-        break;
-    case Fault::FunctionE4:
-        reply = Finish({reply[0], 0xE4, request[2], request[3], 0, 4, applied.e4Bytes[0], applied.e4Bytes[1],
-                        applied.e4Bytes[2], applied.e4Bytes[3]});
-        break;
-    case Fault::WrongFunction:
-        reply[1] = static_cast<uint8_t>(request[1] == 3 ? 4 : 3);
-        Reseal(reply);
-        break;
-    case Fault::SingleByte:
-        reply.resize(1);
-        break;
-    case Fault::Split:
-        if (applied.splitAt < reply.size()) {
-            out.second.assign(reply.begin() + static_cast<long>(applied.splitAt), reply.end());
-            reply.resize(applied.splitAt);
-            out.splitGapMicros = applied.splitGapMicros;
-        }
-        break;
-    case Fault::Late:
-        out.delayMicros = applied.delayMicros;
-        break;
-    case Fault::Truncated:
-        reply.resize(std::min(applied.keepBytes, reply.size()));
-        reply.push_back(0);
-        reply.push_back(0);
-        Reseal(reply);
-        break;
+        case Fault::Silence:
+            break;
+        case Fault::BadCrc:
+            reply.back() ^= 0x5A;
+            break;
+        case Fault::OtherUnit:
+            reply[0] = static_cast<uint8_t>(reply[0] == 247 ? 246 : reply[0] + 1);
+            Reseal(reply);
+            break;
+        case Fault::Exception:
+            reply = Finish({reply[0], static_cast<uint8_t>(request[1] | 0x80), applied.exceptionCode});
+            break;
+        case Fault::FunctionE4:
+            reply = Finish({reply[0], 0xE4, request[2], request[3], 0, 4, applied.e4Bytes[0], applied.e4Bytes[1],
+                            applied.e4Bytes[2], applied.e4Bytes[3]});
+            break;
+        case Fault::WrongFunction:
+            reply[1] = static_cast<uint8_t>(request[1] == 3 ? 4 : 3);
+            Reseal(reply);
+            break;
+        case Fault::SingleByte:
+            reply.resize(1);
+            break;
+        case Fault::Split:
+            if (applied.splitAt < reply.size()) {
+                out.second.assign(reply.begin() + static_cast<long>(applied.splitAt), reply.end());
+                reply.resize(applied.splitAt);
+                out.splitGapMicros = applied.splitGapMicros;
+            }
+            break;
+        case Fault::Late:
+            out.delayMicros = applied.delayMicros;
+            break;
+        case Fault::Truncated:
+            reply.resize(std::min(applied.keepBytes, reply.size()));
+            reply.push_back(0);
+            reply.push_back(0);
+            Reseal(reply);
+            break;
     }
     out.first = std::move(reply);
     return out;

@@ -26,10 +26,10 @@ enum class Fault {
 
 struct FaultRule {
     Fault fault = Fault::Silence;
-    int count = 1;          // replies it applies to; -1 for every reply
-    int function = -1;      // only requests of this function (-1 any)
-    int phase = -1;         // only requests whose byte 2 is this (-1 any)
-    int block = -1;         // only requests whose byte 3 is this (-1 any)
+    int count = 1;      // replies it applies to; -1 for every reply
+    int function = -1;  // only requests of this function (-1 any)
+    int phase = -1;     // only requests whose byte 2 is this (-1 any)
+    int block = -1;     // only requests whose byte 3 is this (-1 any)
     int64_t delayMicros = 0;
     int64_t splitGapMicros = 0;
     size_t splitAt = 3;
@@ -62,7 +62,7 @@ public:
     uint8_t modelCode = 0x31;
     std::string modelName = "RB-KM10  ";
     std::array<uint8_t, 4> compatibility{1, 0, 1, 0};  // reply bytes 6..9 of the compatibility query
-    uint8_t compatibilityEcho = 0xA5;  // reply byte 6 to the Mardun build's compatibility probe
+    uint8_t compatibilityEcho = 0xA5;                  // reply byte 6 to the Mardun build's compatibility probe
     std::array<uint8_t, 3> date{31, 12, 24};
     std::array<uint8_t, 3> time{9, 5, 30};
     uint8_t mode = 3;

@@ -24,7 +24,7 @@ public:
     void Inject(const std::vector<uint8_t>& bytes, int64_t afterMicros = 0);
     size_t Available();
     std::vector<uint8_t> TakeAll();
-    void Flush();  // drops what is buffered and what is on its way
+    void Flush();                               // drops what is buffered and what is on its way
     std::vector<std::vector<uint8_t>> written;  // every frame written, in order
 
 private:
@@ -43,7 +43,7 @@ class FakeSerialPort : public SerialTransport {
 public:
     explicit FakeSerialPort(DeviceEmulator& device) : line(device) {}
     EmulatedLine line;
-    bool openFails = false;    // the port is in use
+    bool openFails = false;  // the port is in use
     bool writeFails = false;
     int opens = 0;
     std::vector<int> openedPorts;

@@ -50,8 +50,11 @@ TEST_F(LinkTest, CheckDeviceModelComparesFamilies) {
         bool result;
         bool message;
     };
-    const Case cases[] = {{0x34, 1, true, false}, {0x34, 2, false, true}, {0x35, 3, true, false},
-                          {0x31, 5, false, true}, {0x36, 0, false, false}};
+    const Case cases[] = {{0x34, 1, true, false},
+                          {0x34, 2, false, true},
+                          {0x35, 3, true, false},
+                          {0x31, 5, false, true},
+                          {0x36, 0, false, false}};
     for (const Case& c : cases) {
         h->device.modelCode = c.code;
         gintModel = c.model;
@@ -101,10 +104,8 @@ TEST_F(LinkTest, CompatibilityResults) {
         {{1, 0, 0, 0}, 0, 0, true},     // the series sent, not supported
         {{1, 5, 0, 0}, 0, 0, false},    // another series: byte 8 not looked at
         {{250, 5, 1, 0}, 0, 0, false},  // info code 0: byte 6 not looked at
-        {{1, 5, 1, 0}, 7, 2, false},
-        {{250, 5, 1, 0}, 7, 0, true},
-        {{0, 5, 1, 0}, 7, 0, true},
-        {{100, 5, 1, 1}, 7, 0, false},
+        {{1, 5, 1, 0}, 7, 2, false},   {{250, 5, 1, 0}, 7, 0, true},
+        {{0, 5, 1, 0}, 7, 0, true},    {{100, 5, 1, 1}, 7, 0, false},
     };
     for (const Case& c : cases) {
         h->device.compatibility = c.bytes;
@@ -146,9 +147,12 @@ TEST_F(LinkTest, CommSettingsFromTheDeviceAreChecked) {
         const char* text;  // nullptr: accepted
     };
     const Case cases[] = {
-        {{7, 4, 0, 0}, kInvalidBaudRateText}, {{0, 1, 0, 0}, kInvalidReplyText},
-        {{248, 1, 0, 0}, kInvalidReplyText},  {{7, 1, 3, 0}, kInvalidReplyText},
-        {{7, 1, 0, 2}, kInvalidReplyText},    {{300, 1, 0, 0}, kInvalidReplyText},
+        {{7, 4, 0, 0}, kInvalidBaudRateText},
+        {{0, 1, 0, 0}, kInvalidReplyText},
+        {{248, 1, 0, 0}, kInvalidReplyText},
+        {{7, 1, 3, 0}, kInvalidReplyText},
+        {{7, 1, 0, 2}, kInvalidReplyText},
+        {{300, 1, 0, 0}, kInvalidReplyText},
         {{247, 3, 2, 1}, nullptr},
     };
     for (const Case& c : cases) {

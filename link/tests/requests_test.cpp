@@ -24,23 +24,54 @@ TEST_F(LinkTest, EveryRequestFrameByteForByte) {
     const FrameCase cases[] = {
         {"ReadDeviceBlock date", [] { ReadDeviceBlock(5); }, {1, 100, 0, 5, 0, 0}},
         {"ReadDeviceBlock time", [] { ReadDeviceBlock(6); }, {1, 100, 0, 6, 0, 0}},
-        {"WriteDeviceBlock date", [] { WriteDeviceBlock({2024, 12, 31, 23, 59, 58}, 5); }, {1, 101, 0, 5, 0, 3, 31, 12, 24}},
-        {"WriteDeviceBlock time", [] { WriteDeviceBlock({2024, 12, 31, 9, 5, 30}, 6); }, {1, 101, 0, 6, 0, 3, 9, 5, 30}},
+        {"WriteDeviceBlock date",
+         [] {
+             WriteDeviceBlock({2024, 12, 31, 23, 59, 58}, 5);
+         },
+         {1, 101, 0, 5, 0, 3, 31, 12, 24}},
+        {"WriteDeviceBlock time",
+         [] {
+             WriteDeviceBlock({2024, 12, 31, 9, 5, 30}, 6);
+         },
+         {1, 101, 0, 6, 0, 3, 9, 5, 30}},
         {"WriteDeviceByte stop", [] { SetDeviceMode(3); }, {1, 101, 0, 9, 0, 1, 3}},
         {"SendDeviceBlock8Command", [] { SendDeviceBlock8Command(); }, {1, 101, 0, 8, 0, 0}},
-        {"ReadDiscreteInputs", [] { Bytes v; ReadDiscreteInputs(0, 40, 5, v); }, {1, 2, 0, 0, 0, 0x28}},
-        {"ReadAnalogRegisters", [] { std::vector<uint16_t> v(8); ReadAnalogRegisters(v); }, {1, 4, 0, 64, 0, 8}},
-        {"WriteOutputCoils", [] { WriteOutputCoils(0, 16, 2, {0xA5, 0x01}); }, {1, 15, 0, 0, 0, 16, 2, 0xA5, 0x01}},
-        {"ReportSlaveId", [] { Bytes r; ReportSlaveId(r); }, {1, 17}},
+        {"ReadDiscreteInputs",
+         [] {
+             Bytes v;
+             ReadDiscreteInputs(0, 40, 5, v);
+         },
+         {1, 2, 0, 0, 0, 0x28}},
+        {"ReadAnalogRegisters",
+         [] {
+             std::vector<uint16_t> v(8);
+             ReadAnalogRegisters(v);
+         },
+         {1, 4, 0, 64, 0, 8}},
+        {"WriteOutputCoils",
+         [] {
+             WriteOutputCoils(0, 16, 2, {0xA5, 0x01});
+         },
+         {1, 15, 0, 0, 0, 16, 2, 0xA5, 0x01}},
+        {"ReportSlaveId",
+         [] {
+             Bytes r;
+             ReportSlaveId(r);
+         },
+         {1, 17}},
         {"ReadClockRegisters", [] { ReadClockRegisters(); }, {1, 3, 0x01, 0x80, 0, 6}},
         {"ReadDstRegisters", [] { ReadDstRegisters(); }, {1, 3, 0x01, 0x86, 0, 13}},
-        {"WriteClockRegisters", [] { WriteClockRegisters(6, 12, {31, 12, 2024, 23, 59, 58}); },
+        {"WriteClockRegisters",
+         [] {
+             WriteClockRegisters(6, 12, {31, 12, 2024, 23, 59, 58});
+         },
          {1, 16, 0x01, 0x80, 0, 6, 12, 0, 31, 0, 12, 0x07, 0xE8, 0, 23, 0, 59, 0, 58}},
         {"WriteDstDisable", [] { WriteDstDisable(1, 2); }, {1, 16, 0x01, 0x86, 0, 1, 2, 0, 0}},
         {"ReadDeviceInfoCode", [] { ReadDeviceInfoCode(); }, {1, 100, 0, 1, 0, 0}},
         {"CheckFirmwareCompatibility", [] { CheckFirmwareCompatibility(0); }, {1, 100, 1, 14, 0, 4, 1, 3, 1, 0}},
         {"ReadCommSettings", [] { ReadCommSettings(); }, {1, 3, 0x03, 0xE8, 0, 4}},
-        {"WriteCommSettings", [] { WriteCommSettings(1, 1, 2, 1); },
+        {"WriteCommSettings",
+         [] { WriteCommSettings(1, 1, 2, 1); },
          {1, 16, 0x03, 0xE8, 0, 4, 8, 0, 1, 0, 1, 0, 2, 0, 1}},
     };
     for (const FrameCase& c : cases) {
@@ -117,7 +148,10 @@ TEST_F(LinkTest, ClockReadHandsTheReplyToTheDialog) {
     h->device.clock = {31, 12, 2024, 23, 59, 58};
     static std::vector<uint8_t> seen;
     static int offset = 0;
-    SoleListener(gRequestHooks.setClockSettings, [](const std::vector<uint8_t>& reply, int at) { seen = reply; offset = at; });
+    SoleListener(gRequestHooks.setClockSettings, [](const std::vector<uint8_t>& reply, int at) {
+        seen = reply;
+        offset = at;
+    });
     SoleListener(gRequestHooks.setDstSettings, [](const std::vector<uint8_t>&) { return 0; });
     EXPECT_TRUE(ReadClockRegisters());
     EXPECT_EQ(offset, 4);

@@ -82,8 +82,7 @@ TEST_F(LinkTest, NoReplyCostsThreeTimeoutsAndThePauses) {
 }
 
 TEST_F(LinkTest, FaultsOnEveryTryGiveTheInvalidReplyBox) {
-    const Fault faults[] = {Fault::BadCrc, Fault::Exception, Fault::OtherUnit, Fault::WrongFunction,
-                            Fault::FunctionE4};
+    const Fault faults[] = {Fault::BadCrc, Fault::Exception, Fault::OtherUnit, Fault::WrongFunction, Fault::FunctionE4};
     for (Fault fault : faults) {
         h.reset();
         h = std::make_unique<LinkHarness>();

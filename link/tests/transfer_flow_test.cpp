@@ -86,9 +86,9 @@ public:
     LinkHarness& harness() { return *h; }
     void SetUp() override {
         LinkEditionTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("lumora-transfer-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("lumora-transfer-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
         gstrProgramFolder = folder_.string();
         gblnBigEndian = false;

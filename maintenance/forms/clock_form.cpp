@@ -45,12 +45,16 @@ bool gCreatedOnce = false;
 
 void Say(int id, const char* english, MsgIcon icon) { MsgBox(LinkText(id, english), MsgButtons::Ok, icon, kTitle); }
 void SayReadResult(bool ok) {
-    if (ok) Say(kMsgReadOk, "Device data has been read successfully.", MsgIcon::Information);
-    else Say(kMsgReadFailed, "Unable to read data from the Device. Please try again.", MsgIcon::Information);
+    if (ok)
+        Say(kMsgReadOk, "Device data has been read successfully.", MsgIcon::Information);
+    else
+        Say(kMsgReadFailed, "Unable to read data from the Device. Please try again.", MsgIcon::Information);
 }
 void SayWriteResult(bool ok) {
-    if (ok) Say(kMsgWriteOk, "Data has been written successfully in device.", MsgIcon::Information);
-    else Say(kMsgWriteFailed, "Unable to write data successfully in device. Please try again.", MsgIcon::Information);
+    if (ok)
+        Say(kMsgWriteOk, "Data has been written successfully in device.", MsgIcon::Information);
+    else
+        Say(kMsgWriteFailed, "Unable to write data successfully in device. Please try again.", MsgIcon::Information);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
@@ -83,9 +87,12 @@ QDate ParseShortDate(const QString& text) {
     const std::optional<std::string> pattern = SystemShortDatePattern();
     const std::optional<DateOrder> order = pattern ? DateOrderOfPattern(*pattern) : std::nullopt;
     switch (order.value_or(DateOrder::DayFirst)) {
-    case DateOrder::MonthFirst: return QDate::fromString(text, "MM/dd/yyyy");
-    case DateOrder::YearFirst: return QDate::fromString(text, "yyyy/MM/dd");
-    case DateOrder::DayFirst: break;
+        case DateOrder::MonthFirst:
+            return QDate::fromString(text, "MM/dd/yyyy");
+        case DateOrder::YearFirst:
+            return QDate::fromString(text, "yyyy/MM/dd");
+        case DateOrder::DayFirst:
+            break;
     }
     return QDate::fromString(text, "dd/MM/yyyy");
 }
@@ -146,11 +153,13 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     SetTag(frmDst, 285);
     PlaceTwips(frmDst, 120, 2520, 7080, 2940);
     static constexpr int kDayTags[6] = {286, 287, 288, 289, 290, 291};
-    static constexpr const char* kDayTexts[6] = {"Begin Week", "Begin Day", "Begin Month", "End Week", "End Day", "End Month"};
+    static constexpr const char* kDayTexts[6] = {"Begin Week", "Begin Day", "Begin Month",
+                                                 "End Week",   "End Day",   "End Month"};
     for (int i = 0; i < 6; ++i) {
         const double left = i < 3 ? 300 : 3720;
         const double top = 2880 + 450 * (i % 3);
-        lblDstDay[i] = MakeLabel(this, QString("lblDstDay_%1").arg(i).toLatin1().constData(), kDayTags[i], kDayTexts[i], left, top + 30, 1380);
+        lblDstDay[i] = MakeLabel(this, QString("lblDstDay_%1").arg(i).toLatin1().constData(), kDayTags[i], kDayTexts[i],
+                                 left, top + 30, 1380);
         ComDSTDay[i] = MakeList(this, QString("ComDSTDay_%1").arg(i), left + 1440, top, 1860);
     }
     for (int i = 0; i < 2; ++i) {
@@ -210,7 +219,8 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     connect(cmdSetClock, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSetClock_Click(); }); });
     connect(cmdReadClock, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdReadClock_Click(); }); });
     connect(cmdSysClock, &QPushButton::clicked, this, [this] { cmdSysClock_Click(); });
-    connect(cmdSetSystemClock, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSetSystemClock_Click(); }); });
+    connect(cmdSetSystemClock, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { cmdSetSystemClock_Click(); }); });
     connect(CmdSetDst, &QPushButton::clicked, this, [this] { RunGuarded([this] { CmdSetDst_Click(); }); });
     connect(CmdReadDst, &QPushButton::clicked, this, [this] { RunGuarded([this] { CmdReadDst_Click(); }); });
     connect(StopButton, &QPushButton::clicked, this, [this] { StopButton_Click(); });
@@ -232,12 +242,10 @@ frmClockSettings::frmClockSettings(QWidget* parent)
         });
 
     gCurrent = this;
-    hooks_ += gRequestHooks.setClockSettings.Add(HookOrder::Window, [this](const std::vector<uint8_t>& reply, int offset) {
-        SetClockSettings(reply, offset);
-    });
-    hooks_ += gRequestHooks.setDstSettings.Add(HookOrder::Window, [this](const std::vector<uint8_t>& reply) {
-        return SetDSTSettings(reply) ? 1 : 0;
-    });
+    hooks_ += gRequestHooks.setClockSettings.Add(
+        HookOrder::Window, [this](const std::vector<uint8_t>& reply, int offset) { SetClockSettings(reply, offset); });
+    hooks_ += gRequestHooks.setDstSettings.Add(
+        HookOrder::Window, [this](const std::vector<uint8_t>& reply) { return SetDSTSettings(reply) ? 1 : 0; });
 }
 
 frmClockSettings::~frmClockSettings() {
@@ -249,9 +257,11 @@ void frmClockSettings::FillDstLists() {
     static constexpr int kWeeks[] = {305, 306, 307, 308, 309};
     static constexpr const char* kWeekTexts[] = {"First", "Second", "Third", "Fourth", "Last"};
     static constexpr int kDays[] = {4188, 4182, 4183, 4184, 4185, 4186, 4187};
-    static constexpr const char* kDayTexts[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static constexpr const char* kMonthTexts[] = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+    static constexpr const char* kDayTexts[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                "Thursday", "Friday", "Saturday"};
+    static constexpr const char* kMonthTexts[] = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
     for (int k = 0; k < 2; ++k) {
         QComboBox* week = ComDSTDay[3 * k];
         QComboBox* day = ComDSTDay[3 * k + 1];
@@ -301,8 +311,9 @@ void frmClockSettings::DstControl_EnableDisable(bool enable) {
 
 void frmClockSettings::EnableControls(bool enable) {
     StopButton->setVisible(!enable);
-    for (QWidget* w : std::initializer_list<QWidget*>{dtpDate, dtpTime, cmdClose, cmdSetClock, cmdReadClock, cmdSysClock,
-                                                      cmdSetSystemClock, Command1, CheckDST, CmdSetDst, CmdReadDst})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dtpDate, dtpTime, cmdClose, cmdSetClock, cmdReadClock, cmdSysClock,
+                                         cmdSetSystemClock, Command1, CheckDST, CmdSetDst, CmdReadDst})
         w->setEnabled(enable);
     if (CheckDST->isChecked()) DstControl_EnableDisable(enable);
     if (enable) {
@@ -340,20 +351,20 @@ bool frmClockSettings::SetDSTSettings(const std::vector<uint8_t>& reply) {
                                                       {302, "DST Day not valid."},
                                                       {303, "DST month not valid."}};
     switch (DstFromReply(reply, rule, messages)) {
-    case DstReplyOutcome::Refused:
-        for (int id : messages) Say(id, kTexts.at(id), MsgIcon::Exclamation);
-        EnableControls(true);
-        return false;
-    case DstReplyOutcome::NotShowable:
-        MsgBox("The daylight-saving rule read from the device has values this dialog cannot show.", MsgButtons::Ok,
-               MsgIcon::Exclamation, kTitle);
-        return false;
-    case DstReplyOutcome::Off:
-        CheckDST->setChecked(false);
-        return true;
-    case DstReplyOutcome::Shown:
-        ShowRule(rule);
-        return true;
+        case DstReplyOutcome::Refused:
+            for (int id : messages) Say(id, kTexts.at(id), MsgIcon::Exclamation);
+            EnableControls(true);
+            return false;
+        case DstReplyOutcome::NotShowable:
+            MsgBox("The daylight-saving rule read from the device has values this dialog cannot show.", MsgButtons::Ok,
+                   MsgIcon::Exclamation, kTitle);
+            return false;
+        case DstReplyOutcome::Off:
+            CheckDST->setChecked(false);
+            return true;
+        case DstReplyOutcome::Shown:
+            ShowRule(rule);
+            return true;
     }
     return false;
 }
@@ -473,7 +484,8 @@ void frmClockSettings::cmdSetSystemClock_Click() {
 void frmClockSettings::CmdReadDst_Click() {
     if (!Connect(Kind::Dst)) return;
     if (ReadDeviceInfoCode() == 0) {
-        Say(kMsgDstNotSupported, "The current firmware version of device does not support this feature.", MsgIcon::Exclamation);
+        Say(kMsgDstNotSupported, "The current firmware version of device does not support this feature.",
+            MsgIcon::Exclamation);
     } else {
         SayReadResult(ReadDstRegisters());
     }
@@ -489,7 +501,8 @@ void frmClockSettings::CmdSetDst_Click() {
     if (!Connect(Kind::Dst)) return;
     const uint8_t info = ReadDeviceInfoCode();
     if (info == 0) {
-        Say(kMsgDstNotSupported, "The current firmware version of device does not support this feature.", MsgIcon::Exclamation);
+        Say(kMsgDstNotSupported, "The current firmware version of device does not support this feature.",
+            MsgIcon::Exclamation);
         Tail();
         return;
     }

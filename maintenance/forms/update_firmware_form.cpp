@@ -57,38 +57,48 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int tag, const char* 
 const char* kStepsTelvik =
     "<p><b>Procedure:</b></p>"
     "<p>1.&nbsp;&nbsp;Connect the device to personal computer (PC) using<br>communication cable.</p>"
-    "<p>2.&nbsp;&nbsp;Browse for the updated version of .VREK file. Confirm that the<br>VREK file version is latest than that of "
+    "<p>2.&nbsp;&nbsp;Browse for the updated version of .VREK file. Confirm that the<br>VREK file version is latest "
+    "than that of "
     "device version.</p>"
-    "<p>3.&nbsp;&nbsp;Check communication port settings parameters.It should be<br>Baud Rate - 9600<br>Parity&nbsp; - NONE "
+    "<p>3.&nbsp;&nbsp;Check communication port settings parameters.It should be<br>Baud Rate - 9600<br>Parity&nbsp; - "
+    "NONE "
     "<br>Stop Bits - 1 </p>"
     "<p>4.&nbsp;&nbsp;Press OK key on the device and then click Start button.</p>"
     "<p>5.&nbsp;&nbsp;Keep the OK key pressed until connection is complete.</p>"
     "<p>6.&nbsp;&nbsp;After this, confirm downloading by click Yes button, else click<br>No to abort downloading.</p>"
-    "<p>7.&nbsp;&nbsp;If by any chance there is error in communication or power loss<br>during&nbsp; downloading and device "
-    "firmware is erased,then switch<br>ON the device.LCD backlight starts blinking. Then follow the<br>above procedure for "
+    "<p>7.&nbsp;&nbsp;If by any chance there is error in communication or power loss<br>during&nbsp; downloading and "
+    "device "
+    "firmware is erased,then switch<br>ON the device.LCD backlight starts blinking. Then follow the<br>above procedure "
+    "for "
     "downloading the new version<b>.</b></p>";
 
 const char* kStepsLedMardun =
     "<p><b>Procedure to update LED Pelion:</b></p>"
     "<p>1.&nbsp;&nbsp;Connect the device to personal computer (PC) using<br>communication cable.</p>"
-    "<p>2.&nbsp;&nbsp;Browse for the updated version of .VREK file. Confirm that the<br>VREK file version is latest than that of "
+    "<p>2.&nbsp;&nbsp;Browse for the updated version of .VREK file. Confirm that the<br>VREK file version is latest "
+    "than that of "
     "device version.</p>"
-    "<p>3.&nbsp;&nbsp;Check communication port settings parameters.It should be<br>Baud Rate - 9600<br>Parity&nbsp; - NONE "
+    "<p>3.&nbsp;&nbsp;Check communication port settings parameters.It should be<br>Baud Rate - 9600<br>Parity&nbsp; - "
+    "NONE "
     "<br>Stop Bits - 1 </p>"
     "<p>4.&nbsp;&nbsp;Press 'RUN/STOP' switch on the device when software displays <br>the message.</p>"
     "<p>5.&nbsp;&nbsp;Keep the 'RUN/STOP' switch pressed until connection is complete.</p>"
-    "<p>6.&nbsp;&nbsp;After this, confirm downloading by clicking Yes button, else click<br>No to abort downloading.</p>"
-    "<p>7.&nbsp;&nbsp;If by any chance there is error in communication or power loss<br>during&nbsp; downloading and device "
-    "firmware is erased, then switch<br>ON the device. The 'PWR' and 'ERR' LEDs are on and the 'RUN' LED is off. Then follow "
+    "<p>6.&nbsp;&nbsp;After this, confirm downloading by clicking Yes button, else click<br>No to abort "
+    "downloading.</p>"
+    "<p>7.&nbsp;&nbsp;If by any chance there is error in communication or power loss<br>during&nbsp; downloading and "
+    "device "
+    "firmware is erased, then switch<br>ON the device. The 'PWR' and 'ERR' LEDs are on and the 'RUN' LED is off. Then "
+    "follow "
     "the<br>above procedure for downloading the new version<b>.</b></p>";
 
 QString Instructions() {
-    QString html = "<style>p { margin-top: 0px; margin-bottom: 6px; }</style>"
-                   "<div style=\"font-family: Verdana; font-size: 8pt;\">"
-                   "<p style=\"color: rgb(128,0,0);\"><b><u>Updating Your Device</u></b></p>"
-                   "<p><b>Introduction:</b></p>"
-                   "<p>You can update device firmware any time to the latest version by <br>downloading latest .VREK file in "
-                   "your device.</p>";
+    QString html =
+        "<style>p { margin-top: 0px; margin-bottom: 6px; }</style>"
+        "<div style=\"font-family: Verdana; font-size: 8pt;\">"
+        "<p style=\"color: rgb(128,0,0);\"><b><u>Updating Your Device</u></b></p>"
+        "<p><b>Introduction:</b></p>"
+        "<p>You can update device firmware any time to the latest version by <br>downloading latest .VREK file in "
+        "your device.</p>";
     if (IsMardun()) {
         QString lcd = kStepsTelvik;
         lcd.replace("<p><b>Procedure:</b></p>", "<p><b>Procedure to update LCD Pelion:</b></p>");
@@ -148,8 +158,8 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     chkBlank = new QCheckBox("Blank Check", Frame3);
     chkProgram = new QCheckBox("Program", Frame3);
     chkVerify = new QCheckBox("Verify", Frame3);
-    for (auto [box, name] : {std::pair{chkErase, "chkErase"}, std::pair{chkBlank, "chkBlank"}, std::pair{chkProgram, "chkProgram"},
-                             std::pair{chkVerify, "chkVerify"}}) {
+    for (auto [box, name] : {std::pair{chkErase, "chkErase"}, std::pair{chkBlank, "chkBlank"},
+                             std::pair{chkProgram, "chkProgram"}, std::pair{chkVerify, "chkVerify"}}) {
         box->setObjectName(name);
         box->setChecked(true);
         box->setEnabled(false);
@@ -162,7 +172,8 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     ShowInstructions();
     // A firmware file in the program folder gives its name to the box; Start waits for Browse.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(gstrProgramFolder.empty() ? "." : gstrProgramFolder, ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(gstrProgramFolder.empty() ? "." : gstrProgramFolder, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.size() > 5 && QString::fromStdString(name).endsWith(".vrek", Qt::CaseInsensitive)) {
             path_ = name;
@@ -188,11 +199,11 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
         prgBar->setRange(gFirmwareProgress.min, gFirmwareProgress.max);
         prgBar->setValue(gFirmwareProgress.value);
     });
-    hooks_ += FirmwareUpdateHooks().statusChanged.Add(HookOrder::Window, [this] {
-        lblNote->setText(QString::fromStdString(gstrFirmwareStatus));
-    });
+    hooks_ += FirmwareUpdateHooks().statusChanged.Add(
+        HookOrder::Window, [this] { lblNote->setText(QString::fromStdString(gstrFirmwareStatus)); });
     connect(BrowseBinFile, &QPushButton::clicked, this, [this] { RunGuarded([this] { BrowseBinFile_Click(); }); });
-    connect(WriteHexFileButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { WriteHexFileButton_Click(); }); });
+    connect(WriteHexFileButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { WriteHexFileButton_Click(); }); });
     connect(StopButton, &QPushButton::clicked, this, [this] { StopButton_Click(); });
     connect(Check1, &QPushButton::clicked, this, [this] { Check1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1_Click(); }); });

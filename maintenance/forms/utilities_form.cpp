@@ -41,11 +41,16 @@ void Say(int id, const char* english, MsgIcon icon, bool titled = true) {
 
 const char* PasswordText(int id) {
     switch (id) {
-    case 4301: return "Enter 4 Digit password.";
-    case 4256: return "Invalid password. ";
-    case 4235: return "Please enter correct Old Password. ";
-    case 4236: return "Please enter correct Confirm Password.";
-    default: return "";
+        case 4301:
+            return "Enter 4 Digit password.";
+        case 4256:
+            return "Invalid password. ";
+        case 4235:
+            return "Please enter correct Old Password. ";
+        case 4236:
+            return "Please enter correct Confirm Password.";
+        default:
+            return "";
     }
 }
 
@@ -96,7 +101,8 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
     txtConfirmPass = new QLineEdit(this);
     lblOldPassword = MakeLabel(this, "lblOldPassword", 4078, "Old password", 240, 1590, 1800);
     txtOldPass = new QLineEdit(this);
-    const std::pair<QLineEdit*, const char*> boxes[] = {{txtNewPass, "txtNewPass"}, {txtConfirmPass, "txtConfirmPass"}, {txtOldPass, "txtOldPass"}};
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {txtNewPass, "txtNewPass"}, {txtConfirmPass, "txtConfirmPass"}, {txtOldPass, "txtOldPass"}};
     double top = 660;
     for (const auto& [box, name] : boxes) {
         box->setObjectName(name);
@@ -117,7 +123,8 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
     OptAuto = new QRadioButton("Auto", this);
     optOn = new QRadioButton("On", this);
     optOff = new QRadioButton("Off", this);
-    const std::tuple<QRadioButton*, const char*, int> options[] = {{OptAuto, "OptAuto", 4080}, {optOn, "optOn", 4081}, {optOff, "optOff", 4082}};
+    const std::tuple<QRadioButton*, const char*, int> options[] = {
+        {OptAuto, "OptAuto", 4080}, {optOn, "optOn", 4081}, {optOff, "optOff", 4082}};
     top = 660;
     for (const auto& [option, name, tag] : options) {
         option->setObjectName(name);
@@ -173,9 +180,12 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
 
     connect(btnDeviceStart, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeviceStart_Click(); }); });
     connect(btnDeviceStop, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeviceStop_Click(); }); });
-    connect(SetPasswordButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { SetPasswordButton_Click(); }); });
-    connect(RemovePassswordButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { RemovePassswordButton_Click(); }); });
-    connect(OKPasswordButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKPasswordButton_Click(); }); });
+    connect(SetPasswordButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { SetPasswordButton_Click(); }); });
+    connect(RemovePassswordButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { RemovePassswordButton_Click(); }); });
+    connect(OKPasswordButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { OKPasswordButton_Click(); }); });
     connect(CancelPasswordButton, &QPushButton::clicked, this, [this] { CancelPasswordButton_Click(); });
     connect(SetModeButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { SetModeButton_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Command1_Click(); }); });
@@ -183,7 +193,8 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
 }
 
 bool frmDeviceUtilities::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == txtNewPass || watched == txtConfirmPass || watched == txtOldPass)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == txtNewPass || watched == txtConfirmPass || watched == txtOldPass)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backspace) return false;
         const QString text = key->text();
@@ -196,17 +207,19 @@ bool frmDeviceUtilities::eventFilter(QObject* watched, QEvent* event) {
 void frmDeviceUtilities::ShowPasswordPanel(bool visible) {
     SetPasswordButton->setVisible(!visible);
     RemovePassswordButton->setVisible(!visible);
-    for (QWidget* w : std::initializer_list<QWidget*>{OKPasswordButton, CancelPasswordButton, lblNewPassword, lblConfirmPassword,
-                                                      lblOldPassword, txtNewPass, txtConfirmPass, txtOldPass})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{OKPasswordButton, CancelPasswordButton, lblNewPassword, lblConfirmPassword,
+                                         lblOldPassword, txtNewPass, txtConfirmPass, txtOldPass})
         w->setVisible(visible);
-    for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff, SetModeButton, btnDeviceStart, btnDeviceStop})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{OptAuto, optOn, optOff, SetModeButton, btnDeviceStart, btnDeviceStop})
         w->setEnabled(!visible);
 }
 
 void frmDeviceUtilities::EnableUtilityControls(bool enable) {
     for (QWidget* w : std::initializer_list<QWidget*>{txtNewPass, txtConfirmPass, txtOldPass, SetPasswordButton,
-                                                      RemovePassswordButton, OKPasswordButton, CancelPasswordButton, Command3,
-                                                      Command1})
+                                                      RemovePassswordButton, OKPasswordButton, CancelPasswordButton,
+                                                      Command3, Command1})
         w->setEnabled(enable);
     const bool rest = enable && !mblnPasswordPanelOpen;
     // A Telvik model without a backlight choice keeps its backlight controls disabled.
@@ -246,8 +259,10 @@ void frmDeviceUtilities::StartStop(bool run) {
         }
         // Starting and stopping change what the device does: the password gate comes first.
         if (next == ProbeNext::GoOn && found && CheckDevicePassword()) {
-            if (run) RunDevice();
-            else StopDevice();
+            if (run)
+                RunDevice();
+            else
+                StopDevice();
         }
         SetBusy(false);
         return;
@@ -321,7 +336,8 @@ void frmDeviceUtilities::RemovePassswordButton_Click() {
     if (ExchangeSettingsRecord(mudtDeviceRecord, true)) {
         if (mudtDeviceRecord.Flags & DeviceSettingsRecord::kFlagPasswordOn) {
             ShowPasswordPanel(true);
-            for (QWidget* w : std::initializer_list<QWidget*>{lblNewPassword, txtNewPass, lblConfirmPassword, txtConfirmPass})
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{lblNewPassword, txtNewPass, lblConfirmPassword, txtConfirmPass})
                 w->setVisible(false);
             ClearBoxes();
             mblnSettingPassword = false;
@@ -344,10 +360,12 @@ void frmDeviceUtilities::OKPasswordButton_Click() {
                                   txtNewPass->text().toStdString(), txtConfirmPass->text().toStdString()};
     const auto refuse = [this](const PasswordVerdict& verdict) {
         const bool titled = verdict.message == 4301 || verdict.message == 4256;
-        Say(verdict.message, PasswordText(verdict.message), titled ? MsgIcon::Exclamation : MsgIcon::Information, titled);
+        Say(verdict.message, PasswordText(verdict.message), titled ? MsgIcon::Exclamation : MsgIcon::Information,
+            titled);
         SetBusy(false);
-        QLineEdit* box = verdict.select == PasswordField::Old ? txtOldPass
-                         : verdict.select == PasswordField::Confirm ? txtConfirmPass : nullptr;
+        QLineEdit* box = verdict.select == PasswordField::Old       ? txtOldPass
+                         : verdict.select == PasswordField::Confirm ? txtConfirmPass
+                                                                    : nullptr;
         if (box) {
             box->setFocus();
             box->selectAll();
@@ -357,8 +375,10 @@ void frmDeviceUtilities::OKPasswordButton_Click() {
     PasswordVerdict verdict = CheckPasswordEntries(checked);
     if (!verdict.ok()) return refuse(verdict);
     if (!ExchangeSettingsRecord(mudtDeviceRecord, true)) {
-        if (mblnSettingPassword) Say(4237, "Unable to set the password.", MsgIcon::Exclamation);
-        else Say(4238, "Unable to remove the password. ", MsgIcon::Exclamation);
+        if (mblnSettingPassword)
+            Say(4237, "Unable to set the password.", MsgIcon::Exclamation);
+        else
+            Say(4238, "Unable to remove the password. ", MsgIcon::Exclamation);
         SetBusy(false);
         return;
     }
@@ -371,8 +391,10 @@ void frmDeviceUtilities::OKPasswordButton_Click() {
     mudtNewRecord = mblnSettingPassword ? WithPassword(mudtDeviceRecord, PasswordNumber(checked.newText))
                                         : WithoutPassword(mudtDeviceRecord);
     if (ExchangeSettingsRecord(mudtNewRecord, false)) {
-        if (mblnSettingPassword) Say(4232, "Password has been set successfully.", MsgIcon::Information);
-        else Say(4233, "Password has been removed successfully.", MsgIcon::Information);
+        if (mblnSettingPassword)
+            Say(4232, "Password has been set successfully.", MsgIcon::Information);
+        else
+            Say(4233, "Password has been removed successfully.", MsgIcon::Information);
         mblnPasswordPanelOpen = false;
         ClearBoxes();
         ShowPasswordPanel(false);
@@ -427,8 +449,10 @@ void frmDeviceUtilities::SetModeButton_Click() {
     }
     if (go) go = OptAuto->isChecked() || optOn->isChecked() || optOff->isChecked();
     if (go && ConfirmLeaveRunMode()) {
-        if (StopDevice()) SetBacklightMode();
-        else gblnCommError = false;
+        if (StopDevice())
+            SetBacklightMode();
+        else
+            gblnCommError = false;
     }
     SetBusy(false);
 }

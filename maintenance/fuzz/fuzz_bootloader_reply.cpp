@@ -28,7 +28,10 @@ public:
     std::vector<uint8_t> received;
     int64_t readyAt = 0;
     std::vector<uint8_t> pending;
-    bool Open(std::string&) override { open_ = true; return true; }
+    bool Open(std::string&) override {
+        open_ = true;
+        return true;
+    }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     bool Write(const uint8_t*, size_t, std::string&) override {
@@ -95,14 +98,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::array<uint8_t, kBootBufferSize> buffer{};
     const int64_t start = pump.MonotonicMicros();
     switch (selector & 0x07) {
-    case 0: BCL_SendReadDeviceInfoQry(); break;
-    case 1: BCL_ReadBlocks(0x07, buffer, BootBlockSize(), 0x400); break;
-    case 2: BCL_ReadBlock(0x2C, buffer, 128, 0, 200); break;
-    case 3: BCL_Device_Compatibility_CheckFirmware(); break;
-    case 4: BCL_Device_Compatibility_CheckBoot(gbytFirmwareCompat.data()); break;
-    case 5: BCL_GetDeviceType(); break;
-    case 6: BLC_Device_Compatibility(); break;
-    case 7: BCL_WriteBlocks(0x04, buffer, BootBlockSize() * 2, 0x400); break;
+        case 0:
+            BCL_SendReadDeviceInfoQry();
+            break;
+        case 1:
+            BCL_ReadBlocks(0x07, buffer, BootBlockSize(), 0x400);
+            break;
+        case 2:
+            BCL_ReadBlock(0x2C, buffer, 128, 0, 200);
+            break;
+        case 3:
+            BCL_Device_Compatibility_CheckFirmware();
+            break;
+        case 4:
+            BCL_Device_Compatibility_CheckBoot(gbytFirmwareCompat.data());
+            break;
+        case 5:
+            BCL_GetDeviceType();
+            break;
+        case 6:
+            BLC_Device_Compatibility();
+            break;
+        case 7:
+            BCL_WriteBlocks(0x04, buffer, BootBlockSize() * 2, 0x400);
+            break;
     }
     // No request may wait longer than its tries allow.
     if (pump.MonotonicMicros() - start > int64_t{60} * 1'000'000) __builtin_trap();

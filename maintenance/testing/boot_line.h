@@ -63,8 +63,14 @@ public:
     explicit FakeBootTcp(BootloaderEmulator& device) : line(device) {}
     BootLine line;
     int state = kTcpConnected;
-    bool Open(std::string&) override { state = kTcpConnected; return true; }
-    void Close() override { state = kTcpClosed; line.Flush(); }
+    bool Open(std::string&) override {
+        state = kTcpConnected;
+        return true;
+    }
+    void Close() override {
+        state = kTcpClosed;
+        line.Flush();
+    }
     bool IsOpen() const override { return state == kTcpConnected; }
     bool Write(const uint8_t* data, size_t size, std::string& error) override;
     size_t BytesAvailable() override { return state == kTcpConnected ? line.Available() : 0; }

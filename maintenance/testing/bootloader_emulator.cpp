@@ -17,7 +17,8 @@ std::vector<uint8_t> Seal(std::vector<uint8_t> frame) {
     return frame;
 }
 
-constexpr uint8_t kReadCommands[][2] = {{0x07, 0x04}, {0x2C, 0x2B}, {0x22, 0x1D}, {0x21, 0x1C}, {0x29, 0x27}, {0x28, 0x26}};
+constexpr uint8_t kReadCommands[][2] = {{0x07, 0x04}, {0x2C, 0x2B}, {0x22, 0x1D},
+                                        {0x21, 0x1C}, {0x29, 0x27}, {0x28, 0x26}};
 
 }  // namespace
 
@@ -65,25 +66,32 @@ std::vector<uint8_t> BootloaderEmulator::Handle(const std::vector<uint8_t>& fram
         }
         if (f.count > 0) --f.count;
         switch (f.kind) {
-        case BootFault::Silence: return {};
-        case BootFault::BadCrc: reply.back() ^= 0x5A; break;
-        case BootFault::ErrorBit:
-            reply[inBootloader ? 0 : 1] |= 0x80;
-            AppendModbusCrc(reply);
-            break;
-        case BootFault::ZeroCount:
-            if (reply.size() >= 4) {
-                reply = Seal({reply[0], 0});
-            }
-            break;
-        case BootFault::Corrupt:
-            if (reply.size() > 4) {
-                reply[2] ^= 0xFF;
+            case BootFault::Silence:
+                return {};
+            case BootFault::BadCrc:
+                reply.back() ^= 0x5A;
+                break;
+            case BootFault::ErrorBit:
+                reply[inBootloader ? 0 : 1] |= 0x80;
                 AppendModbusCrc(reply);
-            }
-            break;
-        case BootFault::Overlong: reply.assign(300, 0x55); break;
-        case BootFault::SingleByte: reply.assign(1, 0x55); break;
+                break;
+            case BootFault::ZeroCount:
+                if (reply.size() >= 4) {
+                    reply = Seal({reply[0], 0});
+                }
+                break;
+            case BootFault::Corrupt:
+                if (reply.size() > 4) {
+                    reply[2] ^= 0xFF;
+                    AppendModbusCrc(reply);
+                }
+                break;
+            case BootFault::Overlong:
+                reply.assign(300, 0x55);
+                break;
+            case BootFault::SingleByte:
+                reply.assign(1, 0x55);
+                break;
         }
         break;
     }

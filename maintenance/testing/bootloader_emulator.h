@@ -36,8 +36,8 @@ public:
     uint8_t modelCode = 0x31;
     // What the device answers to the compatibility queries (echoed compatibility bytes).
     std::array<uint8_t, 4> deviceCompat{1, 0, 0, 0};
-    std::optional<std::vector<uint8_t>> appCompatReply;   // a whole reply instead of the echo
-    uint8_t bootCompatStatus = 0;                         // byte 1 of the bootloader's answer
+    std::optional<std::vector<uint8_t>> appCompatReply;  // a whole reply instead of the echo
+    uint8_t bootCompatStatus = 0;                        // byte 1 of the bootloader's answer
     bool eraseFails = false;
     size_t readLimit = 255;  // most data bytes one block read answers with
 

@@ -65,10 +65,10 @@ TEST(DeviceClock, DaylightSavingRegistersAndTheirChecks) {
         std::vector<int> messages;
     };
     const Case cases[] = {
-        {1, 7, DstReplyOutcome::Refused, {301}},      {1, 5, DstReplyOutcome::NotShowable, {}},
-        {2, 32, DstReplyOutcome::Refused, {302}},     {3, 13, DstReplyOutcome::Refused, {303}},
-        {3, 12, DstReplyOutcome::NotShowable, {}},    {4, 24, DstReplyOutcome::Refused, {299}},
-        {5, 60, DstReplyOutcome::Refused, {300}},     {11, 4, DstReplyOutcome::NotShowable, {}},
+        {1, 7, DstReplyOutcome::Refused, {301}},   {1, 5, DstReplyOutcome::NotShowable, {}},
+        {2, 32, DstReplyOutcome::Refused, {302}},  {3, 13, DstReplyOutcome::Refused, {303}},
+        {3, 12, DstReplyOutcome::NotShowable, {}}, {4, 24, DstReplyOutcome::Refused, {299}},
+        {5, 60, DstReplyOutcome::Refused, {300}},  {11, 4, DstReplyOutcome::NotShowable, {}},
     };
     for (const Case& c : cases) {
         auto v = values;
@@ -132,14 +132,10 @@ TEST(DeviceUtilities, PasswordEntriesAreCheckedBeforeAnythingIsSent) {
         int entries, againstNone, againstProtected;
     };
     const Case cases[] = {
-        {{true, false, "", "1234", "1234"}, 0, 0, 4235},
-        {{true, false, "", "0000", "0000"}, 4256, 0, 0},
-        {{true, false, "", "123", "123"}, 4301, 0, 0},
-        {{true, true, "0042", "1234", "1235"}, 0, 4236, 4236},
-        {{true, true, "0043", "1234", "1234"}, 0, 0, 4235},
-        {{true, true, "0042", "1234", "1234"}, 0, 0, 0},
-        {{false, true, "0042", "", ""}, 0, 0, 0},
-        {{false, true, "42", "", ""}, 4301, 0, 0},
+        {{true, false, "", "1234", "1234"}, 0, 0, 4235},    {{true, false, "", "0000", "0000"}, 4256, 0, 0},
+        {{true, false, "", "123", "123"}, 4301, 0, 0},      {{true, true, "0042", "1234", "1235"}, 0, 4236, 4236},
+        {{true, true, "0043", "1234", "1234"}, 0, 0, 4235}, {{true, true, "0042", "1234", "1234"}, 0, 0, 0},
+        {{false, true, "0042", "", ""}, 0, 0, 0},           {{false, true, "42", "", ""}, 4301, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckPasswordEntries(c.e).message, c.entries) << c.e.oldText << "/" << c.e.newText;

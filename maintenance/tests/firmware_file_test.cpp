@@ -52,7 +52,8 @@ TEST_F(FirmwareTest, PickingAFileShowsVersionAndBuildTimeAndRefusesAnotherFamily
     EXPECT_FALSE(CheckFirmwareFileSupported(path));
     ASSERT_FALSE(h->responder.shown().empty());
     EXPECT_EQ(h->responder.shown().back().helpTopic, 15);
-    EXPECT_EQ(h->responder.lastText().rfind("Selected .VREK files's Firmware Version is 06.01.005. Current software", 0), 0u);
+    EXPECT_EQ(
+        h->responder.lastText().rfind("Selected .VREK files's Firmware Version is 06.01.005. Current software", 0), 0u);
 }
 
 TEST_F(FirmwareTest, AMissingOrHeaderlessFileGivesAnErrorAndNoVersion) {

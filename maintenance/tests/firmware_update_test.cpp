@@ -43,7 +43,8 @@ TEST_P(UpdateTest, AKind2DeviceGetsEveryRecordInItsRegionsAndStartsTheNewFirmwar
     EXPECT_EQ(h->responder.lastText(), "Successful!");
     EXPECT_TRUE(h->responder.anyContains("will overwrite the present firmware"));
     EXPECT_FALSE(h->device.inBootloader);
-    const std::vector<uint8_t> erase = telvik() ? std::vector<uint8_t>{0x2A, 0x18, 0x17} : std::vector<uint8_t>{0x25, 0x24, 0x18, 0x17};
+    const std::vector<uint8_t> erase =
+        telvik() ? std::vector<uint8_t>{0x2A, 0x18, 0x17} : std::vector<uint8_t>{0x25, 0x24, 0x18, 0x17};
     EXPECT_EQ(h->device.erased, erase);
     size_t record = 0;
     for (const Kind2Region& region : FirmwareSeriesSettings().kind2Regions) {
@@ -82,7 +83,8 @@ TEST_P(UpdateTest, AKind1DeviceGetsTheImageFromAddress0x400) {
     EXPECT_EQ(h->device.erased, (std::vector<uint8_t>{0x01}));
     const auto& m = h->device.memory[0x04];
     EXPECT_EQ(m[0x3FF], 0xFF);  // the first 1024 bytes are never sent
-    for (size_t a : {size_t{0x400}, size_t{0x8000}, size_t{Kind1LastBlockAddress()}}) EXPECT_EQ(m[a], ImageByte(a)) << a;
+    for (size_t a : {size_t{0x400}, size_t{0x8000}, size_t{Kind1LastBlockAddress()}})
+        EXPECT_EQ(m[a], ImageByte(a)) << a;
     EXPECT_EQ(h->device.blockWrites, Kind1BlockCount());
     EXPECT_TRUE(h->responder.anyContains("Now Press and Hold the OK key"));
 }
@@ -112,7 +114,8 @@ TEST_P(UpdateTest, ABadFileIsRefusedBeforeAnythingIsErased) {
         const char* name;
         int kind;
     };
-    for (const Case& c : {Case{"truncated kind 2", 2}, Case{"one bad kind-2 record", 2}, Case{"short kind-1 image", 1}}) {
+    for (const Case& c :
+         {Case{"truncated kind 2", 2}, Case{"one bad kind-2 record", 2}, Case{"short kind-1 image", 1}}) {
         SCOPED_TRACE(c.name);
         h.reset();
         h = std::make_unique<FirmwareHarness>();
@@ -126,7 +129,8 @@ TEST_P(UpdateTest, ABadFileIsRefusedBeforeAnythingIsErased) {
             path = h->Pick(bytes);
         } else if (c.kind == 2) {
             auto bytes = MakeKind2File("06.09.001", compat, Kind2RecordCount(compat[0]));
-            bytes[64 + static_cast<size_t>(Kind2RecordCount(compat[0]) - 1) * 138 + 129] ^= 0x10;  // the last, beyond the 511th
+            bytes[64 + static_cast<size_t>(Kind2RecordCount(compat[0]) - 1) * 138 + 129] ^=
+                0x10;  // the last, beyond the 511th
             path = h->Pick(bytes);
         } else {
             path = Kind1File(compat, Kind1LastBlockAddress() - 10);
@@ -178,8 +182,7 @@ TEST_P(UpdateTest, StopDuringTheFirstQueryEndsTheWholeUpdate) {
     h->pump.onPump = nullptr;
     EXPECT_EQ(h->device.requests.size(), 1u);  // nothing after the information query
     EXPECT_FALSE(h->device.inBootloader);
-    EXPECT_TRUE(h->responder.shown().empty() ||
-                !h->responder.anyContains("Also verify that OK key"));
+    EXPECT_TRUE(h->responder.shown().empty() || !h->responder.anyContains("Also verify that OK key"));
     EXPECT_FALSE(gblnFirmwareStop);  // the next Start begins afresh
 }
 
@@ -247,7 +250,8 @@ TEST_P(UpdateTest, EveryRefusalBeforeTheEraseEndsTheUpdateWithItsOwnMessage) {
          "is incompatible with the selected .VREK files's \nfirmware version 06.09.001.", true},
         {"the bootloader does not support it", [](BootloaderEmulator& d) { d.bootCompatStatus = 0x13; },
          "does not support the connected device's firmware version", false},
-        {"the bootloader: another version", [](BootloaderEmulator& d) {
+        {"the bootloader: another version",
+         [](BootloaderEmulator& d) {
              d.applicationAnswers = false;  // it sits in its bootloader: only the bootloader is asked
              d.inBootloader = true;
              d.bootCompatStatus = 0x15;

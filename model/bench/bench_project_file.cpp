@@ -26,13 +26,25 @@ void FillFullProgram() {
     gstrAppVersion = "1.6.16";
     std::mt19937 rng(7);
     for (int r = 0; r < kRungCount; ++r) {
-        const int16_t row[12] = {73, static_cast<int16_t>(210 + r % 8), 133, 103, static_cast<int16_t>(210 + r % 16), 133,
-                                 84, static_cast<int16_t>(210 + r % 16), 133, 148, 77, static_cast<int16_t>(210 + r % 64)};
+        const int16_t row[12] = {73,
+                                 static_cast<int16_t>(210 + r % 8),
+                                 133,
+                                 103,
+                                 static_cast<int16_t>(210 + r % 16),
+                                 133,
+                                 84,
+                                 static_cast<int16_t>(210 + r % 16),
+                                 133,
+                                 148,
+                                 77,
+                                 static_cast<int16_t>(210 + r % 64)};
         for (int c = 0; c < kRungCells; ++c) gintLadderCells[CellIndex(r, c)] = row[c];
-        gstrRungComments[r] = "Rung " + std::to_string(r + 1) + ": start the conveyor when the guard is shut\r\nand the line is clear";
+        gstrRungComments[r] =
+            "Rung " + std::to_string(r + 1) + ": start the conveyor when the guard is shut\r\nand the line is clear";
     }
     auto fill = [&](auto& table) {
-        for (auto& row : table) for (auto& v : row) v = static_cast<uint8_t>(rng() % 256);
+        for (auto& row : table)
+            for (auto& v : row) v = static_cast<uint8_t>(rng() % 256);
     };
     fill(gbytTimerParams), fill(gbytCounterParams), fill(gbytTimeSwitchParams), fill(gbytAnalogParams);
     fill(gbytCompareParams), fill(gbytHourMeterParams), fill(gbytAnalogScaling), fill(gbytSoftText);

@@ -44,8 +44,7 @@ void RunOne(lumora::Edition edition, const uint8_t* data, size_t size) {
     }
     try {
         TakeProgramImage(*record, size % 2 ? -1 : 0, *model);
-    } catch (const ImageError&) {
-    }
+    } catch (const ImageError&) {}
 }
 
 }  // namespace

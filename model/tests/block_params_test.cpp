@@ -126,7 +126,7 @@ TEST_P(BlockParamsTest, AnalogBlockWithNegativeReference) {
 TEST_P(BlockParamsTest, AnalogUnusedBlockKeepsItsSelectionBits) {
     model->gbytAnalogParams[2][3] = 0x12;  // inputs 2 and 2
     AnalogToImage(*model, record, 0);
-    back->gbytAnalogParams[2][3] = 0x80;   // used bit clear in the entry: bits ORed in
+    back->gbytAnalogParams[2][3] = 0x80;  // used bit clear in the entry: bits ORed in
     AnalogFromImage(record, 0, *back);
     EXPECT_EQ(back->gbytAnalogParams[2][3], 0x92);
     record[layout().analog + 2 * kAnalogEntrySize] = 1;  // used

@@ -34,13 +34,15 @@ TEST_P(DeviceModelsTest, TableOfTheEdition) {
         bool analog, display, topic30;
     };
     const Row telvikRows[] = {
-        {"110-240 V AC - RA-KM10", false, true, true}, {"12-24 V DC - RB-KM10", true, true, false},
+        {"110-240 V AC - RA-KM10", false, true, true},   {"12-24 V DC - RB-KM10", true, true, false},
         {"110-240 V AC - RA-KM10X", false, false, true}, {"12-24 V DC - RB-KM10X", true, false, false},
-        {"24 V AC/DC - RC-KM10", false, true, true}, {"24 V AC/DC - RC-KM10X", false, false, true},
+        {"24 V AC/DC - RC-KM10", false, true, true},     {"24 V AC/DC - RC-KM10X", false, false, true},
     };
     const Row mardunRows[] = {
-        {"110-240 V AC - RA-KM9", false, true, true}, {"12-24 V DC - RB-KM9", true, true, false},
-        {"110-240 V AC - RA-KM9X", false, false, true}, {"12-24 V DC - RB-KM9X", true, false, false},
+        {"110-240 V AC - RA-KM9", false, true, true},
+        {"12-24 V DC - RB-KM9", true, true, false},
+        {"110-240 V AC - RA-KM9X", false, false, true},
+        {"12-24 V DC - RB-KM9X", true, false, false},
     };
     const Row* rows = telvik() ? telvikRows : mardunRows;
     ASSERT_EQ(DeviceModelCount(), telvik() ? 6 : 4);
@@ -63,7 +65,8 @@ TEST_P(DeviceModelsTest, ModelOutsideTheRangeChangesNothing) {
     ApplyDeviceModel();
     const int before = calls;
     const auto status = gDeviceModelState.statusText;
-    for (int16_t bad : {static_cast<int16_t>(DeviceModelCount()), static_cast<int16_t>(-1), static_cast<int16_t>(300)}) {
+    for (int16_t bad :
+         {static_cast<int16_t>(DeviceModelCount()), static_cast<int16_t>(-1), static_cast<int16_t>(300)}) {
         gintModel = bad;
         ApplyDeviceModel();
     }

@@ -20,7 +20,7 @@ inline std::string EditionName(const ::testing::TestParamInfo<Edition>& info) {
 
 }  // namespace lumora::testing
 
-#define INSTANTIATE_EDITIONS(Suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                    \
+#define INSTANTIATE_EDITIONS(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(BothEditions, Suite,                                                     \
                              ::testing::Values(::lumora::Edition::Telvik, ::lumora::Edition::Mardun), \
                              ::lumora::testing::EditionName)

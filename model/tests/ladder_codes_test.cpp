@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_P(LadderCodesTest, OperandCodesRoundTripForEveryKindOfTheEdition) {
-    const int16_t shared[] = {73, 99, 74, 100, 75, 101, 76, 102, 90, 116, 84, 110, 67, 93, 146, 156,
-                              65, 91, 80, 106, 77, 103, 81, 107, 85, 111, 86, 112, 87, 113, 88, 133, 128};
+    const int16_t shared[] = {73, 99, 74,  100, 75,  101, 76,  102, 90,  116, 84,  110, 67,  93, 146, 156, 65,
+                              91, 80, 106, 77,  103, 81,  107, 85,  111, 86,  112, 87,  113, 88, 133, 128};
     for (int i = 0; i < 31; ++i) EXPECT_EQ(ToImageOperandCode(shared[i]), i) << shared[i];
     for (int16_t code : shared) EXPECT_EQ(FromImageOperandCode(ToImageOperandCode(code)), code);
     if (telvik()) {
@@ -87,22 +87,20 @@ TEST_P(LadderCodesTest, CoilExamples) {
         bool telvikOnly;
     };
     const Case cases[] = {
-        {83, 81, 212, {2, 22, 3}, 83, false},    // set coil on Q3
-        {82, 84, 214, {1, 10, 5}, 82, false},    // reset timer T5
-        {82, 67, 214, {2, 12, 5}, 82, false},    // reset counter C5
-        {82, 72, 211, {1, 31, 2}, 82, true},     // reset hour meter H2
-        {82, 77, 210, {3, 20, 1}, 82, false},    // reset relay M1
-        {150, 81, 210, {0, 22, 1}, 148, true},   // retentive function on an output
-        {150, 77, 210, {4, 20, 1}, 150, true},   // retentive functions on a relay
-        {151, 77, 211, {5, 20, 2}, 151, true},
-        {152, 77, 212, {6, 20, 3}, 152, true},
-        {84, 84, 210, {0, 10, 1}, 84, false},    // timer trigger
-        {67, 67, 210, {0, 12, 1}, 67, false},    // counter count input
-        {68, 67, 210, {1, 12, 1}, 68, false},    // counter direction
-        {69, 72, 210, {0, 31, 1}, 69, true},     // hour meter enable
-        {65, 72, 210, {2, 31, 1}, 65, true},     // hour meter reset all
-        {149, 81, 210, {1, 22, 1}, 149, false},
-        {148, 81, 210, {0, 22, 1}, 148, false},
+        {83, 81, 212, {2, 22, 3}, 83, false},   // set coil on Q3
+        {82, 84, 214, {1, 10, 5}, 82, false},   // reset timer T5
+        {82, 67, 214, {2, 12, 5}, 82, false},   // reset counter C5
+        {82, 72, 211, {1, 31, 2}, 82, true},    // reset hour meter H2
+        {82, 77, 210, {3, 20, 1}, 82, false},   // reset relay M1
+        {150, 81, 210, {0, 22, 1}, 148, true},  // retentive function on an output
+        {150, 77, 210, {4, 20, 1}, 150, true},  // retentive functions on a relay
+        {151, 77, 211, {5, 20, 2}, 151, true},  {152, 77, 212, {6, 20, 3}, 152, true},
+        {84, 84, 210, {0, 10, 1}, 84, false},  // timer trigger
+        {67, 67, 210, {0, 12, 1}, 67, false},  // counter count input
+        {68, 67, 210, {1, 12, 1}, 68, false},  // counter direction
+        {69, 72, 210, {0, 31, 1}, 69, true},   // hour meter enable
+        {65, 72, 210, {2, 31, 1}, 65, true},   // hour meter reset all
+        {149, 81, 210, {1, 22, 1}, 149, false}, {148, 81, 210, {0, 22, 1}, 148, false},
     };
     int rung = 0;
     for (const Case& c : cases) {
@@ -114,7 +112,8 @@ TEST_P(LadderCodesTest, CoilExamples) {
     for (const Case& c : cases) {
         if (c.telvikOnly && !telvik()) continue;
         const int r = rung++;
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(record[CellIndex(r, 9 + i)], c.image[i]) << c.function << " col " << 9 + i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(record[CellIndex(r, 9 + i)], c.image[i]) << c.function << " col " << 9 + i;
         EXPECT_EQ(back->gintLadderCells[CellIndex(r, 9)], c.readFunction) << c.function;
         EXPECT_EQ(back->gintLadderCells[CellIndex(r, 10)], c.kind);
         EXPECT_EQ(back->gintLadderCells[CellIndex(r, 11)], c.number);
@@ -172,8 +171,8 @@ TEST_P(LadderCodesTest, CellsThatDoNotFitAByteStopTheWrite) {
 
 TEST_P(LadderCodesTest, ElementNumberOutsideItsKindIsRefusedWithTheModelUnchanged) {
     LadderToImage(*model, record, 0);
-    record[CellIndex(5, 0)] = 0;   // input I
-    record[CellIndex(5, 1)] = 9;   // I9 does not exist
+    record[CellIndex(5, 0)] = 0;  // input I
+    record[CellIndex(5, 1)] = 9;  // I9 does not exist
     auto target = std::make_unique<ProgramModel>();
     ResetProgramTables(*target);
     target->gintLadderCells[0] = kKindOutputQ;

@@ -37,8 +37,16 @@ void FillSample(ProgramModel& m) {
         uint8_t* t = m.gbytTimerParams[i];
         const int mode = i % Series().timerModes;
         const uint8_t base1 = static_cast<uint8_t>(i % 3), base2 = static_cast<uint8_t>((i + 1) % 3);
-        const uint8_t row[] = {static_cast<uint8_t>(i % 4), static_cast<uint8_t>(base1 | (base2 << 4)),
-                               static_cast<uint8_t>(mode), 1, static_cast<uint8_t>(i % 10), 2, 5, 0, 3, 4,
+        const uint8_t row[] = {static_cast<uint8_t>(i % 4),
+                               static_cast<uint8_t>(base1 | (base2 << 4)),
+                               static_cast<uint8_t>(mode),
+                               1,
+                               static_cast<uint8_t>(i % 10),
+                               2,
+                               5,
+                               0,
+                               3,
+                               4,
                                static_cast<uint8_t>(9 - i % 10)};
         std::memcpy(t, row, sizeof row);
     }
@@ -53,8 +61,8 @@ void FillSample(ProgramModel& m) {
         }
     }
     for (int i = 0; i < kTimeSwitchCount; ++i) {
-        const uint8_t row[] = {static_cast<uint8_t>(i % 4), static_cast<uint8_t>(1 + i % 7), 7,
-                               static_cast<uint8_t>(i), 15, 23, 59};
+        const uint8_t row[] = {
+            static_cast<uint8_t>(i % 4), static_cast<uint8_t>(1 + i % 7), 7, static_cast<uint8_t>(i), 15, 23, 59};
         std::memcpy(m.gbytTimeSwitchParams[i], row, sizeof row);
     }
     for (int i = 0; i < kAnalogCount; ++i) {
@@ -62,7 +70,8 @@ void FillSample(ProgramModel& m) {
         a[0] = static_cast<uint8_t>(1 | (telvik ? (i % 5) << 5 : 0));
         a[1] = static_cast<uint8_t>(i);
         a[2] = 200;
-        a[3] = i % 2 ? static_cast<uint8_t>(0x80 | ((i % 8) << 1)) : static_cast<uint8_t>(((i % 8) << 1) | ((7 - i % 8) << 4));
+        a[3] = i % 2 ? static_cast<uint8_t>(0x80 | ((i % 8) << 1))
+                     : static_cast<uint8_t>(((i % 8) << 1) | ((7 - i % 8) << 4));
         a[4] = static_cast<uint8_t>(i % 6);
         if (telvik) a[5] = i % 3 ? 45 : 0;
     }
@@ -78,8 +87,19 @@ void FillSample(ProgramModel& m) {
         std::memcpy(m.gbytHourMeterParams[i], row, sizeof row);
     }
     for (int i = 0; i < kScalingCount; ++i) {
-        const uint8_t row[] = {static_cast<uint8_t>(i % 5), static_cast<uint8_t>(i % 2 ? 45 : 0), 3, 2, 7, 6,
-                               static_cast<uint8_t>(i % 8), static_cast<uint8_t>(i % 2 ? 0 : 45), 0, 1, 2, 3, 4};
+        const uint8_t row[] = {static_cast<uint8_t>(i % 5),
+                               static_cast<uint8_t>(i % 2 ? 45 : 0),
+                               3,
+                               2,
+                               7,
+                               6,
+                               static_cast<uint8_t>(i % 8),
+                               static_cast<uint8_t>(i % 2 ? 0 : 45),
+                               0,
+                               1,
+                               2,
+                               3,
+                               4};
         std::memcpy(m.gbytAnalogScaling[i], row, sizeof row);
     }
     for (int t = 0; t < kSoftTextCount; ++t) {
@@ -111,15 +131,15 @@ TEST_P(ProgramImageTest, OffsetsOfEveryBlockArea) {
     const ImageLayout& l = CurrentImageLayout();
     if (telvik()) {
         const int expected[] = {3000, 3112, 9, 3256, 3368, 3440, 3552, 3572, 4148, 4188, 4190};
-        const int actual[] = {l.timer, l.counter, l.counterEntrySize, l.clock, l.analog, l.compare,
-                              l.hourMeter, l.softText, l.scaling, l.reserved, l.size};
+        const int actual[] = {l.timer,     l.counter,  l.counterEntrySize, l.clock,    l.analog, l.compare,
+                              l.hourMeter, l.softText, l.scaling,          l.reserved, l.size};
         for (int i = 0; i < 11; ++i) EXPECT_EQ(actual[i], expected[i]) << i;
         EXPECT_EQ(l.hourMeter + kHourMeterCount * kHourMeterEntrySize, l.softText);
         EXPECT_EQ(l.scaling + kScalingCount * kScalingEntrySize, l.reserved);
     } else {
         const int expected[] = {3000, 3112, 5, 3192, 3304, 3376, -1, 3488, -1, 4064, 4066};
-        const int actual[] = {l.timer, l.counter, l.counterEntrySize, l.clock, l.analog, l.compare,
-                              l.hourMeter, l.softText, l.scaling, l.reserved, l.size};
+        const int actual[] = {l.timer,     l.counter,  l.counterEntrySize, l.clock,    l.analog, l.compare,
+                              l.hourMeter, l.softText, l.scaling,          l.reserved, l.size};
         for (int i = 0; i < 11; ++i) EXPECT_EQ(actual[i], expected[i]) << i;
         EXPECT_EQ(l.compare + kCompareCount * kCompareEntrySize, l.softText);
     }
@@ -197,17 +217,23 @@ TEST_P(ProgramImageTest, WriteThenReadRestoresTheTables) {
         const int counterColumns = Series().counterColumns;
         for (int i = 0; i < kCounterCount; ++i)
             EXPECT_EQ(0, std::memcmp(back->gbytCounterParams[i], sample->gbytCounterParams[i], counterColumns)) << i;
-        EXPECT_EQ(0, std::memcmp(back->gbytTimeSwitchParams, sample->gbytTimeSwitchParams, sizeof sample->gbytTimeSwitchParams));
+        EXPECT_EQ(0, std::memcmp(back->gbytTimeSwitchParams, sample->gbytTimeSwitchParams,
+                                 sizeof sample->gbytTimeSwitchParams));
         for (int i = 0; i < kAnalogCount; ++i)
-            EXPECT_EQ(0, std::memcmp(back->gbytAnalogParams[i], sample->gbytAnalogParams[i], Series().analogColumns)) << i;
+            EXPECT_EQ(0, std::memcmp(back->gbytAnalogParams[i], sample->gbytAnalogParams[i], Series().analogColumns))
+                << i;
         EXPECT_EQ(0, std::memcmp(back->gbytCompareParams, sample->gbytCompareParams, sizeof sample->gbytCompareParams));
         EXPECT_EQ(0, std::memcmp(back->gbytSoftText, sample->gbytSoftText, sizeof sample->gbytSoftText));
         if (telvik()) {
-            EXPECT_EQ(0, std::memcmp(back->gbytHourMeterParams, sample->gbytHourMeterParams, sizeof sample->gbytHourMeterParams));
-            EXPECT_EQ(0, std::memcmp(back->gbytAnalogScaling, sample->gbytAnalogScaling, sizeof sample->gbytAnalogScaling));
+            EXPECT_EQ(0, std::memcmp(back->gbytHourMeterParams, sample->gbytHourMeterParams,
+                                     sizeof sample->gbytHourMeterParams));
+            EXPECT_EQ(
+                0, std::memcmp(back->gbytAnalogScaling, sample->gbytAnalogScaling, sizeof sample->gbytAnalogScaling));
         } else {
-            EXPECT_EQ(0, std::memcmp(back->gbytHourMeterParams, before->gbytHourMeterParams, sizeof before->gbytHourMeterParams));
-            EXPECT_EQ(0, std::memcmp(back->gbytAnalogScaling, before->gbytAnalogScaling, sizeof before->gbytAnalogScaling));
+            EXPECT_EQ(0, std::memcmp(back->gbytHourMeterParams, before->gbytHourMeterParams,
+                                     sizeof before->gbytHourMeterParams));
+            EXPECT_EQ(
+                0, std::memcmp(back->gbytAnalogScaling, before->gbytAnalogScaling, sizeof before->gbytAnalogScaling));
         }
     }
 }

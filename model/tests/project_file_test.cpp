@@ -95,7 +95,8 @@ int Scaling(int k, int c) { return (k * 13 + c + 5) % 256; }
 // What the fixtures hold in common, whatever their layout.
 void ExpectCommonFixtureContent(const ProgramModel& m, bool oldest) {
     for (int r = 0; r < kRungCount; ++r) {
-        for (int c = 0; c < kRungCells; ++c) ASSERT_EQ(m.gintLadderCells[CellIndex(r, c)], FixtureCell(r, c)) << r << "," << c;
+        for (int c = 0; c < kRungCells; ++c)
+            ASSERT_EQ(m.gintLadderCells[CellIndex(r, c)], FixtureCell(r, c)) << r << "," << c;
     }
     for (int k = 0; k < 16; ++k) {
         for (int c = 0; c < 7; ++c) ASSERT_EQ(m.gbytTimeSwitchParams[k][c], Ts(k, c));
@@ -137,18 +138,33 @@ void FillEverything(ProgramModel& m, unsigned seed) {
     std::mt19937 rng(seed);
     auto byte = [&] { return static_cast<uint8_t>(rng() % 256); };
     for (auto& cell : m.gintLadderCells) cell = static_cast<int16_t>(static_cast<int>(rng() % 65536) - 32768);
-    for (auto& r : m.gbytTimerParams) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytCounterParams) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytTimeSwitchParams) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytAnalogParams) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytCompareParams) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytHourMeterParams) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytAnalogScaling) for (auto& v : r) v = byte();
-    for (auto& r : m.gbytSoftText) for (auto& v : r) v = byte();
+    for (auto& r : m.gbytTimerParams)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytCounterParams)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytTimeSwitchParams)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytAnalogParams)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytCompareParams)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytHourMeterParams)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytAnalogScaling)
+        for (auto& v : r) v = byte();
+    for (auto& r : m.gbytSoftText)
+        for (auto& v : r) v = byte();
     const std::string samples[] = {
-        "", "plain", "  leading spaces", "commas, and, more", "\"double\" \"quotes\"", "Pr\u00F3ba \u00D3",
-        "\u00F3\u00D3 \u00E9\u00E8\u00EA \u00FC\u00DF \u20AC \u0160\u017D\u0152 \u201Cq\u201D", "trailing  ",
-        "\u00FF\u00A0\u0081", "tab\there",
+        "",
+        "plain",
+        "  leading spaces",
+        "commas, and, more",
+        "\"double\" \"quotes\"",
+        "Pr\u00F3ba \u00D3",
+        "\u00F3\u00D3 \u00E9\u00E8\u00EA \u00FC\u00DF \u20AC \u0160\u017D\u0152 \u201Cq\u201D",
+        "trailing  ",
+        "\u00FF\u00A0\u0081",
+        "tab\there",
     };
     int k = 0;
     auto text = [&](std::string& s) {
@@ -170,7 +186,8 @@ void FillEverything(ProgramModel& m, unsigned seed) {
     for (auto& s : m.gstrAnalogComments) text(s);
     for (auto& s : m.gstrRungComments) {
         text(s);
-        if (s.find("\u00FF") != std::string::npos) s = "rung ,\"quoted\", \u00E9";  // 0xFF is a rung comment's line break
+        if (s.find("\u00FF") != std::string::npos)
+            s = "rung ,\"quoted\", \u00E9";  // 0xFF is a rung comment's line break
     }
     m.gstrRungComments[0] = "two\r\nlines";
     m.gstrRungComments[1] = "three\r\nline\r\ncomment";
@@ -286,7 +303,9 @@ TEST_P(ProjectFileTest, WritesTheLayoutOfTheBuild) {
     EXPECT_EQ(std::count(lines[softText].begin(), lines[softText].end(), ' '), 72);
     const int firstRungComment = telvik() ? 570 : 554;
     EXPECT_EQ(lines[firstRungComment], "two\xFFlines");
-    EXPECT_EQ(lines[firstRungComment + 1], "three\xFFline\xFF" "comment");
+    EXPECT_EQ(lines[firstRungComment + 1],
+              "three\xFFline\xFF"
+              "comment");
     EXPECT_EQ(lines[firstRungComment + 249], "");
     EXPECT_EQ(lines[firstRungComment + 250], "Footer text\x0Bof two lines");
     // The comment in the model is not changed by the write.
@@ -619,11 +638,11 @@ TEST_P(ProjectFileTest, DefTxtHandsOverASafeStoredNameAndPath) {
     } cases[] = {
         {"plant.lx4", "/home/user/plant.lx4", true},
         {"plant.lx4", "/plant.lx4", true},
-        {"plant.lx4", "relative/plant.lx4", false},        // not absolute
-        {"plant.lx4", "C:\\work\\plant.lx4", false},       // a Windows path is not absolute here
-        {"plant.lx4", "/home/user/other.lx4", false},      // does not end in the name
-        {"plant.lx4", "/home/user/myplant.lx4", false},    // ends in the name only as a part of it
-        {"../plant.lx4", "/home/../plant.lx4", false},     // not a bare file name
+        {"plant.lx4", "relative/plant.lx4", false},      // not absolute
+        {"plant.lx4", "C:\\work\\plant.lx4", false},     // a Windows path is not absolute here
+        {"plant.lx4", "/home/user/other.lx4", false},    // does not end in the name
+        {"plant.lx4", "/home/user/myplant.lx4", false},  // ends in the name only as a part of it
+        {"../plant.lx4", "/home/../plant.lx4", false},   // not a bare file name
         {"sub/plant.lx4", "/home/sub/plant.lx4", false},
         {"..", "/home/..", false},
         {"", "/home/user/", false},
@@ -701,15 +720,18 @@ TEST_P(ProjectFileTest, BadFilesAreRefusedAndTheModelStaysAsItWas) {
         {"byte above 255", good.substr(0, lineStart(timerLine)) + " 256 " + good.substr(lineStart(timerLine))},
         {"negative byte", good.substr(0, lineStart(counterLine)) + " -1 " + good.substr(lineStart(counterLine))},
         {"unknown layout key", replaceFirst(good, telvik() ? "VERSION-1.5.7" : "VERSION-1.1.21", "VERSION-1.9.0")},
-        {"version line too short", replaceFirst(good, telvik() ? "VERSION-1.5.7 : 1.6.16" : "VERSION-1.1.21 : 1.6.16", "VERSION-1.")},
-        {"device model outside the table", replaceFirst(good, " 3  1  0  1 ", telvik() ? " 6  1  0  1 " : " 4  1  0  1 ")},
+        {"version line too short",
+         replaceFirst(good, telvik() ? "VERSION-1.5.7 : 1.6.16" : "VERSION-1.1.21 : 1.6.16", "VERSION-1.")},
+        {"device model outside the table",
+         replaceFirst(good, " 3  1  0  1 ", telvik() ? " 6  1  0  1 " : " 4  1  0  1 ")},
         {"negative device model", replaceFirst(good, " 3  1  0  1 ", " -1  1  0  1 ")},
         {"module flag 2", replaceFirst(good, " 3  1  0  1 ", " 3  2  0  1 ")},
         {"tab between numbers", replaceFirst(good, " 3  1 ", " 3\t1 ")},
         {"binary junk", std::string("\x00\x01\x02\xFF\xFE", 5) + good.substr(100, 3000)},
         {"oversized", good + std::string(kMaxProjectFileBytes, '\n')},
     };
-    if (!telvik()) cases.push_back({"a Telvik file in the Mardun build", replaceFirst(good, "VERSION-1.1.21", "VERSION-1.5.7")});
+    if (!telvik())
+        cases.push_back({"a Telvik file in the Mardun build", replaceFirst(good, "VERSION-1.1.21", "VERSION-1.5.7")});
     TestResponder responder;
     for (const auto& [what, bytes] : cases) {
         const fs::path file = dir_ / ("bad " + what + ".lx4");
@@ -731,7 +753,8 @@ TEST_P(ProjectFileTest, TruncatedAtEveryLineFails) {
     // fewer lines, which has other sections, but still runs out of items.
     for (size_t k = 0; k + 1 < ends.size(); ++k) {
         ProgramModel m = gProgram;
-        EXPECT_FALSE(ReadProgramText(std::string_view(good).substr(0, ends[k]), m, false)) << "cut after line " << k + 1;
+        EXPECT_FALSE(ReadProgramText(std::string_view(good).substr(0, ends[k]), m, false))
+            << "cut after line " << k + 1;
     }
 }
 
@@ -762,8 +785,8 @@ TEST_P(ProjectFileTest, OverflowingConversionsAreRefused) {
 TEST_P(ProjectFileTest, ConvertOldElementNumbersRewritesOnlyTheOldRanges) {
     const struct {
         int16_t in, out;
-    } cases[] = {{49, 210}, {64, 225}, {10, 170}, {24, 184}, {48, 48}, {65, 65}, {9, 9}, {25, 25},
-                 {128, 128}, {210, 210}, {-5, -5}};
+    } cases[] = {{49, 210}, {64, 225}, {10, 170},  {24, 184},  {48, 48}, {65, 65},
+                 {9, 9},    {25, 25},  {128, 128}, {210, 210}, {-5, -5}};
     for (size_t i = 0; i < std::size(cases); ++i) gintLadderCells[i] = cases[i].in;
     ConvertOldElementNumbers();
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(gintLadderCells[i], cases[i].out) << cases[i].in;
@@ -779,8 +802,12 @@ TEST_P(ProjectFileTest, LoadableFileVersion) {
     const struct {
         const char* firstLine;
         bool loadable;
-    } cases[] = {{"VERSION-1.1.21 : 1.0.9", true}, {"VERSION-1.5.7 : 1.6.16", false}, {" 1  0  0  0 ", true},
-                 {"VERSION-VERSION-1.1.0", true}, {"VERSION", false}, {"xxVERSION-1.1", true},
+    } cases[] = {{"VERSION-1.1.21 : 1.0.9", true},
+                 {"VERSION-1.5.7 : 1.6.16", false},
+                 {" 1  0  0  0 ", true},
+                 {"VERSION-VERSION-1.1.0", true},
+                 {"VERSION", false},
+                 {"xxVERSION-1.1", true},
                  {"version-1.5.7", true}};
     for (const auto& c : cases) {
         const fs::path file = dir_ / "v.lx3";

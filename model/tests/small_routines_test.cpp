@@ -31,16 +31,16 @@ TEST(FormatFixedPoint, GivesTheFiveDigitForm) {
         const char* result;
     } cases[] = {
         {2, "12.34", "012.34"},  // no binary surprise: 12.34 x 100 is 1234, not 1233
-        {2, "1.5", "001.50"},    {3, "0", "00.000"},     {0, "250", "00250"},
-        {2, "1234.5", "234.50"}, // the leading digit of the six-digit product is dropped
-        {4, "1", "1.0000"},      {1, "12.5", "0012.5"},  {0, "42", "00042"},
-        {2, "0", "000.00"},      {0, "123456", "123456"}, // a longer number keeps all its digits
-        {2, "0.29", "000.29"},   {2, "4.35", "004.35"},  {3, "1.005", "01.005"},
-        {1, "9999.9", "9999.9"}, {2, "99999", "999.00"}, // 9999900: last five characters 99900
-        {0, "12.5", "00013"},    {0, "12.4", "00012"},   // the pattern rounds a fraction half up
-        {2, "1.234", "001.23"},  {2, "1.235", "001.24"},
-        {2, "1E-02", "000.01"},  {1, "2.5E+1", "0025.0"}, // the exponent form of small and large values
-        {2, "", "000.00"},       {2, "abc", "000.00"},    // not a number: 0
+        {2, "1.5", "001.50"},    {3, "0", "00.000"},      {0, "250", "00250"},
+        {2, "1234.5", "234.50"},  // the leading digit of the six-digit product is dropped
+        {4, "1", "1.0000"},      {1, "12.5", "0012.5"},   {0, "42", "00042"},
+        {2, "0", "000.00"},      {0, "123456", "123456"},  // a longer number keeps all its digits
+        {2, "0.29", "000.29"},   {2, "4.35", "004.35"},   {3, "1.005", "01.005"},
+        {1, "9999.9", "9999.9"}, {2, "99999", "999.00"},  // 9999900: last five characters 99900
+        {0, "12.5", "00013"},    {0, "12.4", "00012"},    // the pattern rounds a fraction half up
+        {2, "1.234", "001.23"},  {2, "1.235", "001.24"},  {2, "1E-02", "000.01"},
+        {1, "2.5E+1", "0025.0"},                        // the exponent form of small and large values
+        {2, "", "000.00"},       {2, "abc", "000.00"},  // not a number: 0
     };
     for (const auto& c : cases) {
         std::string text = c.text;

@@ -29,8 +29,8 @@ public:
     int FileCount() const {
         std::error_code ec;
         int n = 0;
-        for (auto it = std::filesystem::directory_iterator(path_, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec))
+        for (auto it = std::filesystem::directory_iterator(path_, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
             ++n;
         return n;
     }

@@ -38,7 +38,10 @@ protected:
         ClearUndoHistory();
         gstrUndoDir.clear();
         gstrRedoDir.clear();
-        if (hadXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+        if (hadXdg)
+            ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
         ResetProgram();
         EditionTest::TearDown();
     }

@@ -44,11 +44,11 @@ TEST_P(UsedFlagsTest, CompareCounterMarksTheCountersItCompares) {
 
 TEST_P(UsedFlagsTest, CoilsOldNumbersAndClearedBits) {
     gbytTimerParams[9][0] = kFlagUsed | kFlagLocked;  // stale bit from a file
-    Coil(0, kCoilReset, kKindTimerT, 212);             // T3 only as reset coil
-    Coil(1, kCoilDirection, kKindCounterC, 49 + 5);    // C6 by its direction input, old encoding
+    Coil(0, kCoilReset, kKindTimerT, 212);            // T3 only as reset coil
+    Coil(1, kCoilDirection, kKindCounterC, 49 + 5);   // C6 by its direction input, old encoding
     Coil(2, kCoilContactor, kKindTextX, 210);
     Contact(3, 2, kKindTimeSwitchNC, 225);
-    Contact(4, 1, kKindAnalogA, 60);                   // A12 in the old encoding
+    Contact(4, 1, kKindAnalogA, 60);  // A12 in the old encoding
     UpdateBlockUsedFlags();
     EXPECT_TRUE(Used(gbytTimerParams[2]));
     EXPECT_FALSE(Used(gbytTimerParams[9]));
@@ -60,8 +60,8 @@ TEST_P(UsedFlagsTest, CoilsOldNumbersAndClearedBits) {
 }
 
 TEST_P(UsedFlagsTest, DamagedNumberCellsAreSkipped) {
-    Contact(0, 0, kKindTimerT, 300);  // T91
-    Contact(0, 1, kKindCompareP, 10); // index -39
+    Contact(0, 0, kKindTimerT, 300);   // T91
+    Contact(0, 1, kKindCompareP, 10);  // index -39
     Coil(0, kCoilContactor, kKindTextX, 400);
     UpdateBlockUsedFlags();
     for (auto& t : gbytTimerParams) EXPECT_FALSE(Used(t));

@@ -140,9 +140,7 @@ bool QtSerialTransport::Write(const uint8_t* data, size_t size, std::string& err
     return true;
 }
 
-size_t QtSerialTransport::BytesAvailable() {
-    return port_.isOpen() ? static_cast<size_t>(port_.bytesAvailable()) : 0;
-}
+size_t QtSerialTransport::BytesAvailable() { return port_.isOpen() ? static_cast<size_t>(port_.bytesAvailable()) : 0; }
 
 std::vector<uint8_t> QtSerialTransport::ReadAll() {
     if (!port_.isOpen()) return {};
@@ -162,14 +160,14 @@ QtTcpTransport::QtTcpTransport() {
 
 int QtTcpTransport::ErrorNumber(QAbstractSocket::SocketError error) {
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return kTcpErrorRefused;
-    case QAbstractSocket::RemoteHostClosedError:
-        return kTcpErrorAborted;
-    case QAbstractSocket::HostNotFoundError:
-        return 11001;
-    default:
-        return kTcpErrorTimedOut;
+        case QAbstractSocket::ConnectionRefusedError:
+            return kTcpErrorRefused;
+        case QAbstractSocket::RemoteHostClosedError:
+            return kTcpErrorAborted;
+        case QAbstractSocket::HostNotFoundError:
+            return 11001;
+        default:
+            return kTcpErrorTimedOut;
     }
 }
 
@@ -192,15 +190,15 @@ bool QtTcpTransport::IsOpen() const { return State() == kTcpConnected; }
 
 int QtTcpTransport::State() const {
     switch (socket_.state()) {
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        return kTcpConnecting;
-    case QAbstractSocket::ConnectedState:
-        return kTcpConnected;
-    case QAbstractSocket::ClosingState:
-        return 8;
-    default:
-        return failed_ ? kTcpError : kTcpClosed;
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            return kTcpConnecting;
+        case QAbstractSocket::ConnectedState:
+            return kTcpConnected;
+        case QAbstractSocket::ClosingState:
+            return 8;
+        default:
+            return failed_ ? kTcpError : kTcpClosed;
     }
 }
 

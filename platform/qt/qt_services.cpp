@@ -24,11 +24,16 @@ QPointer<QWidget> gOwner;
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Critical: return QMessageBox::Critical;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::Exclamation: return QMessageBox::Warning;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::None: break;
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -41,12 +46,16 @@ struct ButtonSet {
 std::vector<ButtonSet> ButtonsOf(MsgButtons buttons) {
     using B = QMessageBox;
     switch (buttons) {
-        case MsgButtons::Ok: return {{B::Ok, MsgAnswer::Ok}};
-        case MsgButtons::OkCancel: return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
-        case MsgButtons::YesNo: return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
+        case MsgButtons::Ok:
+            return {{B::Ok, MsgAnswer::Ok}};
+        case MsgButtons::OkCancel:
+            return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
+        case MsgButtons::YesNo:
+            return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
         case MsgButtons::YesNoCancel:
             return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, MsgAnswer::Cancel}};
-        case MsgButtons::RetryCancel: return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
+        case MsgButtons::RetryCancel:
+            return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
         case MsgButtons::AbortRetryIgnore:
             return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry}, {B::Ignore, MsgAnswer::Ignore}};
     }
@@ -152,16 +161,18 @@ MailResult QtDesktopService::ComposeMail(const std::string& subject, const std::
     const QString tool = QStandardPaths::findExecutable("xdg-email");
     if (tool.isEmpty()) return MailResult::Failed;  // no desktop mail tool installed
     // Arguments as a list: no shell reads them.
-    const QStringList arguments{"--utf8", "--subject", ToQ(subject), "--body", ToQ(body), "--attach",
-                                ToQ(attachmentPath)};
+    const QStringList arguments{"--utf8",  "--subject", ToQ(subject),       "--body",
+                                ToQ(body), "--attach",  ToQ(attachmentPath)};
     QProcess process;
     process.start(tool, arguments);
     if (!process.waitForStarted(5000)) return MailResult::Failed;
     while (!process.waitForFinished(100)) QCoreApplication::processEvents();
     if (process.exitStatus() != QProcess::NormalExit) return MailResult::Failed;
     switch (process.exitCode()) {
-        case 0: return MailResult::Handed;
-        default: return MailResult::Failed;
+        case 0:
+            return MailResult::Handed;
+        default:
+            return MailResult::Failed;
     }
 }
 

@@ -48,7 +48,8 @@ public:
             case QEvent::Resize:
                 if (pending_) QTimer::singleShot(0, this, [this] { Fit(); });
                 break;
-            default: break;
+            default:
+                break;
         }
         return false;
     }
@@ -71,9 +72,15 @@ void SetWindowBorder(QWidget* window, WindowBorder border) {
     const bool moved = window->testAttribute(Qt::WA_Moved);
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
     switch (border) {
-        case WindowBorder::FixedDialog: flags |= Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
-        case WindowBorder::FixedToolWindow: flags |= Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
-        case WindowBorder::NoControlBox: flags |= Qt::Dialog; break;
+        case WindowBorder::FixedDialog:
+            flags |= Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+            break;
+        case WindowBorder::FixedToolWindow:
+            flags |= Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+            break;
+        case WindowBorder::NoControlBox:
+            flags |= Qt::Dialog;
+            break;
     }
     window->setWindowFlags(flags);
     // Changing the flags re-creates the window: it keeps its place when it had one.

@@ -69,7 +69,7 @@ TEST_F(DurableFileTest, AFaultBeforeTheRenameLeavesTheOldFile) {
         DurableStep step;
         int error;
     } cases[] = {
-        {DurableStep::Create, EACCES}, {DurableStep::Write, ENOSPC},  {DurableStep::SyncFile, EIO},
+        {DurableStep::Create, EACCES}, {DurableStep::Write, ENOSPC}, {DurableStep::SyncFile, EIO},
         {DurableStep::Close, EIO},     {DurableStep::Rename, EXDEV},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,10 @@ public:
         if (const char* v = std::getenv(name)) old_ = v, had_ = true;
     }
     ~EnvGuard() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:

@@ -28,7 +28,8 @@ void BM_ProgramInDetailToPdf(benchmark::State& state) {
     const QString pdf = Q(gRun->Path("detail.pdf"));
     ScriptedPrintDialog dialog(pdf);
     for (auto _ : state) {
-        WhenModal("print_pages_form", [](QWidget* d) { d->findChild<QPushButton*>("Command3")->click(); }, 20000);
+        WhenModal(
+            "print_pages_form", [](QWidget* d) { d->findChild<QPushButton*>("Command3")->click(); }, 20000);
         RunCommand(Command::mnuFilePrintDetail);
     }
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());

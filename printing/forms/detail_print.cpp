@@ -35,9 +35,7 @@ namespace {
 
 PrintLayoutState gLayout;
 
-QWidget* FrameOf(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 int Px(double twips) {
     const double k = ScreenScale() > 1 ? ScreenScale() : 1.0;
@@ -107,7 +105,8 @@ bool SetPrintLayout(bool enter) {
             f->setFocus();
             if (gLayout.errorsVisible) m->mnuViewErrors->setChecked(true);
             if (gLayout.paletteVisible) m->mnuViewFuncSelector->setChecked(true);
-            for (int slot = 0; slot < kContactSlots; ++slot) DrawConnectionCell(slot, kConnectionBackColour, DrawingScale());
+            for (int slot = 0; slot < kContactSlots; ++slot)
+                DrawConnectionCell(slot, kConnectionBackColour, DrawingScale());
             SetBackColours(*f, "#E0E0E0");
             SetTopRung(gLayout.firstRung);
             RefreshLadderView(0);
@@ -168,8 +167,8 @@ void PrintProgramDetail() {
         if (QWidget* list = FrameOf(m->error_form)) list->hide();
         // The heading above the ladder: model and date.
         QLabel* heading = f->lblPLCModel;
-        heading->setText("Model: " + m->sbStatusText->text() + "          Date: " +
-                         QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + "    ");
+        heading->setText("Model: " + m->sbStatusText->text() +
+                         "          Date: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + "    ");
         heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         heading->adjustSize();
         heading->setGeometry(f->Picture4->x(), Px(500), m->width(), heading->height());
@@ -201,8 +200,7 @@ void PrintProgramDetail() {
         RestoreScroll(firstRung);
         try {
             printer->EndDoc();
-        } catch (...) {
-        }
+        } catch (...) {}
         MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
     }
 }

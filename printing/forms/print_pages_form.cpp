@@ -27,8 +27,9 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     PlaceTwips(Frame1, 120, 60, 6360, 4920);
     for (int k = 0; k < 25; ++k) {
         // The captions are fixed texts; the fifth has one space before its parenthesis.
-        const QString caption = k == 4 ? QString("Page -5 (Lines 41 to 50)")
-                                       : QString("Page -%1  (Lines %2 to %3)").arg(k + 1).arg(10 * k + 1).arg(10 * k + 10);
+        const QString caption = k == 4
+                                    ? QString("Page -5 (Lines 41 to 50)")
+                                    : QString("Page -%1  (Lines %2 to %3)").arg(k + 1).arg(10 * k + 1).arg(10 * k + 10);
         auto* box = new QCheckBox(caption, Frame1);
         box->setObjectName(QString("Check1_%1").arg(k));
         PlaceTwips(box, k < 13 ? 180 : 3240, 240 + 355 * (k % 13), 3000, 300);

@@ -144,8 +144,7 @@ void QtPrinterObject::EndDoc() {
     pagePending_ = false;
     try {
         FlushPoints();
-    } catch (...) {
-    }
+    } catch (...) {}
     painter_.end();
     device_ = nullptr;
     if (!pdf_) {

@@ -87,8 +87,9 @@ TEST_P(ParametersTest, CounterRows) {
         SetDigits(c + 6, "00010");
         SetDigits(c + 11, "00100");
         c[0] = 2 << 5;
-        EXPECT_EQ(CounterRow(0), "\t\t\tC1\tSet Point   =\t012.34\t\tNumber of Pulses  =\t00010"
-                                 "\t\tDesired Display Units  =     00100");
+        EXPECT_EQ(CounterRow(0),
+                  "\t\t\tC1\tSet Point   =\t012.34\t\tNumber of Pulses  =\t00010"
+                  "\t\tDesired Display Units  =     00100");
         c[0] = 0;
         EXPECT_EQ(CounterRow(0).substr(0, 26), "\t\t\tC1\tSet Point   =\t01234\t");
     } else {
@@ -148,7 +149,8 @@ TEST_P(ParametersTest, SoftTextLinesWalkTheirOwnCells) {
     // An hour-meter field only in the Telvik edition; any other kind is skipped.
     std::fill(m, m + kSoftTextCells, uint8_t(32));
     m[0] = 96, m[1] = 8, m[2] = 1, m[3] = 2;
-    EXPECT_EQ(SoftTextLine(0, 0), telvik() ? "H 01 :- Operate Time \t       " : std::string("\x08\x01\x02") + "        ");
+    EXPECT_EQ(SoftTextLine(0, 0),
+              telvik() ? "H 01 :- Operate Time \t       " : std::string("\x08\x01\x02") + "        ");
 }
 
 TEST_P(ParametersTest, HourMeterRowsOnlyInTelvik) {
@@ -187,8 +189,10 @@ TEST_P(ParametersTest, TheWholePrintoutFitsOnePageWithItsFooter) {
     EXPECT_EQ(text[timers + 5].substr(0, 6), "\t\t\tT2\t");
     EXPECT_EQ(text[soft + 3], "\t\t\tX3 - ");
     EXPECT_EQ(at("\t\tTimer Switch Block Parameters"), static_cast<long>(text.size()));
-    if (telvik()) EXPECT_LT(soft, hours);
-    else EXPECT_EQ(hours, static_cast<long>(text.size()));
+    if (telvik())
+        EXPECT_LT(soft, hours);
+    else
+        EXPECT_EQ(hours, static_cast<long>(text.size()));
     // The page is filled to a count of 65, two of them the counted lines without text, then
     // its footer.
     EXPECT_EQ(text[63], std::string(96, '_'));
@@ -233,7 +237,7 @@ TEST_P(ParametersTest, AnErrorInASectionEndsTheDocumentAndIsShown) {
     RecordingPlatform platform;
     UseBlock(0, kKindRelayM, 1);
     gintLadderCells[CellIndex(0, 0)] = kKindTimeSwitch;  // RTC1 as the first contact
-    gbytTimeSwitchParams[0][1] = 12;  // a damaged day
+    gbytTimeSwitchParams[0][1] = 12;                     // a damaged day
     PrintParameters();
     EXPECT_EQ(platform.printer.endDocs, 1);
     EXPECT_EQ(responder.lastText(), "Subscript out of range");

@@ -156,7 +156,7 @@ TEST_F(ShortTest, ACodeWithoutGlyphStopsTheSheetWithOneMessage) {
     EXPECT_EQ(responder.shown()[0].icon, MsgIcon::Critical);
     EXPECT_EQ(platform.printer.endDocs, 1);
     ASSERT_EQ(platform.printer.pages.size(), 1u);
-    EXPECT_TRUE(platform.printer.pages[0].lines.empty());   // no text block
+    EXPECT_TRUE(platform.printer.pages[0].lines.empty());  // no text block
     EXPECT_TRUE(CellDots(platform.printer.pages[0], 0, 66).empty());
 }
 

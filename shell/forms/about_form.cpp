@@ -32,7 +32,8 @@ QString CreditsText() {
         "Irena Kowal - design engineer",
         "Tomas Reyes - test engineer",
         "Mina Oduya - test engineer",
-    }.join("\r\n");
+    }
+        .join("\r\n");
 }
 
 int CreditsColourIndex(double random) {
@@ -146,8 +147,8 @@ bool about_form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void about_form::Picture1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    if (button != Qt::RightButton || (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) !=
-                                         Qt::ShiftModifier)
+    if (button != Qt::RightButton ||
+        (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::ShiftModifier)
         return;
     if (lblEsterEgg->isHidden()) {
         lblEsterEgg->move(lblEsterEgg->x(), Picture1->height());
@@ -161,8 +162,8 @@ void about_form::Picture1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers 
 }
 
 void about_form::lblEsterEgg_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    if (button != Qt::RightButton || (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) !=
-                                         Qt::ShiftModifier)
+    if (button != Qt::RightButton ||
+        (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::ShiftModifier)
         return;
     lblEsterEgg->hide();
     tmrEsterEgg->stop();

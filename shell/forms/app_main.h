@@ -9,8 +9,8 @@ namespace lumora {
 class frmMain;
 
 struct StartupOptions {
-    bool showSplash = true;   // tests may close it at once
-    bool runEventLoop = true; // false: return once start-up is done, leaving the windows up
+    bool showSplash = true;       // tests may close it at once
+    bool runEventLoop = true;     // false: return once start-up is done, leaving the windows up
     bool installServices = true;  // false: keep the services a test installed
     std::string programFolder;    // empty: from the executable's folder
 };

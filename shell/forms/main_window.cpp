@@ -126,9 +126,7 @@ void UndoRedoHook(bool undo, bool redo) {
 
 // The frame that moves and sizes a child window: its sub-window in the window area, else the
 // window itself (nullptr for none).
-QWidget* FrameOf(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 }  // namespace
 
@@ -525,7 +523,7 @@ void frmMain::Load() {
     mnuSpanish->setChecked(gintLanguageBase == kLanguageSpanish);
     setWindowIcon(ProgramIcon());
     QApplication::setWindowIcon(windowIcon());  // the dialogs show the program's icon too
-    MainWindowLoadCore();  // maker's name, daylight-saving entries, version, folders
+    MainWindowLoadCore();                       // maker's name, daylight-saving entries, version, folders
     if (Series().hasLanguageMenu) mnuLanguage->menuAction()->setVisible(true);
     // 7: the first-run language dialog, then the captions.
     if (gbytLanguageDlg == 0) frmSelectLanguage::Run();
@@ -598,15 +596,21 @@ void frmMain::SetClipboardCommandsEnabled(bool enabled) {
 }
 
 void frmMain::SyncToolbarToolTips() {
-    const std::pair<const char*, QAction*> pairs[] = {
-        {"New", mnuFileNew},          {"Open", mnuFileOpen},
-        {"Save", mnuFileSave},        {"Copy", mnuEditCopy},
-        {"Cut", mnuEditCut},          {"Paste", mnuEditPaste},
-        {"Undo", mnuEditUndo},        {"Redo", mnuEditRedo},
-        {"Find", mnuEditFind},        {"SimulationWithPC", mnuSimulateWithPC},
-        {"SimulationWithPLC", mnuSimulateWithPLC}, {"SimulationEnd", mnuSimulationEnd},
-        {"Parameters", mnuViewParameters},         {"Transfer", mnuTransferProg},
-        {"ClockTransfer", mnuTransferDeviceClock}};
+    const std::pair<const char*, QAction*> pairs[] = {{"New", mnuFileNew},
+                                                      {"Open", mnuFileOpen},
+                                                      {"Save", mnuFileSave},
+                                                      {"Copy", mnuEditCopy},
+                                                      {"Cut", mnuEditCut},
+                                                      {"Paste", mnuEditPaste},
+                                                      {"Undo", mnuEditUndo},
+                                                      {"Redo", mnuEditRedo},
+                                                      {"Find", mnuEditFind},
+                                                      {"SimulationWithPC", mnuSimulateWithPC},
+                                                      {"SimulationWithPLC", mnuSimulateWithPLC},
+                                                      {"SimulationEnd", mnuSimulationEnd},
+                                                      {"Parameters", mnuViewParameters},
+                                                      {"Transfer", mnuTransferProg},
+                                                      {"ClockTransfer", mnuTransferDeviceClock}};
     for (const auto& [key, item] : pairs) buttons_[key]->setToolTip(item->text());
 }
 
@@ -630,7 +634,7 @@ void frmMain::ArrangeChildWindows() {
         in.paletteToolbarWidth = toolbarWidth.isValid() ? toolbarWidth.toDouble() : in.paletteWidth;
         const ChildLayout l = ComputeChildLayout(in);
         FrameOf(Form1)->setGeometry(int(l.ladderLeft / 15), int(l.ladderTop / 15), int(l.ladderWidth / 15),
-                                  int(l.ladderHeight / 15));
+                                    int(l.ladderHeight / 15));
         if (palette)
             palette->setGeometry(int(l.paletteLeft / 15), int(l.paletteTop / 15), palette->width(),
                                  int(l.paletteHeight / 15));
@@ -680,15 +684,22 @@ void frmMain::ShowDeviceScreenItem(bool visible) {
 }
 
 void frmMain::ToolbarButtonClick(const QString& key) {
-    static const QMap<QString, QString> commands = {
-        {"New", "mnuFileNew"},         {"Open", "mnuFileOpen"},
-        {"Save", "mnuFileSave"},       {"Cut", "mnuEditCut"},
-        {"Copy", "mnuEditCopy"},       {"Paste", "mnuEditPaste"},
-        {"Undo", "mnuEditUndo"},       {"Redo", "mnuEditRedo"},
-        {"Find", "mnuEditFind"},       {"SimulationWithPC", "mnuSimulateWithPC"},
-        {"SimulationWithPLC", "mnuSimulateWithPLC"}, {"SimulationEnd", "mnuSimulationEnd"},
-        {"Parameters", "mnuViewParameters"},         {"Transfer", "mnuTransferProg"},
-        {"ClockTransfer", "mnuTransferDeviceClock"}, {"Help", "mnuHelpContents"}};
+    static const QMap<QString, QString> commands = {{"New", "mnuFileNew"},
+                                                    {"Open", "mnuFileOpen"},
+                                                    {"Save", "mnuFileSave"},
+                                                    {"Cut", "mnuEditCut"},
+                                                    {"Copy", "mnuEditCopy"},
+                                                    {"Paste", "mnuEditPaste"},
+                                                    {"Undo", "mnuEditUndo"},
+                                                    {"Redo", "mnuEditRedo"},
+                                                    {"Find", "mnuEditFind"},
+                                                    {"SimulationWithPC", "mnuSimulateWithPC"},
+                                                    {"SimulationWithPLC", "mnuSimulateWithPLC"},
+                                                    {"SimulationEnd", "mnuSimulationEnd"},
+                                                    {"Parameters", "mnuViewParameters"},
+                                                    {"Transfer", "mnuTransferProg"},
+                                                    {"ClockTransfer", "mnuTransferDeviceClock"},
+                                                    {"Help", "mnuHelpContents"}};
     const QString name = commands.value(key);
     if (name.isEmpty()) return;  // a key that names no command
     if (QAction* item = findChild<QAction*>(name)) {
@@ -726,7 +737,8 @@ void frmMain::mnuFileSend_Click() {
 
 void frmMain::mnuFileUpdateFirware_Click() {
     const std::string text = TryLoadText(4286).value_or("Do you want to update the firmware of your PELION?");
-    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes) RunUserStep(Command::frmUpdateFirmware);
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes)
+        RunUserStep(Command::frmUpdateFirmware);
 }
 
 void frmMain::mnuFileExit_Click() { close(); }
@@ -829,12 +841,13 @@ void frmMain::mnuSimulationEnd_Click() {
 void frmMain::mnuOptionUSBDrv_Click() {
     // There is no driver to install on this system: the cable's USB-serial bridge appears as a
     // serial device by itself.
-    MsgBox("The USB programming cable needs no driver on this computer.\r\n\r\n"
-           "When it is plugged in, it appears as a serial device such as /dev/ttyUSB0; choose it in "
-           "Options > Comm Port.\r\n\r\n"
-           "Your user needs access to serial devices: on most systems that means membership of the "
-           "group \"dialout\" (for example: sudo usermod -aG dialout $USER), then logging in again.",
-           MsgButtons::Ok, MsgIcon::Information, "Lumora");
+    MsgBox(
+        "The USB programming cable needs no driver on this computer.\r\n\r\n"
+        "When it is plugged in, it appears as a serial device such as /dev/ttyUSB0; choose it in "
+        "Options > Comm Port.\r\n\r\n"
+        "Your user needs access to serial devices: on most systems that means membership of the "
+        "group \"dialout\" (for example: sudo usermod -aG dialout $USER), then logging in again.",
+        MsgButtons::Ok, MsgIcon::Information, "Lumora");
 }
 
 void frmMain::mnuLanguageItem_Click(QAction* item, int16_t base) {

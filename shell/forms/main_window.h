@@ -83,8 +83,7 @@ public:
     QMenu *mnuFile, *mnuPrint, *mnuEdit, *mnuView, *mnuViewRefresh, *mnuConfig, *mnuSimulation, *mnuTransfer,
         *mnuOptionS, *mnuLanguage, *mnuAnalog, *mnuHelp;
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuEditPrintFooter, *mnuFilePrintShort,
-        *mnuFilePrintDetail, *mnuPrintParameters, *mnuPrintComments, *mnuFileSend, *mnuFileUpdateFirware,
-        *mnuFileExit;
+        *mnuFilePrintDetail, *mnuPrintParameters, *mnuPrintComments, *mnuFileSend, *mnuFileUpdateFirware, *mnuFileExit;
     QAction *mnuEditCut, *mnuEditCopy, *mnuEditPaste, *mnuEditUndo, *mnuEditRedo, *mnuEditFind, *mnuEditBar3;
     QAction* mnuEditProperties[19] = {};
     QAction *mnuViewErrors, *mnuViewFuncSelector, *mnuViewTextDisplay, *mnuViewBar3, *mnuViewParameters,

@@ -18,10 +18,17 @@ bool LoadQtTranslations(int16_t languageBase) {
     }
     QLocale::Language language = QLocale::English;
     switch (languageBase) {
-        case kLanguagePortuguese: language = QLocale::Portuguese; break;  // Qt's catalogue is pt_BR
-        case kLanguagePolish: language = QLocale::Polish; break;
-        case kLanguageSpanish: language = QLocale::Spanish; break;
-        default: return false;
+        case kLanguagePortuguese:
+            language = QLocale::Portuguese;
+            break;  // Qt's catalogue is pt_BR
+        case kLanguagePolish:
+            language = QLocale::Polish;
+            break;
+        case kLanguageSpanish:
+            language = QLocale::Spanish;
+            break;
+        default:
+            return false;
     }
     auto* translator = new QTranslator;
     if (!translator->load(QLocale(language), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||

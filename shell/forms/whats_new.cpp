@@ -27,11 +27,11 @@ struct Row {
     bool mardun, telvik;
 };
 constexpr Row kRows[19] = {
-    {720, false, true, true},   {1080, false, true, true},  {1440, false, true, true},  {1800, true, false, true},
-    {2160, false, true, true},  {2520, false, true, true},  {2880, true, false, true},  {3240, false, true, true},
-    {3600, true, false, true},  {3960, true, false, true},  {4320, false, true, true},  {4680, false, true, true},
-    {5040, false, false, true}, {5400, false, true, true},  {5760, false, true, true},  {6240, false, false, true},
-    {6840, false, true, true},  {7200, false, true, true},  {7560, false, true, true}};
+    {720, false, true, true},   {1080, false, true, true}, {1440, false, true, true}, {1800, true, false, true},
+    {2160, false, true, true},  {2520, false, true, true}, {2880, true, false, true}, {3240, false, true, true},
+    {3600, true, false, true},  {3960, true, false, true}, {4320, false, true, true}, {4680, false, true, true},
+    {5040, false, false, true}, {5400, false, true, true}, {5760, false, true, true}, {6240, false, false, true},
+    {6840, false, true, true},  {7200, false, true, true}, {7560, false, true, true}};
 
 constexpr double kContentHeight = 8415;
 
@@ -117,8 +117,7 @@ frmWhatsNew::frmWhatsNew(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName("VScroll1");
-    connect(VScroll1, &QScrollBar::valueChanged, this,
-            [this](int value) { content->move(0, -int(value / kTwips)); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) { content->move(0, -int(value / kTwips)); });
     LayoutScrollBar();
 }
 

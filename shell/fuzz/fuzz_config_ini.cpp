@@ -22,8 +22,8 @@ struct Numbers {
 
 Numbers Current() {
     using namespace lumora;
-    return {gintPortSelection, glngEthernetPort, gblnBigEndian, gbytModbusId, gbytLanguageDlg, gbytBaudIndex,
-            gbytParityIndex, gbytStopIndex, gintLanguageBase, gintUsbDriverFlag};
+    return {gintPortSelection, glngEthernetPort, gblnBigEndian, gbytModbusId,     gbytLanguageDlg,
+            gbytBaudIndex,     gbytParityIndex,  gbytStopIndex, gintLanguageBase, gintUsbDriverFlag};
 }
 
 void CheckRanges() {

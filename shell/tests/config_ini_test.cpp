@@ -68,7 +68,7 @@ TEST_P(ConfigIniTest, ValueRules) {
         {"Parity:= 2", nullptr, &gbytParityIndex, 2, false, false},
         {"StopBit:= 2", nullptr, &gbytStopIndex, 0, false, false},
         {"StopBit:= 1", nullptr, &gbytStopIndex, 1, false, false},
-        {"Port:=3", &gintPortSelection, nullptr, 0, false, false},   // the blank is missing: "3" is lost
+        {"Port:=3", &gintPortSelection, nullptr, 0, false, false},  // the blank is missing: "3" is lost
         {"Port:=13", &gintPortSelection, nullptr, 3, false, false},
         {"Port:= 3", &gintPortSelection, nullptr, 3, false, false},
         {"port:= 4", &gintPortSelection, nullptr, 4, false, false},
@@ -97,7 +97,7 @@ TEST_P(ConfigIniTest, EndianAndLanguage) {
         bool bigEndian;
         int16_t language;
     } cases[] = {
-        {"Endian:= 0", false, 0},     {"Endian:= 2", true, 0},         {"// nothing", true, 0},
+        {"Endian:= 0", false, 0},      {"Endian:= 2", true, 0},         {"// nothing", true, 0},
         {"Language:= 900", true, 900}, {"Language:= 2700", true, 2700}, {"Language:= 1800", true, 1800},
         {"Language:= 500", true, 0},   {"Language:= -900", true, 0},
     };
@@ -110,9 +110,9 @@ TEST_P(ConfigIniTest, EndianAndLanguage) {
 }
 
 TEST_P(ConfigIniTest, OneBadValueIsReportedAndTheRestIsStillRead) {
-    const std::string problems = Read(Lines({"LanguageDlg:= 1", "Language:= 900", "ModbusID:= 300", "Port:= 1000",
-                                             "Value:= 1", "BaudRate:= 3", "StrBaudRate:= 1200", "Parity:= abc",
-                                             "StrParity:= EVEN", "StopBit:= 1"}));
+    const std::string problems =
+        Read(Lines({"LanguageDlg:= 1", "Language:= 900", "ModbusID:= 300", "Port:= 1000", "Value:= 1", "BaudRate:= 3",
+                    "StrBaudRate:= 1200", "Parity:= abc", "StrParity:= EVEN", "StopBit:= 1"}));
     EXPECT_NE(problems.find("ModbusID"), std::string::npos) << problems;
     EXPECT_NE(problems.find("Parity"), std::string::npos) << problems;
     EXPECT_EQ(gbytModbusId, 254) << "the bad value is skipped";
@@ -241,7 +241,10 @@ TEST(ProgramFolder, ExecutableFolderOnlyWhenPrivate) {
     EXPECT_EQ(ProgramFolder(folder / "nowhere"), config + "/Lumora");
     ::chmod((config + "/Lumora").c_str(), 0777);
     EXPECT_EQ(ProgramFolder(exe), "") << "never a folder others can write";
-    if (old != nullptr) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+    if (old != nullptr)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(ConfigIniPath, InTheProgramFolder) {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(UserFiles, DurableSaves,
                                            Save{"def.txt", &CloseWritingDef}),
                          [](const auto& info) {
                              const std::string name = info.param.file;
-                             return name == "pump.lx4" ? std::string("ProjectFile")
+                             return name == "pump.lx4"     ? std::string("ProjectFile")
                                     : name == "Config.ini" ? std::string("ConfigIni")
                                                            : std::string("DefTxt");
                          });

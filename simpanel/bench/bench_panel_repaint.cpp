@@ -67,7 +67,8 @@ void BM_LcdTickWithRepaint(benchmark::State& state) {
         w->tmrInfinit_Timer();
         w->picPelion->render(&frame);
     }
-    state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ticks_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     CloseWindow(w);
 }
 BENCHMARK(BM_LcdTickWithRepaint)->Unit(benchmark::kMicrosecond);

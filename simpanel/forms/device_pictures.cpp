@@ -113,13 +113,20 @@ void Caption(QPainter& p, const QRect& r, const QString& text, int pixels = 8, b
 
 QString BasePictureKey(int model) {
     switch (model) {
-        case 0: return "LCD_ACModelBase";
-        case 1: return "LCD_DCModelBase";
-        case 2: return "LED_ACModelBase";
-        case 3: return "LED_DCModelBase";
-        case 4: return "LCD_ACDCModelBase";
-        case 5: return "LED_ACDC_ModelBase";
-        default: return {};
+        case 0:
+            return "LCD_ACModelBase";
+        case 1:
+            return "LCD_DCModelBase";
+        case 2:
+            return "LED_ACModelBase";
+        case 3:
+            return "LED_DCModelBase";
+        case 4:
+            return "LCD_ACDCModelBase";
+        case 5:
+            return "LED_ACDC_ModelBase";
+        default:
+            return {};
     }
 }
 
@@ -275,7 +282,8 @@ void PaintSupplySwitch(QPainter& p, const QString& key, bool pressed, const QSiz
     if (key == "DC_ON") {
         p.drawLine(QPointF(c.x() - w, c.y() - 2), QPointF(c.x() + w, c.y() - 2));
         for (int i = 0; i < 3; ++i)
-            p.drawLine(QPointF(c.x() - w + i * w * 0.8, c.y() + 3), QPointF(c.x() - w + i * w * 0.8 + w * 0.5, c.y() + 3));
+            p.drawLine(QPointF(c.x() - w + i * w * 0.8, c.y() + 3),
+                       QPointF(c.x() - w + i * w * 0.8 + w * 0.5, c.y() + 3));
     } else {
         QPainterPath wave;
         wave.moveTo(c.x() - w, c.y());

@@ -33,8 +33,8 @@ inline constexpr QRgb kLcdBackground = 0xFF00FF80;
 
 void PaintBasePicture(QPainter& p, const QString& key, int model, const QSize& size);
 void PaintExtensionPicture(QPainter& p, const QString& key, int module, const QSize& size);
-void PaintInputSwitch(QPainter& p, const QString& key, const QSize& size);   // "I_ON", "I_OFF"
-void PaintOutputLoad(QPainter& p, const QString& key, const QSize& size);    // "Q_ON", "Q_OFF"
+void PaintInputSwitch(QPainter& p, const QString& key, const QSize& size);                 // "I_ON", "I_OFF"
+void PaintOutputLoad(QPainter& p, const QString& key, const QSize& size);                  // "Q_ON", "Q_OFF"
 void PaintSupplySwitch(QPainter& p, const QString& key, bool pressed, const QSize& size);  // "AC_ON", "DC_ON"
 
 }  // namespace lumora

@@ -227,16 +227,25 @@ private:
     }
     static int WindowsKeyCode(int key) {
         switch (key) {
-            case Qt::Key_Delete: return kVkDelete;
-            case Qt::Key_Insert: return kVkInsert;
+            case Qt::Key_Delete:
+                return kVkDelete;
+            case Qt::Key_Insert:
+                return kVkInsert;
             case Qt::Key_Return:
-            case Qt::Key_Enter: return kVkReturn;
-            case Qt::Key_Escape: return kVkEscape;
-            case Qt::Key_Left: return kVkLeft;
-            case Qt::Key_Up: return kVkUp;
-            case Qt::Key_Right: return kVkRight;
-            case Qt::Key_Down: return kVkDown;
-            default: return 0;
+            case Qt::Key_Enter:
+                return kVkReturn;
+            case Qt::Key_Escape:
+                return kVkEscape;
+            case Qt::Key_Left:
+                return kVkLeft;
+            case Qt::Key_Up:
+                return kVkUp;
+            case Qt::Key_Right:
+                return kVkRight;
+            case Qt::Key_Down:
+                return kVkDown;
+            default:
+                return 0;
         }
     }
     frmDevSimulation* form_;
@@ -346,8 +355,8 @@ protected:
         for (int line = 0; line < 2; ++line) {
             for (int hop = 0; hop < 3; ++hop) {
                 if (!s.busSegments[static_cast<size_t>(hop * 2 + line)]) continue;
-                wire(kBus, kModuleLeft[hop] + kBusTerminalX[line], kBusY[line], kModuleLeft[hop + 1] + kBusTerminalX[line],
-                     kBusY[line]);
+                wire(kBus, kModuleLeft[hop] + kBusTerminalX[line], kBusY[line],
+                     kModuleLeft[hop + 1] + kBusTerminalX[line], kBusY[line]);
             }
             for (int m = 0; m < 4; ++m) {
                 if (!s.busDrops[static_cast<size_t>(m)]) continue;
@@ -394,8 +403,8 @@ bool BindSimkel(SimkelExports& exports, std::string& error) {
     const QString folder = gLibraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : gLibraryFolder;
     auto* lib = new QLibrary(folder + "/" + kSimkelLibraryName);
     if (!lib->load()) {
-        error = "The device simulator library " + lib->fileName().toStdString() + " cannot be loaded: " +
-                lib->errorString().toStdString();
+        error = "The device simulator library " + lib->fileName().toStdString() +
+                " cannot be loaded: " + lib->errorString().toStdString();
         delete lib;
         return false;
     }
@@ -499,8 +508,10 @@ void frmDevSimulation::BuildControls() {
         bar->hide();
         bar->installEventFilter(this);
     }
-    connect(hsbDeviceSimulation, &QScrollBar::valueChanged, this, [this](int v) { picDeviceSimulation->move(-v, picDeviceSimulation->y()); });
-    connect(vsbDeviceSimulation, &QScrollBar::valueChanged, this, [this](int v) { picDeviceSimulation->move(picDeviceSimulation->x(), -v); });
+    connect(hsbDeviceSimulation, &QScrollBar::valueChanged, this,
+            [this](int v) { picDeviceSimulation->move(-v, picDeviceSimulation->y()); });
+    connect(vsbDeviceSimulation, &QScrollBar::valueChanged, this,
+            [this](int v) { picDeviceSimulation->move(picDeviceSimulation->x(), -v); });
 
     const char* const moduleNames[4] = {"Base", "ExtA", "ExtB", "ExtC"};
     const char* const ledNames[4] = {"Base", "EXTA", "EXTB", "EXTC"};
@@ -522,7 +533,8 @@ void frmDevSimulation::BuildControls() {
         }
         const QString chkName = m == 0 ? QString("chkInputBase") : QString("chkInput_") + moduleNames[m];
         for (int i = 0; i < 8; ++i) {
-            auto* chk = new PictureButton(picDeviceSimulation, QString("%1_%2").arg(chkName).arg(i), PictureButton::InputSwitch);
+            auto* chk = new PictureButton(picDeviceSimulation, QString("%1_%2").arg(chkName).arg(i),
+                                          PictureButton::InputSwitch);
             chk->setGeometry(left + InputTerminalX(i) - kSwitchWidth / 2, kSwitchTop, kSwitchWidth, kSwitchHeight);
             chk->SetPicture("I_OFF");
             mc.chk[i] = chk;
@@ -649,12 +661,18 @@ void frmDevSimulation::BuildControls() {
 
 QTimer* frmDevSimulation::TimerOf(DevSimTimer t) const {
     switch (t) {
-        case DevSimTimer::Timer1: return Timer1;
-        case DevSimTimer::tmrInfinit: return tmrInfinit;
-        case DevSimTimer::tmrBlinkingPowerLEDTimer: return tmrBlinkingPowerLEDTimer;
-        case DevSimTimer::tmrBlinkingRunStopLEDTimer: return tmrBlinkingRunStopLEDTimer;
-        case DevSimTimer::tmrBlinkingErrorLEDTimer: return tmrBlinkingErrorLEDTimer;
-        case DevSimTimer::tmrTimeDifferance: return tmrTimeDifferance;
+        case DevSimTimer::Timer1:
+            return Timer1;
+        case DevSimTimer::tmrInfinit:
+            return tmrInfinit;
+        case DevSimTimer::tmrBlinkingPowerLEDTimer:
+            return tmrBlinkingPowerLEDTimer;
+        case DevSimTimer::tmrBlinkingRunStopLEDTimer:
+            return tmrBlinkingRunStopLEDTimer;
+        case DevSimTimer::tmrBlinkingErrorLEDTimer:
+            return tmrBlinkingErrorLEDTimer;
+        case DevSimTimer::tmrTimeDifferance:
+            return tmrTimeDifferance;
     }
     return nullptr;
 }
@@ -673,7 +691,8 @@ void frmDevSimulation::Form_Load() {
     setProperty("HelpContextID", 270);
     const int model = panel_->model();
     static_cast<DevicePicture*>(picPelion)->SetPicture(BasePictureKey(model), model, panel_->lcd());
-    for (QWidget* ext : {picExtA, picExtB, picExtC}) static_cast<ModulePicture*>(ext)->SetPicture(ExtensionPictureKey(model));
+    for (QWidget* ext : {picExtA, picExtB, picExtC})
+        static_cast<ModulePicture*>(ext)->SetPicture(ExtensionPictureKey(model));
     FitToScreen();
     LocalizeForm(this);
     ScaleFormToDpi(this);
@@ -696,7 +715,8 @@ void frmDevSimulation::SyncOutputs() {
     uint32_t shown = 0;
     for (int m = 0; m < 4; ++m)
         for (int q = 0; q < 4; ++q)
-            shown |= (s.modules[m].outputOn[q] ? 1u : 0u) << (m * 8 + q) | (s.modules[m].outputLed[q] ? 1u : 0u) << (m * 8 + q + 4);
+            shown |= (s.modules[m].outputOn[q] ? 1u : 0u) << (m * 8 + q) | (s.modules[m].outputLed[q] ? 1u : 0u)
+                                                                               << (m * 8 + q + 4);
     const uint8_t leds = static_cast<uint8_t>((s.powerLed ? 1 : 0) | (s.runLed ? 2 : 0) | (s.errorLed ? 4 : 0));
     if (outputsSynced_ && shown == outputsShown_ && leds == ledsShown_) return;
     outputsSynced_ = true;

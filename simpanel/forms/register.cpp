@@ -6,7 +6,8 @@
 namespace lumora {
 
 void RegisterSimPanelWindows() {
-    SetCommandHandler(Command::mnuOptionDevSim, std::function<void()>([] { frmDevSimulation::mnuOptionDevSim_Click(); }));
+    SetCommandHandler(Command::mnuOptionDevSim,
+                      std::function<void()>([] { frmDevSimulation::mnuOptionDevSim_Click(); }));
 }
 
 }  // namespace lumora

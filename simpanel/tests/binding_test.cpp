@@ -15,7 +15,13 @@ TEST(SimkelBinding, AllEighteenExportsOrNone) {
     std::set<std::string> asked;
     SimkelExports e;
     std::string missing = "x";
-    ASSERT_TRUE(BindSimkelExports(e, [&](const char* n) { asked.insert(n); return ::dlsym(lib, n); }, missing));
+    ASSERT_TRUE(BindSimkelExports(
+        e,
+        [&](const char* n) {
+            asked.insert(n);
+            return ::dlsym(lib, n);
+        },
+        missing));
     EXPECT_EQ(asked.size(), static_cast<size_t>(kSimkelExportCount));
     EXPECT_TRUE(missing.empty());
     EXPECT_NE(e.UpdateOutputs[3], nullptr);

@@ -93,8 +93,10 @@ TEST_P(PanelLogic, ModeAndPicturesOfEachModel) {
         bool sliders;
         const char* supply;
     };
-    std::vector<Case> cases = {{0, 0, true, false, "AC_ON"}, {1, 1, true, true, "DC_ON"},
-                               {2, 2, false, false, "AC_ON"}, {3, 3, false, true, "DC_ON"}};
+    std::vector<Case> cases = {{0, 0, true, false, "AC_ON"},
+                               {1, 1, true, true, "DC_ON"},
+                               {2, 2, false, false, "AC_ON"},
+                               {3, 3, false, true, "DC_ON"}};
     if (telvik()) {
         cases.push_back({4, 0, true, false, "AC_ON"});
         cases.push_back({5, 2, false, false, "AC_ON"});
@@ -140,7 +142,7 @@ TEST_P(PanelLogic, KeypadCodesByMouseAndKeyboard) {
     const auto del = Key("DelKey"), ok = Key("OkKey");
     panel->MouseDown(del.left, del.top + 17);  // both bounds belong to the key
     EXPECT_FALSE(panel->keyVisible[0]) << "pressed look";
-    panel->MouseUp(ok.left + 17, ok.top);        // released over OK
+    panel->MouseUp(ok.left + 17, ok.top);  // released over OK
     EXPECT_TRUE(panel->keyVisible[0]);
     // OK on model 1 re-sends the base and module A voltages, each followed by its mask.
     EXPECT_EQ(Calls(), "Set(3) Reset(6) V0(0,0) I0(0) V1(0,0) I1(0)");
@@ -152,7 +154,8 @@ TEST_P(PanelLogic, KeypadCodesByMouseAndKeyboard) {
         panel->KeyUp(key);
     }
     panel->KeyDown(16);  // Shift: nothing
-    EXPECT_EQ(Calls(), "Set(5) Reset(5) Set(7) Reset(7) Set(0) Reset(0) Set(2) Reset(2) Set(1) Reset(1) Set(4) Reset(4)");
+    EXPECT_EQ(Calls(),
+              "Set(5) Reset(5) Set(7) Reset(7) Set(0) Reset(0) Set(2) Reset(2) Set(1) Reset(1) Set(4) Reset(4)");
     panel->KeyDown(kVkReturn);
     panel->KeyDown(kVkReturn);  // a repeat sends the code again
     panel->KeyUp(kVkReturn);

@@ -20,11 +20,18 @@ namespace {
 void Cell(int rung, int column, int value) { gintLadderCells[CellIndex(rung, column)] = static_cast<int16_t>(value); }
 
 void Rung(int rung, int k1, int n1, int k2, int n2, int k3, int n3, int function, int coilKind, int coilN) {
-    Cell(rung, 0, k1); Cell(rung, 1, 209 + n1);
-    Cell(rung, 3, k2); Cell(rung, 4, 209 + n2);
-    Cell(rung, 6, k3); Cell(rung, 7, 209 + n3);
-    Cell(rung, 2, 133); Cell(rung, 5, 133); Cell(rung, 8, 133);
-    Cell(rung, 9, function); Cell(rung, 10, coilKind); Cell(rung, 11, 209 + coilN);
+    Cell(rung, 0, k1);
+    Cell(rung, 1, 209 + n1);
+    Cell(rung, 3, k2);
+    Cell(rung, 4, 209 + n2);
+    Cell(rung, 6, k3);
+    Cell(rung, 7, 209 + n3);
+    Cell(rung, 2, 133);
+    Cell(rung, 5, 133);
+    Cell(rung, 8, 133);
+    Cell(rung, 9, function);
+    Cell(rung, 10, coilKind);
+    Cell(rung, 11, 209 + coilN);
 }
 
 bool BuildFullProgram() {
@@ -32,7 +39,8 @@ bool BuildFullProgram() {
     NewProgram();
     gintModel = 1;
     for (int t = 0; t < 16; ++t) {
-        Rung(t, kKindInputI, 1 + t % 8, kKindRelayM, 1 + t, kKindRelayM + kInvertedOffset, 17 + t, kCoilTrigger, kKindTimerT, 1 + t);
+        Rung(t, kKindInputI, 1 + t % 8, kKindRelayM, 1 + t, kKindRelayM + kInvertedOffset, 17 + t, kCoilTrigger,
+             kKindTimerT, 1 + t);
         gbytTimerParams[t][2] = static_cast<uint8_t>(t % 14);
         gbytTimerParams[t][5] = 1;  // 1.0 s
         gbytTimerParams[t][9] = 5;  // 0.5 s
@@ -41,8 +49,12 @@ bool BuildFullProgram() {
         Rung(16 + c, kKindInputI, 1 + c % 8, kKindTimerT, 1 + c, kKindRelayM, 33 + c, kCoilCount, kKindCounterC, 1 + c);
         gbytCounterParams[c][5] = 5;
     }
-    for (int t = 0; t < 16; ++t) Rung(32 + t, kKindTimerT, 1 + t, kKindInputI, 1 + t % 8, kKindCounterC, 1 + t, kCoilContactor, kKindRelayM, 1 + t);
-    for (int c = 0; c < 16; ++c) Rung(48 + c, kKindCounterC, 1 + c, kKindInputI, 1 + (c + 3) % 8, kKindTimerT, 16 - c, kCoilContactor, kKindRelayM, 17 + c);
+    for (int t = 0; t < 16; ++t)
+        Rung(32 + t, kKindTimerT, 1 + t, kKindInputI, 1 + t % 8, kKindCounterC, 1 + t, kCoilContactor, kKindRelayM,
+             1 + t);
+    for (int c = 0; c < 16; ++c)
+        Rung(48 + c, kKindCounterC, 1 + c, kKindInputI, 1 + (c + 3) % 8, kKindTimerT, 16 - c, kCoilContactor,
+             kKindRelayM, 17 + c);
     for (int r = 64; r < 250; ++r)
         Rung(r, kKindRelayM, 1 + r % 64, kKindInputI, 1 + r % 8, kKindRelayM + kInvertedOffset, 1 + (r * 7) % 64,
              r % 5 == 0 ? kCoilContactor : (r % 5 == 1 ? kCoilSet : (r % 5 == 2 ? kCoilReset : kCoilLevel)),

@@ -103,8 +103,8 @@ void FullProgram() {
         t[2] = static_cast<uint8_t>(n % 3);  // on-delay, off-delay, single pulse
         t[3] = 0, t[4] = 0, t[5] = static_cast<uint8_t>(1 + n % 5), t[6] = 0;
         uint8_t* c = gbytCounterParams[n];
-        c[5] = 5;               // preset 5
-        c[10] = 1, c[15] = 1;   // one pulse a unit
+        c[5] = 5;              // preset 5
+        c[10] = 1, c[15] = 1;  // one pulse a unit
     }
     RefreshLadderView(-1);
 }
@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
     FullProgram();
     CheckProgram();
     if (ErrorListHasErrors()) {
-        for (const auto& row : gErrorRows) std::fprintf(stderr, "%s %s %s\n", row.severity.c_str(), row.line.c_str(), row.description.c_str());
+        for (const auto& row : gErrorRows)
+            std::fprintf(stderr, "%s %s %s\n", row.severity.c_str(), row.line.c_str(), row.description.c_str());
         return 1;
     }
 
@@ -245,17 +246,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         // The requests of the loop's passes alone (status, inputs, analog values, outputs).
-        const double perPass = static_cast<double>(d.loopRequests) / static_cast<double>(std::max<int64_t>(d.loopPasses, 1));
+        const double perPass =
+            static_cast<double>(d.loopRequests) / static_cast<double>(std::max<int64_t>(d.loopPasses, 1));
         const double bytesPerRequest =
             static_cast<double>(e.requestBytes + e.replyBytes) / static_cast<double>(e.requestsAnswered);
-        const double waitsMs = perPass * (bytesPerRequest * 10.0 / std::atof(baud) * 1000.0 + FrameGapInterval(80, baud));
+        const double waitsMs =
+            perPass * (bytesPerRequest * 10.0 / std::atof(baud) * 1000.0 + FrameGapInterval(80, baud));
         if (d.loopPasses < 2) {
             std::fprintf(stderr, "too few passes at %s baud; give more seconds\n", baud);
             return 1;
         }
         const double passMs = 1000.0 * d.loopSeconds / static_cast<double>(d.loopPasses);
-        std::printf("  %-7s %9.2f %12.1f %12.1f %9.3f   (%.1f requests a pass)\n", baud, 1000.0 / passMs, passMs, waitsMs,
-                    passMs / waitsMs, perPass);
+        std::printf("  %-7s %9.2f %12.1f %12.1f %9.3f   (%.1f requests a pass)\n", baud, 1000.0 / passMs, passMs,
+                    waitsMs, passMs / waitsMs, perPass);
     }
     InstallLinkTransports(nullptr, nullptr);
     delete ladder;

@@ -21,9 +21,7 @@ constexpr int TwipsToPixels(int twips) { return twips / 15; }
 
 // The frame a child window of the main window's MDI area stands in (the window itself when it
 // has none): sizes and places of the rules below are those of the frames.
-QWidget* FrameOf(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 }  // namespace
 
 error_form::error_form(QWidget* parent) : QWidget(parent, Qt::Tool), gd1(new QTableWidget(this)) {

@@ -63,8 +63,7 @@ void OutputLamp::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d));
 }
 
-I_O_form::I_O_form(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("I_O_form");
     SetTag(this, 4131);
     setProperty("HelpContextID", 250);
@@ -171,8 +170,7 @@ void I_O_form::Form_Activate() {
             Picture1[m]->setVisible(m == 0 || gintExtModules[m - 1] != 0);
         }
         UpdateInputRowsEnabled();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void I_O_form::UpdateInputRowsEnabled() {
@@ -206,8 +204,7 @@ void I_O_form::SyncInputs() {
 void I_O_form::ShowSimulatedOutputs() {
     try {
         for (int k = 0; k < 16; ++k) Shape1[k]->setFillColor(PanelLampOn(k) ? kLampOn : kLampOff);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void I_O_form::changeEvent(QEvent* event) {
@@ -240,8 +237,7 @@ void I_O_form::Form_Unload() {
         // The ladder shows no live colours once the panel has gone; the sliders go back to 0.
         PaintNormalLadderColours();
         ResetPanelSliders();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool I_O_form::HandleKey(QKeyEvent* event) {

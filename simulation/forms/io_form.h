@@ -43,8 +43,8 @@ public:
     // Places the panel at the bottom left of the main window, above its status bar.
     void Dock();
 
-    QWidget* Picture2 = nullptr;        // the container of the rows
-    QWidget* Picture1[4] = {};          // the rows: base, A, B, C
+    QWidget* Picture2 = nullptr;  // the container of the rows
+    QWidget* Picture1[4] = {};    // the rows: base, A, B, C
     QCheckBox* Check1[32] = {};
     QScrollBar* HScroll1[8] = {};
     QLabel* Label1[8] = {};

@@ -23,9 +23,7 @@ namespace {
 
 QPointer<error_form> gErrorList;
 
-QWidget* FrameOf(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 // The list lives in a frame of the main window's MDI area. Hiding the list itself (its close
 // request) hides the frame too, and showing the frame (View > Program Errors) shows the list
@@ -39,8 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_ && event->type() == QEvent::HideToParent && frame_ && frame_->isVisible())
-            frame_->hide();
+        if (watched == list_ && event->type() == QEvent::HideToParent && frame_ && frame_->isVisible()) frame_->hide();
         if (watched == frame_ && event->type() == QEvent::Show) {
             if (list_ && list_->isHidden()) list_->show();
             if (list_) list_->Form_Resize();
@@ -108,8 +105,8 @@ void RegisterSimulationWindows() {
         auto* list = new error_form;
         list->onHidden = &ErrorListHidden;
         // A titled tool frame without control box, minimise or maximise button.
-        QMdiSubWindow* frame = main.mdiArea()->addSubWindow(
-            list, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        QMdiSubWindow* frame =
+            main.mdiArea()->addSubWindow(list, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->setObjectName("error_form_frame");
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         new FrameFollower(frame, list);

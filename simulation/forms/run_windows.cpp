@@ -24,9 +24,7 @@ namespace {
 
 QPointer<I_O_form> gPanel;
 
-QWidget* FrameOf(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 void ShowIoPanel() {
     delete gPanel.data();
@@ -68,7 +66,8 @@ void ShowEditingWindows() {
     }
     // The ladder window stays the active one.
     if (main->Form1)
-        if (auto* ladder = qobject_cast<QMdiSubWindow*>(FrameOf(main->Form1))) main->mdiArea()->setActiveSubWindow(ladder);
+        if (auto* ladder = qobject_cast<QMdiSubWindow*>(FrameOf(main->Form1)))
+            main->mdiArea()->setActiveSubWindow(ladder);
 }
 
 void FocusLadder() {

@@ -24,9 +24,9 @@ using namespace lumora;
 
 // Byte -> cell value, biased towards what a ladder holds.
 int16_t CellValue(uint8_t b, const uint8_t* extra) {
-    static const int16_t kinds[] = {73, 74, 75, 76, 99, 100, 101, 102, 81, 107, 85, 111, 86, 112, 87, 113, 77, 103,
-                                    84, 110, 67, 93, 80, 106, 65, 91, 72, 98, 88, 114, 90, 116, 146, 156,
-                                    148, 149, 150, 151, 152, 83, 82, 69, 68};
+    static const int16_t kinds[] = {73,  74,  75,  76,  99,  100, 101, 102, 81,  107, 85, 111, 86, 112, 87,
+                                    113, 77,  103, 84,  110, 67,  93,  80,  106, 65,  91, 72,  98, 88,  114,
+                                    90,  116, 146, 156, 148, 149, 150, 151, 152, 83,  82, 69,  68};
     if (b < 16) return static_cast<int16_t>(128 + b);
     if (b < 16 + sizeof kinds / sizeof kinds[0]) return kinds[b - 16];
     if (b < 140) return static_cast<int16_t>(200 + (b - 60));
@@ -64,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += 3;
     }
     // What is left fills the block tables and the messages.
-    uint8_t* tables[] = {&gbytTimerParams[0][0], &gbytCounterParams[0][0], &gbytTimeSwitchParams[0][0],
-                         &gbytAnalogParams[0][0], &gbytCompareParams[0][0], &gbytHourMeterParams[0][0],
+    uint8_t* tables[] = {&gbytTimerParams[0][0],   &gbytCounterParams[0][0], &gbytTimeSwitchParams[0][0],
+                         &gbytAnalogParams[0][0],  &gbytCompareParams[0][0], &gbytHourMeterParams[0][0],
                          &gbytAnalogScaling[0][0], &gbytSoftText[0][0]};
-    const size_t sizes[] = {sizeof gbytTimerParams, sizeof gbytCounterParams, sizeof gbytTimeSwitchParams,
-                            sizeof gbytAnalogParams, sizeof gbytCompareParams, sizeof gbytHourMeterParams,
+    const size_t sizes[] = {sizeof gbytTimerParams,   sizeof gbytCounterParams, sizeof gbytTimeSwitchParams,
+                            sizeof gbytAnalogParams,  sizeof gbytCompareParams, sizeof gbytHourMeterParams,
                             sizeof gbytAnalogScaling, sizeof gbytSoftText};
     for (int t = 0; t < 8 && at < size; ++t) {
         const size_t n = std::min(sizes[t], size - at);

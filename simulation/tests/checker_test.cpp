@@ -14,7 +14,9 @@ struct RowText {
     std::string line, location, description;
 };
 
-void PrintTo(const RowText& r, std::ostream* os) { *os << "{" << r.line << " | " << r.location << " | " << r.description << "}"; }
+void PrintTo(const RowText& r, std::ostream* os) {
+    *os << "{" << r.line << " | " << r.location << " | " << r.description << "}";
+}
 
 // The location word of a slot as the list shows it.
 std::string ContactAt(int slot) { return LoadText(4032 + slot); }
@@ -48,13 +50,23 @@ TEST_P(CheckerTest, EmptyProgramAndAGoodRungGiveNoRows) {
 }
 
 TEST_P(CheckerTest, RowFormatLineAndLocationColumns) {
-    gintErrorLine = 7; gintErrorLocation = kLocationContact; gintErrorSlot = 2; gstrErrorText = "a";
+    gintErrorLine = 7;
+    gintErrorLocation = kLocationContact;
+    gintErrorSlot = 2;
+    gstrErrorText = "a";
     AddErrorRow(-1);
-    gintErrorLine = 250; gintErrorLocation = kLocationConnection; gintErrorSlot = 3; gstrErrorText = "b";
+    gintErrorLine = 250;
+    gintErrorLocation = kLocationConnection;
+    gintErrorSlot = 3;
+    gstrErrorText = "b";
     AddErrorRow(-1);
-    gintErrorLine = 0; gintErrorLocation = kLocationNone; gstrErrorText = "c";
+    gintErrorLine = 0;
+    gintErrorLocation = kLocationNone;
+    gstrErrorText = "c";
     AddErrorRow(-1);
-    gintErrorLine = 1; gintErrorLocation = kLocationCoil; gstrErrorText = "d";
+    gintErrorLine = 1;
+    gintErrorLocation = kLocationCoil;
+    gstrErrorText = "d";
     AddErrorRow(0);
     gintErrorLocation = 9;
     AddErrorRow(-1);
@@ -92,11 +104,13 @@ TEST_P(CheckerTest, ConnectionRules) {
 
 TEST_P(CheckerTest, RightWireWithoutCoilAndUpDownEdges) {
     SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
-    SetCell(0, 9, 128); SetCell(0, 10, 128); SetCell(0, 11, 128);
-    Wire(0, 1, 133 | kWireUp);        // up wire in rung 1
-    Wire(249, 0, 128 | kWireDown);    // down wire in rung 250
-    Wire(3, 1, 128 | kWireDown);      // rung 4 slot 2 down without the up below
-    Wire(5, 2, 128 | kWireUp);        // rung 6 slot 3 up without the down above
+    SetCell(0, 9, 128);
+    SetCell(0, 10, 128);
+    SetCell(0, 11, 128);
+    Wire(0, 1, 133 | kWireUp);      // up wire in rung 1
+    Wire(249, 0, 128 | kWireDown);  // down wire in rung 250
+    Wire(3, 1, 128 | kWireDown);    // rung 4 slot 2 down without the up below
+    Wire(5, 2, 128 | kWireUp);      // rung 6 slot 3 up without the down above
     CheckProgram();
     auto rows = Rows();
     EXPECT_THAT(rows, ::testing::Contains(IsRow("001", ConnectionAt(3), "Right connection missing")));
@@ -161,10 +175,11 @@ TEST_P(CheckerTest, ExtensionModulesAndModelRules) {
     gintModel = 3;
     CheckProgram();
     const std::string module = "Extension Module A should be selected in Configuration";
-    EXPECT_THAT(Rows(), ElementsAre(IsRow("003", ContactAt(1), module), IsRow("009", LoadText(4039), module),
-                                    IsRow("010", ContactAt(1), "Digital inputs 7 and 8 are not available in this model"),
-                                    IsRow("010", LoadText(4039), "Soft Text Message functions are not permitted in LED model"),
-                                    IsRow("011", ContactAt(1), "Z-keys functions are not permitted in LED model")));
+    EXPECT_THAT(Rows(),
+                ElementsAre(IsRow("003", ContactAt(1), module), IsRow("009", LoadText(4039), module),
+                            IsRow("010", ContactAt(1), "Digital inputs 7 and 8 are not available in this model"),
+                            IsRow("010", LoadText(4039), "Soft Text Message functions are not permitted in LED model"),
+                            IsRow("011", ContactAt(1), "Z-keys functions are not permitted in LED model")));
     gintModel = 1;
     gintExtModules[0] = 1;
     CheckProgram();
@@ -245,9 +260,11 @@ TEST_P(CheckerTest, CompareCounterRules) {
     gbytCompareParams[1][6] = 2 | (2 << 4);
     CheckProgram();
     const std::string undefined = "Parameters of compare counter P1, Counter C3, must be defined in Coil column";
-    EXPECT_THAT(Rows(), ElementsAre(IsRow("001", ContactAt(1), "Parameters of compare counter P1 must not be same"),
-                                    IsRow("001", "--", undefined), IsRow("001", "--", undefined),
-                                    IsRow("001", "--", "Parameters of compare counter P2, Counter C3, must be defined in Coil column")));
+    EXPECT_THAT(Rows(),
+                ElementsAre(IsRow("001", ContactAt(1), "Parameters of compare counter P1 must not be same"),
+                            IsRow("001", "--", undefined), IsRow("001", "--", undefined),
+                            IsRow("001", "--",
+                                  "Parameters of compare counter P2, Counter C3, must be defined in Coil column")));
 }
 
 TEST_P(CheckerTest, TimeSwitchDays) {
@@ -293,13 +310,18 @@ TEST_P(CheckerTest, SoftTextAnalogFieldsAndFit) {
     SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
     uint8_t* m = gbytSoftText[0];
     for (int i = 0; i < 36; ++i) m[i] = 32;
-    m[0] = 96; m[1] = 4; m[2] = 3;              // V3 without module A
-    m[12 + 9] = 96; m[12 + 10] = 1; m[12 + 11] = 1; m[24] = 0;  // a timer field from cell 9: runs past its line
+    m[0] = 96;
+    m[1] = 4;
+    m[2] = 3;  // V3 without module A
+    m[12 + 9] = 96;
+    m[12 + 10] = 1;
+    m[12 + 11] = 1;
+    m[24] = 0;  // a timer field from cell 9: runs past its line
     CheckProgram();
     const std::string analog = std::string("Soft Text Message  X1 contain  V3 Analog data.");
     EXPECT_THAT(Descriptions(), ::testing::Contains(analog));
-    EXPECT_THAT(Descriptions(), ::testing::Contains(
-                                    "Soft text message incompatibility error. Reconfigure Soft text message  X1"));
+    EXPECT_THAT(Descriptions(),
+                ::testing::Contains("Soft text message incompatibility error. Reconfigure Soft text message  X1"));
 }
 
 TEST_P(CheckerTest, FieldMarkerInTheLastCellsIsReportedAndTheCheckGoesOn) {

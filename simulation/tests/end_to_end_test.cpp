@@ -15,7 +15,8 @@ FakePump* gClockPump = nullptr;
 LocalClockReading FollowFakeClock() {
     const int64_t seconds = (gClockPump->MonotonicMicros() - 1'000'000) / 1'000'000;
     const int64_t minute = 7 * 60 + 59 + seconds / 60;
-    return {static_cast<int>(1 + (minute / 1440) % 7), static_cast<int>((minute / 60) % 24), static_cast<int>(minute % 60)};
+    return {static_cast<int>(1 + (minute / 1440) % 7), static_cast<int>((minute / 60) % 24),
+            static_cast<int>(minute % 60)};
 }
 
 void BuildProgram() {

@@ -61,13 +61,13 @@ TEST_F(HourMeterTest, ResetClearsMaintenanceWhileOperateGoesOn) {
     Preset(2, 1);
     ASSERT_TRUE(env.Prepare());
     Run(21, 1);
-    Run(1, 1, 1);   // reset seen while running
+    Run(1, 1, 1);  // reset seen while running
     EXPECT_EQ(HourMeterRunState.State[0], 2);
     Run(10, 0, 1);  // enable dropped, reset held
     EXPECT_DOUBLE_EQ(MT(), 0);
     EXPECT_EQ(Img(kOperandBaseH), 0);
     EXPECT_DOUBLE_EQ(OT(), 31) << "the operate time counts on in the reset state";
-    Run(1, 0);      // reset gone: idle
+    Run(1, 0);  // reset gone: idle
     EXPECT_EQ(HourMeterRunState.State[0], 0);
     Run(6, 1);
     EXPECT_DOUBLE_EQ(MT(), 5);

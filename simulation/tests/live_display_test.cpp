@@ -25,14 +25,14 @@ TEST_P(LiveStateTest, ContactCellsReadTheirOperandEntries) {
         int16_t code, number, state;
     };
     const Case cases[] = {
-        {kKindInputI, 212, 1},                      // I3 on
-        {kKindInputI + kInvertedOffset, 212, 0},    // its NC contact off
-        {kKindInputI + kInvertedOffset, 210, 1},    // an NC contact of an input that is off is on
-        {kKindInputI, 51, 1},                       // the oldest number form: 49 + index
-        {kKindRelayM, 273, 1},                      // M64
+        {kKindInputI, 212, 1},                    // I3 on
+        {kKindInputI + kInvertedOffset, 212, 0},  // its NC contact off
+        {kKindInputI + kInvertedOffset, 210, 1},  // an NC contact of an input that is off is on
+        {kKindInputI, 51, 1},                     // the oldest number form: 49 + index
+        {kKindRelayM, 273, 1},                    // M64
         {kKindTimeSwitchNC, 214, 0},
         {kKindTimeSwitch, 214, 0},
-        {kJoiningLink, kJoiningLink, 0},            // a joining link is always off
+        {kJoiningLink, kJoiningLink, 0},  // a joining link is always off
         {kEmptyCell, kEmptyCell, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GetCellLiveState(c.code, c.number), c.state) << c.code << " " << c.number;
@@ -62,8 +62,12 @@ TEST(CellToScreenSlotTest, KindAndSlotOfGridCells) {
         int cell, top, kind, slot;
     };
     const Case cases[] = {
-        {0, 0, kLiveKindContact, 0},     {4, 0, kLiveKindContact, 1},  {8, 0, kLiveKindConnection, 2},
-        {9 * 12 + 6, 0, kLiveKindContact, 29}, {9 * 12 + 11, 0, kLiveKindCoil, 9}, {25 * 12 + 10, 20, kLiveKindCoil, 5},
+        {0, 0, kLiveKindContact, 0},
+        {4, 0, kLiveKindContact, 1},
+        {8, 0, kLiveKindConnection, 2},
+        {9 * 12 + 6, 0, kLiveKindContact, 29},
+        {9 * 12 + 11, 0, kLiveKindCoil, 9},
+        {25 * 12 + 10, 20, kLiveKindCoil, 5},
         {18 * 12 + 3, 20, kLiveKindContact, -5},  // above the view: a negative slot
     };
     for (const Case& c : cases) {
@@ -99,8 +103,8 @@ TEST_P(LiveColourTest, CellsTakeTheirLiveColourAndOnlyChangesAreRedrawn) {
     gintCurrentCell[0] = 0;  // the first contact is selected
     ASSERT_EQ(PcScan(0), kScanDone);
     ASSERT_EQ(ColourLadderStates(), -1);
-    EXPECT_EQ(CellBackColour(kSelContact, 0), kSelectionColour);    // selected, off
-    EXPECT_EQ(CellBackColour(kSelContact, 3), kRunningOnColour);    // NC of an input that is off
+    EXPECT_EQ(CellBackColour(kSelContact, 0), kSelectionColour);  // selected, off
+    EXPECT_EQ(CellBackColour(kSelContact, 3), kRunningOnColour);  // NC of an input that is off
     EXPECT_EQ(CellBackColour(kSelCoil, 1), kRunningOnColour);
     EXPECT_EQ(CellBackColour(kSelCoil, 0), kCoilBackColour);
     EXPECT_EQ(CellBackColour(kSelContact, 1), kContactBackColour);  // a joining link stays off

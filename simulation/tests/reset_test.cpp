@@ -20,8 +20,9 @@ TEST_P(ResetTest, TimerPresetConversions) {
         std::array<int, 4> digits;
         float seconds;
     } cases[] = {
-        {0, {0, 0, 0, 1}, 0.1f}, {0, {9, 9, 9, 9}, 999.9f}, {1, {9, 9, 5, 9}, 5999.f},
-        {2, {9, 9, 5, 9}, 99 * 3600.f + 59 * 60.f}, {0, {0, 0, 5, 0}, 5.f},
+        {0, {0, 0, 0, 1}, 0.1f},   {0, {9, 9, 9, 9}, 999.9f},
+        {1, {9, 9, 5, 9}, 5999.f}, {2, {9, 9, 5, 9}, 99 * 3600.f + 59 * 60.f},
+        {0, {0, 0, 5, 0}, 5.f},
     };
     for (const auto& c : cases) {
         SetTimer(0, c.base, c.digits);
@@ -112,7 +113,10 @@ TEST(HourMeterPresets, Conversion) {
         int base;
         std::array<int, 5> digits;
         double seconds;
-    } cases[] = {{0, {0, 0, 1, 5, 0}, 5400}, {2, {9, 9, 9, 9, 9}, 359996400}, {1, {0, 0, 0, 0, 1}, 360}, {0, {0, 0, 0, 0, 1}, 36}};
+    } cases[] = {{0, {0, 0, 1, 5, 0}, 5400},
+                 {2, {9, 9, 9, 9, 9}, 359996400},
+                 {1, {0, 0, 0, 0, 1}, 360},
+                 {0, {0, 0, 0, 0, 1}, 36}};
     for (const auto& c : cases) {
         gbytHourMeterParams[0][0] = static_cast<uint8_t>(c.base << 2);
         for (int i = 0; i < 5; ++i) gbytHourMeterParams[0][1 + i] = static_cast<uint8_t>(c.digits[i]);

@@ -47,8 +47,7 @@ TEST_P(ScanTest, CoilRuleSetResetDirectAndPulse) {
         {1, 0, 1, 0, 1, 1, 0},  // set on: on; pulse held: no second toggle
         {0, 0, 0, 1, 1, 1, 1},  // latched
         {0, 1, 1, 0, 0, 0, 1},  // reset wins; pulse rises again: toggles back
-        {0, 0, 0, 0, 0, 0, 1},
-        {0, 0, 1, 0, 0, 1, 1},
+        {0, 0, 0, 0, 0, 0, 1}, {0, 0, 1, 0, 0, 1, 1},
     };
     for (const auto& s : steps) {
         gintPanelInputs[0] = static_cast<int16_t>(s.i1);
@@ -103,8 +102,17 @@ void ExpectSwitch(const std::vector<ClockCase>& cases) {
 TEST_P(ScanTest, TimeSwitchAcrossMidnight) {
     TimeSwitchProgram(1, 5, 22, 0, 6, 0);  // Monday to Friday, 22:00 to 06:00
     ASSERT_TRUE(env->Prepare());
-    ExpectSwitch({{5, 21, 59, 0}, {5, 22, 0, 1}, {6, 5, 59, 1}, {6, 6, 0, 0}, {7, 3, 0, 0}, {7, 23, 0, 0},
-                  {1, 5, 0, 0}, {1, 21, 59, 0}, {1, 22, 0, 1}, {2, 5, 59, 1}, {2, 6, 0, 0}});
+    ExpectSwitch({{5, 21, 59, 0},
+                  {5, 22, 0, 1},
+                  {6, 5, 59, 1},
+                  {6, 6, 0, 0},
+                  {7, 3, 0, 0},
+                  {7, 23, 0, 0},
+                  {1, 5, 0, 0},
+                  {1, 21, 59, 0},
+                  {1, 22, 0, 1},
+                  {2, 5, 59, 1},
+                  {2, 6, 0, 0}});
 }
 
 TEST_P(ScanTest, TimeSwitchAcrossTheWeeksEnd) {
@@ -156,7 +164,8 @@ TEST_P(ScanTest, CompareCounterOperatorsAgainstCounterValues) {
         int op;
         float c1, c2;
         int on;
-    } cases[] = {{0, 3, 2, 1}, {0, 2, 2, 0}, {1, 1, 2, 1}, {2, 2, 2, 1}, {3, 3, 2, 0}, {4, 2, 2, 1}, {5, 2, 2, 0}, {5, 1, 2, 1}};
+    } cases[] = {{0, 3, 2, 1}, {0, 2, 2, 0}, {1, 1, 2, 1}, {2, 2, 2, 1},
+                 {3, 3, 2, 0}, {4, 2, 2, 1}, {5, 2, 2, 0}, {5, 1, 2, 1}};
     for (const auto& c : cases) {
         gbytCompareParams[0][0] = static_cast<uint8_t>(kFlagUsed | (c.op << 4));
         CounterRunState.Count[0] = CounterRunState.Value[0] = c.c1;
@@ -227,7 +236,8 @@ TEST_P(AnalogTest, GreaterThanWithHysteresis) {
     ASSERT_TRUE(env->Prepare());
     // Telvik: scale 0..1000, step 1, hysteresis 5. Mardun: raw counts, no band but the ends.
     if (telvik()) {
-        const std::pair<int, int> walk[] = {{400, 0}, {500, 0}, {501, 1}, {498, 1}, {496, 1}, {495, 0}, {499, 0}, {501, 1}};
+        const std::pair<int, int> walk[] = {{400, 0}, {500, 0}, {501, 1}, {498, 1},
+                                            {496, 1}, {495, 0}, {499, 0}, {501, 1}};
         for (auto [raw, on] : walk) EXPECT_EQ(Scan(raw), on) << raw;
     } else {
         const std::pair<int, int> walk[] = {{400, 0}, {501, 1}, {500, 1}, {499, 0}, {501, 1}};

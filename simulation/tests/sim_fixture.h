@@ -68,7 +68,8 @@ struct SimEnvironment {
         for (auto& v : gintPanelInputs) v = 0;
         for (auto& v : gintAnalogInputs) v = 0;
         for (int i = 0; i < 16; ++i)
-            gintTimerAwaitEdge[i] = gintTimerBaseChanged[i] = gintTimerPresetChanged[i] = gintTimerTriggerDropped[i] = 0;
+            gintTimerAwaitEdge[i] = gintTimerBaseChanged[i] = gintTimerPresetChanged[i] = gintTimerTriggerDropped[i] =
+                0;
         folder = std::filesystem::temp_directory_path() / ("lumora-sim-" + std::to_string(std::random_device{}()) +
                                                            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(folder);

@@ -35,9 +35,8 @@ struct ProgramSnapshot {
                std::memcmp(m.gbytCompareParams, gbytCompareParams, sizeof m.gbytCompareParams) == 0 &&
                std::memcmp(m.gbytHourMeterParams, gbytHourMeterParams, sizeof m.gbytHourMeterParams) == 0 &&
                std::memcmp(m.gbytAnalogScaling, gbytAnalogScaling, sizeof m.gbytAnalogScaling) == 0 &&
-               std::memcmp(m.gbytSoftText, gbytSoftText, sizeof m.gbytSoftText) == 0 &&
-               m.gintModel == gintModel && m.gstrRungComments[0] == gstrRungComments[0] &&
-               modified == gblnModified;
+               std::memcmp(m.gbytSoftText, gbytSoftText, sizeof m.gbytSoftText) == 0 && m.gintModel == gintModel &&
+               m.gstrRungComments[0] == gstrRungComments[0] && modified == gblnModified;
     }
     std::unique_ptr<ProgramModel> model;
     bool modified;
@@ -133,8 +132,7 @@ public:
     // Requests of a function code (and, for function 100, of a block) received so far.
     int Count(int function, int block = -1) const {
         int n = 0;
-        for (const auto& r : device.requests)
-            n += r.size() > 3 && r[1] == function && (block < 0 || r[3] == block);
+        for (const auto& r : device.requests) n += r.size() > 3 && r[1] == function && (block < 0 || r[3] == block);
         return n;
     }
     DeviceEmulator device;

@@ -145,18 +145,12 @@ TEST_P(RunTest, EveryEndPathLeavesTheProgramAndItsModifiedFlagUnchanged) {
          1},
         {"ladder colouring fails",
          [](RunFixture&) { gRunWindows.colourLadderStates.Add(0, [] { return false; }).release(); }, 0},
-        {"parameters window fails",
-         [](RunFixture&) { gRunParametersRefresh.Add(0, [] { return false; }).release(); }, 0},
-        {"a dialog's refresh throws",
-         [](RunFixture&) {
-             gRunDisplayRefresh.Add(0, [] { throw std::runtime_error("Overflow"); }).release();
-         },
-         1},
-        {"the device screen fails",
-         [](RunFixture&) {
-             gSimulationHooks.evaluateSoftTextScreen.Add(0, [] { return false; }).release();
-         },
+        {"parameters window fails", [](RunFixture&) { gRunParametersRefresh.Add(0, [] { return false; }).release(); },
          0},
+        {"a dialog's refresh throws",
+         [](RunFixture&) { gRunDisplayRefresh.Add(0, [] { throw std::runtime_error("Overflow"); }).release(); }, 1},
+        {"the device screen fails",
+         [](RunFixture&) { gSimulationHooks.evaluateSoftTextScreen.Add(0, [] { return false; }).release(); }, 0},
         {"a window step throws",
          [](RunFixture&) {
              gRunWindows.buildCellMenu.Add(0, [] { throw std::runtime_error("Out of memory"); }).release();
@@ -193,8 +187,8 @@ TEST_P(RunTest, ACounterWithZeroPulsesEndsTheRunOnceWithAMessageNamingIt) {
     SimpleRung(1, kKindCounterC, 3, kCoilContactor, kKindOutputQ, 1);
     uint8_t* c = gbytCounterParams[2];
     for (int i = 1; i <= 15; ++i) c[i] = 0;
-    c[5] = 5;    // preset 5
-    c[15] = 1;   // display units 1, number of pulses 0
+    c[5] = 5;   // preset 5
+    c[15] = 1;  // display units 1, number of pulses 0
     // No program check since the pulses were damaged (a file written by another program).
     run->RunPC([&](int64_t ms) {
         if (ms >= 1000) run->Stop();
@@ -210,7 +204,7 @@ TEST_P(RunTest, ADamagedAnalogScalingEndsTheRunOnceWithAMessageNamingTheChannel)
     gintModel = 1;
     SimpleRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
     uint8_t* a = gbytAnalogParams[0];
-    a[3] = 2 * 2 | 8 * 16;  // V3 against the fixed reference
+    a[3] = 2 * 2 | 8 * 16;                                     // V3 against the fixed reference
     for (int i = 1; i <= 6; ++i) gbytAnalogScaling[2][i] = 9;  // a maximum of 999999
     run->Checked();
     run->RunPC([&](int64_t ms) {

@@ -38,8 +38,9 @@ protected:
         return env->Prepare();
     }
     // Scans every 10 ms from 0 to `until` ms and gives the times (ms) at which T1's NO changed.
-    std::vector<std::pair<int, int>> Run(int until, const std::function<bool(int)>& trigger,
-                                         const std::function<bool(int)>& reset = [](int) { return false; }) {
+    std::vector<std::pair<int, int>> Run(
+        int until, const std::function<bool(int)>& trigger,
+        const std::function<bool(int)>& reset = [](int) { return false; }) {
         std::vector<std::pair<int, int>> changes;
         int last = Img(kOperandBaseT);
         for (int t = 0; t <= until; t += 10) {
@@ -116,19 +117,58 @@ struct WaveCase {
 const WaveCase kWaveCases[] = {
     {"OffDelayRetrigger", kModeOffDelay, 20, 0, {{0, 1000}, {2000, 3000}}, {}, 6000, {{10, 1}, {5010, 0}}},
     {"OffDelayResetHeld", kModeOffDelay, 20, 0, {{0, 5000}}, {{1000, 9000}}, 8000, {{10, 1}, {1010, 0}}},
-    {"SinglePulseNeedsANewTrigger", kModeSinglePulse, 10, 0, {{0, 3000}, {4000, 5000}}, {}, 7000,
+    {"SinglePulseNeedsANewTrigger",
+     kModeSinglePulse,
+     10,
+     0,
+     {{0, 3000}, {4000, 5000}},
+     {},
+     7000,
      {{10, 1}, {1010, 0}, {4010, 1}, {5010, 0}}},
-    {"DelayedImpulseRestart", kModeDelayedImpulse, 10, 30, {{0, 1000}, {2000, 10000}}, {}, 9000, {{5010, 1}, {6010, 0}}},
-    {"TrailingEdge1KeepsItsPulse", kModeTrailingEdge1, 20, 0, {{0, 1000}, {1500, 1600}}, {}, 5000, {{1000, 1}, {3000, 0}}},
-    {"TrailingEdge2ReArms", kModeTrailingEdge2, 20, 0, {{0, 1000}, {1500, 1600}}, {}, 5000,
+    {"DelayedImpulseRestart",
+     kModeDelayedImpulse,
+     10,
+     30,
+     {{0, 1000}, {2000, 10000}},
+     {},
+     9000,
+     {{5010, 1}, {6010, 0}}},
+    {"TrailingEdge1KeepsItsPulse",
+     kModeTrailingEdge1,
+     20,
+     0,
+     {{0, 1000}, {1500, 1600}},
+     {},
+     5000,
+     {{1000, 1}, {3000, 0}}},
+    {"TrailingEdge2ReArms",
+     kModeTrailingEdge2,
+     20,
+     0,
+     {{0, 1000}, {1500, 1600}},
+     {},
+     5000,
      {{1000, 1}, {1500, 0}, {1600, 1}, {3600, 0}}},
     {"SignalOffOnRetrigger", kModeSignalOffOn, 20, 0, {{0, 5000}, {6000, 6500}}, {}, 10000, {{2000, 1}, {8490, 0}}},
     {"OnOff2ResetFlash", kModeOnOff2, 20, 10, {{0, 9000}}, {{0, 9000}}, 3000, {{10, 1}, {20, 0}}},
     {"OffOn2NoResetFlash", kModeOffOn2, 20, 10, {{0, 9000}}, {{0, 9000}}, 3000, {}},
     {"LeadingEdge1ResetFlash", kModeLeadingEdge1, 20, 0, {{0, 9000}}, {{0, 9000}}, 3000, {{10, 1}, {20, 0}}},
-    {"ImpulseOnOffAfterReset", kModeImpulseOnOff, 10, 0, {{0, 2000}}, {{0, 1000}}, 4000,
+    {"ImpulseOnOffAfterReset",
+     kModeImpulseOnOff,
+     10,
+     0,
+     {{0, 2000}},
+     {{0, 1000}},
+     4000,
      {{10, 1}, {20, 0}, {2010, 1}, {3000, 0}}},
-    {"OnOff1RunsOnAfterTheTrigger", kModeOnOff1, 10, 10, {{0, 10}}, {{2500, 2510}}, 4000, {{10, 1}, {1010, 0}, {2010, 1}, {2510, 0}}},
+    {"OnOff1RunsOnAfterTheTrigger",
+     kModeOnOff1,
+     10,
+     10,
+     {{0, 10}},
+     {{2500, 2510}},
+     4000,
+     {{10, 1}, {1010, 0}, {2010, 1}, {2510, 0}}},
 };
 
 TEST_P(TimerModeTest, WaveformTables) {

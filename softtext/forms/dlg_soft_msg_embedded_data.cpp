@@ -31,9 +31,8 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
         int text;
         const char* list;
     };
-    std::vector<RowSpec> rows = {{"optCounter", 4067, "cmbCounterNo"},
-                                 {"optTimer", 4066, "cmbTimerNo"},
-                                 {"optAnalog", 4070, "cmbAnalogNo"}};
+    std::vector<RowSpec> rows = {
+        {"optCounter", 4067, "cmbCounterNo"}, {"optTimer", 4066, "cmbTimerNo"}, {"optAnalog", 4070, "cmbAnalogNo"}};
     if (hourMeters) rows.push_back({"optHourMeter", 4303, "cmbHourMeterNo"});
     rows.push_back({"optDate", 4050, nullptr});
     rows.push_back({"optTime", 4051, nullptr});
@@ -47,8 +46,12 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
         auto* opt = new QRadioButton(QString::number(rows[r].text), this);
         opt->setObjectName(rows[r].option);
         SetTag(opt, rows[r].text);
-        const int englishIndex = rows[r].text == 4067 ? 0 : rows[r].text == 4066 ? 1 : rows[r].text == 4070 ? 2
-                                 : rows[r].text == 4303 ? 3 : rows[r].text == 4050 ? 4 : 5;
+        const int englishIndex = rows[r].text == 4067   ? 0
+                                 : rows[r].text == 4066 ? 1
+                                 : rows[r].text == 4070 ? 2
+                                 : rows[r].text == 4303 ? 3
+                                 : rows[r].text == 4050 ? 4
+                                                        : 5;
         opt->setText(english[englishIndex]);
         PlaceTwips(opt, 480, top, 2700, 360);
         label->setBuddy(opt);
@@ -101,7 +104,13 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
     setFixedSize(size());
 
     auto type = [this](QRadioButton* b, EmbeddedType t) {
-        if (b) connect(b, &QRadioButton::clicked, this, [this, t] { RunGuarded([&] { choice.ClickType(t); Sync(); }); });
+        if (b)
+            connect(b, &QRadioButton::clicked, this, [this, t] {
+                RunGuarded([&] {
+                    choice.ClickType(t);
+                    Sync();
+                });
+            });
     };
     type(optCounter, EmbeddedType::Counter);
     type(optTimer, EmbeddedType::Timer);

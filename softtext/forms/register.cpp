@@ -96,9 +96,11 @@ void RegisterSoftTextWindows() {
     installed += gRunWindows.prepareDeviceScreen.Add(HookOrder::Window, [](bool hasDisplay) {
         if (hasDisplay) LoadDeviceScreen(false);
     });
-    installed += gRunWindows.showDeviceScreen.Add(HookOrder::Window, [](bool withKeys) { ShowDeviceScreenWindow(withKeys); });
+    installed +=
+        gRunWindows.showDeviceScreen.Add(HookOrder::Window, [](bool withKeys) { ShowDeviceScreenWindow(withKeys); });
     installed += gRunWindows.deviceScreenVisible.Add(HookOrder::Window, [] { return DeviceScreenVisible(); });
-    installed += gRunWindows.deviceScreenKey.Add(HookOrder::Window, [](int key, bool down) { DeviceScreenKey(key, down); });
+    installed +=
+        gRunWindows.deviceScreenKey.Add(HookOrder::Window, [](int key, bool down) { DeviceScreenKey(key, down); });
     installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] { UnloadDeviceScreen(); });
     // The PC's clock, with the weekday named as the PC's regional settings name it.
     installed += gDeviceScreenHooks.localTime.Add(HookOrder::Window, [] {
@@ -109,7 +111,8 @@ void RegisterSoftTextWindows() {
         r.year = now.date().year();
         r.hour = now.time().hour();
         r.minute = now.time().minute();
-        r.weekdayLetters = FromQ(QLocale::system().dayName(now.date().dayOfWeek(), QLocale::LongFormat).left(2).toUpper());
+        r.weekdayLetters =
+            FromQ(QLocale::system().dayName(now.date().dayOfWeek(), QLocale::LongFormat).left(2).toUpper());
         return r;
     });
     // After the block dialogs' live views.

@@ -60,11 +60,21 @@ QPixmap KeyPicture(int key, bool pressed) {
     g.setBrush(pressed ? QColor(255, 255, 255) : QColor(40, 40, 40));
     QPainterPath arrow;
     switch (key) {
-        case 0: arrow.moveTo(6, 11.5), arrow.lineTo(15, 6), arrow.lineTo(15, 17); break;   // left
-        case 1: arrow.moveTo(11.5, 17), arrow.lineTo(6, 8), arrow.lineTo(17, 8); break;    // down
-        case 2: arrow.moveTo(17, 11.5), arrow.lineTo(8, 6), arrow.lineTo(8, 17); break;    // right
-        case 3: arrow.moveTo(11.5, 6), arrow.lineTo(6, 15), arrow.lineTo(17, 15); break;   // up
-        default: arrow.addEllipse(QPointF(11.5, 11.5), 3.5, 3.5); break;
+        case 0:
+            arrow.moveTo(6, 11.5), arrow.lineTo(15, 6), arrow.lineTo(15, 17);
+            break;  // left
+        case 1:
+            arrow.moveTo(11.5, 17), arrow.lineTo(6, 8), arrow.lineTo(17, 8);
+            break;  // down
+        case 2:
+            arrow.moveTo(17, 11.5), arrow.lineTo(8, 6), arrow.lineTo(8, 17);
+            break;  // right
+        case 3:
+            arrow.moveTo(11.5, 6), arrow.lineTo(6, 15), arrow.lineTo(17, 15);
+            break;  // up
+        default:
+            arrow.addEllipse(QPointF(11.5, 11.5), 3.5, 3.5);
+            break;
     }
     arrow.closeSubpath();
     g.drawPath(arrow);
@@ -272,7 +282,8 @@ void run_text_form::BuildEditorControls() {
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command4, &QPushButton::clicked, this, [this] { RunGuarded([&] { Command4_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { RunGuarded([&] { Command5_Click(); }); });
-    connect(chkVirtualKeyboard, &QPushButton::clicked, this, [this] { RunGuarded([&] { chkVirtualKeyboard_Click(); }); });
+    connect(chkVirtualKeyboard, &QPushButton::clicked, this,
+            [this] { RunGuarded([&] { chkVirtualKeyboard_Click(); }); });
 }
 
 void run_text_form::BuildDeviceControls() {
@@ -298,9 +309,12 @@ void run_text_form::BuildDeviceControls() {
     frameKeys->setObjectName("frameKeys");
     PlaceTwips(frameKeys, 3900, 60, 2100, 2640);
     // The cross of Z1..Z4, DEL and ALT above it, ESC and OK below.
-    struct Place { double left, top; const char* caption; };
-    const Place places[8] = {{420, 1080, "Z1"},  {877, 1530, "Z2"},  {1335, 1080, "Z3"}, {877, 630, "Z4"},
-                             {180, 120, "DEL"},  {1560, 120, "ALT"}, {180, 2040, "ESC"}, {1560, 2040, "OK"}};
+    struct Place {
+        double left, top;
+        const char* caption;
+    };
+    const Place places[8] = {{420, 1080, "Z1"}, {877, 1530, "Z2"},  {1335, 1080, "Z3"}, {877, 630, "Z4"},
+                             {180, 120, "DEL"}, {1560, 120, "ALT"}, {180, 2040, "ESC"}, {1560, 2040, "OK"}};
     for (int k = 0; k < 8; ++k) {
         auto* b = new QPushButton(frameKeys);
         b->setObjectName(QString("ZKeyButton_%1").arg(k));
@@ -406,9 +420,7 @@ void run_text_form::chkVirtualKeyboard_Click() {
     Picture1->setFocus();
 }
 
-void run_text_form::HideKeyWndButton_Click() {
-    SetKeyPanelShown(HideKeyWndButton->text() != "<<");
-}
+void run_text_form::HideKeyWndButton_Click() { SetKeyPanelShown(HideKeyWndButton->text() != "<<"); }
 
 void run_text_form::SetKeyPanelShown(bool shown) {
     const bool isShown = HideKeyWndButton->text() == "<<";
@@ -480,7 +492,8 @@ void run_text_form::RefreshScreen() {
     frameZKeysPics->setVisible(s.frameZKeysPics);
     if (s.frameZKeysPics) frameZKeysPics->raise();
     for (int k = 0; k < 4; ++k) {
-        picZKeys[k]->setPixmap(ImageList1.value(QString("Z%1 %2").arg(k + 1).arg(s.keyPressed[k] ? "Pressed" : "Unpressed")));
+        picZKeys[k]->setPixmap(
+            ImageList1.value(QString("Z%1 %2").arg(k + 1).arg(s.keyPressed[k] ? "Pressed" : "Unpressed")));
         lblZKeysPic[k]->setStyleSheet(s.keyPressed[k] ? "background-color: #FF0000;" : "background-color: #C0FFC0;");
     }
 }
@@ -504,8 +517,8 @@ void run_text_form::Command4_Click() {
     gstrEmbeddedChar = dialog.gstrEmbeddedChar;
     const SoftTextEditor::InsertResult result = editor.InsertEmbeddedData(gstrEmbeddedChar);
     if (result == SoftTextEditor::InsertResult::NoRoom)
-        MsgBox(TableText(4294, "String Length  is more than Characters available"), MsgButtons::Ok, MsgIcon::Exclamation,
-               "Lumora");
+        MsgBox(TableText(4294, "String Length  is more than Characters available"), MsgButtons::Ok,
+               MsgIcon::Exclamation, "Lumora");
     if (result == SoftTextEditor::InsertResult::Taken)
         MsgBox(TableText(IsMardun() ? 4309 : 4323, "Unable to insert a data on present data."), MsgButtons::Ok,
                MsgIcon::Exclamation, "Lumora");
@@ -528,23 +541,39 @@ bool run_text_form::HandleKey(QKeyEvent* event) {
         gblnRunMode = false;
     }
     if (deviceRole_ || Running()) return false;
-    if (event->key() == Qt::Key_Escape) return false;        // the cancel button
+    if (event->key() == Qt::Key_Escape) return false;  // the cancel button
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
-    if (mods & Qt::AltModifier) return false;                // access keys
+    if (mods & Qt::AltModifier) return false;  // access keys
     // A key on OK, or on Clear all while the cells take keys, sends the focus back to the cells.
     QWidget* focus = QApplication::focusWidget();
     if (focus == Command3 || focus == Command1) Picture1->setFocus();
     int key = 0;
     switch (event->key()) {
-        case Qt::Key_Backspace: key = SoftKey::Backspace; break;
+        case Qt::Key_Backspace:
+            key = SoftKey::Backspace;
+            break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: key = SoftKey::Enter; break;
-        case Qt::Key_Left: key = SoftKey::Left; break;
-        case Qt::Key_Up: key = SoftKey::Up; break;
-        case Qt::Key_Right: key = SoftKey::Right; break;
-        case Qt::Key_Down: key = SoftKey::Down; break;
-        case Qt::Key_Delete: key = SoftKey::Delete; break;
-        default: key = event->key() < 0x01000000 ? event->key() : 0; break;
+        case Qt::Key_Enter:
+            key = SoftKey::Enter;
+            break;
+        case Qt::Key_Left:
+            key = SoftKey::Left;
+            break;
+        case Qt::Key_Up:
+            key = SoftKey::Up;
+            break;
+        case Qt::Key_Right:
+            key = SoftKey::Right;
+            break;
+        case Qt::Key_Down:
+            key = SoftKey::Down;
+            break;
+        case Qt::Key_Delete:
+            key = SoftKey::Delete;
+            break;
+        default:
+            key = event->key() < 0x01000000 ? event->key() : 0;
+            break;
     }
     editor.KeyDown(key, mods == Qt::ControlModifier);
     const QString text = event->text();
@@ -557,7 +586,8 @@ bool run_text_form::HandleKey(QKeyEvent* event) {
 }
 
 bool run_text_form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))))) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))))) {
         if (watched != this && !static_cast<QWidget*>(watched)->hasFocus()) return false;
         bool handled = false;
         RunGuarded([&] { handled = HandleKey(static_cast<QKeyEvent*>(event)); });

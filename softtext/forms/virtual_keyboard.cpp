@@ -100,7 +100,8 @@ void VirtualKeyboardControl::Layout() {
     for (int r = 0; r < 4; ++r) {
         const int count = static_cast<int>(QString::fromLatin1(kRows[r].lower).size());
         const int indent = r * keyW / 2;
-        for (int i = 0; i < count; ++i) keys_[at++].button->setGeometry(indent + i * keyW, r * keyH, keyW - 2, keyH - 2);
+        for (int i = 0; i < count; ++i)
+            keys_[at++].button->setGeometry(indent + i * keyW, r * keyH, keyW - 2, keyH - 2);
     }
     const int y = 4 * keyH;
     shiftKey->setGeometry(0, y, 2 * keyW - 2, keyH - 2);

@@ -61,12 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = 0; k < 6; ++k) {
             const uint8_t op = in.Next();
             switch (op % 6) {
-                case 0: editor.TypeCharacter(in.Next()); break;
-                case 1: editor.KeyDown(37 + in.Next() % 4, false); break;
-                case 2: editor.ClickOverlay(in.Next() % 6); break;
-                case 3: editor.DeleteEmbeddedData(); break;
-                case 4: editor.ClickCell(in.Next() % 36); break;
-                default: editor.KeyDown(in.Next() & 1 ? 8 : 46, false); break;
+                case 0:
+                    editor.TypeCharacter(in.Next());
+                    break;
+                case 1:
+                    editor.KeyDown(37 + in.Next() % 4, false);
+                    break;
+                case 2:
+                    editor.ClickOverlay(in.Next() % 6);
+                    break;
+                case 3:
+                    editor.DeleteEmbeddedData();
+                    break;
+                case 4:
+                    editor.ClickCell(in.Next() % 36);
+                    break;
+                default:
+                    editor.KeyDown(in.Next() & 1 ? 8 : 46, false);
+                    break;
             }
             CheckEditor(editor);
         }

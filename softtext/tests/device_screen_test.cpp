@@ -177,9 +177,13 @@ TEST_P(DeviceScreenRun, TimerValuesInTheirTimeBases) {
     Start();
     gintPanelInputs[0] = 1;
     ASSERT_EQ(Scan(), kScanDone);
-    struct Case { double seconds; int base; const char* text; };
-    const Case cases[] = {{12.34, 0, "012.3"}, {125.4, 1, "02:05"}, {59.7, 1, "00:59"},
-                          {5400, 2, "01:30"},  {3599.9, 2, "00:59"}};
+    struct Case {
+        double seconds;
+        int base;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.34, 0, "012.3"}, {125.4, 1, "02:05"}, {59.7, 1, "00:59"}, {5400, 2, "01:30"}, {3599.9, 2, "00:59"}};
     for (const Case& c : cases) {
         gbytTimerParams[0][1] = static_cast<uint8_t>(c.base);
         TimerRunState.ElapsedSeconds[0] = c.seconds;
@@ -231,9 +235,17 @@ TEST_P(DeviceScreenRun, HourMeterAndAnalogFields) {
     Start();
     gintPanelInputs[0] = 1;
     ASSERT_EQ(Scan(), kScanDone);
-    struct Case { int base; double maintenance; const char* value; const char* setPoint; };
-    const Case cases[] = {{1, 3600, "0001.0", "0015.0"}, {0, 3600, "001.00", "001.50"}, {1, 359, "0000.0", "0015.0"},
-                          {2, 5400, "00001_", "00150_"}, {1, 5400, "0001.5", "0015.0"}};
+    struct Case {
+        int base;
+        double maintenance;
+        const char* value;
+        const char* setPoint;
+    };
+    const Case cases[] = {{1, 3600, "0001.0", "0015.0"},
+                          {0, 3600, "001.00", "001.50"},
+                          {1, 359, "0000.0", "0015.0"},
+                          {2, 5400, "00001_", "00150_"},
+                          {1, 5400, "0001.5", "0015.0"}};
     const uint8_t digits[] = {0, 0, 1, 5, 0};
     std::copy(std::begin(digits), std::end(digits), &gbytHourMeterParams[0][1]);
     for (const Case& c : cases) {
@@ -275,12 +287,12 @@ TEST_P(DeviceScreenRun, BytesThatNameNoFieldAreDrawnAsCharacters) {
     SimpleRung(1, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
     if (telvik()) SimpleRung(2, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 1);
     TextOnInput(1, 1, 3);
-    PutBytes(0, 0, {96, 2, 0, 1});     // counter 0
-    PutBytes(0, 4, {96, 1, 17, 1});    // timer 17
-    PutBytes(0, 8, {96, 7, 32, 0});    // a date that would run past its line
-    PutBytes(0, 12, {96, 2, 1, 1});    // counter 1 with 7 decimals (Telvik)
-    PutBytes(0, 19, {96, 8, 1, 1});    // hour meter in time base 3 (Telvik)
-    PutBytes(0, 33, {96, 4, 0});       // a mark in the last cells
+    PutBytes(0, 0, {96, 2, 0, 1});   // counter 0
+    PutBytes(0, 4, {96, 1, 17, 1});  // timer 17
+    PutBytes(0, 8, {96, 7, 32, 0});  // a date that would run past its line
+    PutBytes(0, 12, {96, 2, 1, 1});  // counter 1 with 7 decimals (Telvik)
+    PutBytes(0, 19, {96, 8, 1, 1});  // hour meter in time base 3 (Telvik)
+    PutBytes(0, 33, {96, 4, 0});     // a mark in the last cells
     gbytCounterParams[0][0] = static_cast<uint8_t>(kFlagUsed | (7 << 5));
     gbytHourMeterParams[0][0] = static_cast<uint8_t>(kFlagUsed | (3 << 2));
     Start();

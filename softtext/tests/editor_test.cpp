@@ -66,10 +66,12 @@ TEST_P(SoftEditor, ASpaceEmptiesTheCellAndIsStoredAs32) {
 
 TEST_P(SoftEditor, ArrowsStopAtTheGridsEdgesAndBeforeFieldCells) {
     Open(0);
-    struct Case { int column, line, key, wantColumn, wantLine; };
-    const Case cases[] = {{0, 0, SoftKey::Left, 0, 0},   {11, 0, SoftKey::Right, 11, 0}, {4, 0, SoftKey::Up, 4, 0},
-                          {4, 2, SoftKey::Down, 4, 2},   {4, 2, SoftKey::Enter, 4, 2},   {4, 1, SoftKey::Enter, 0, 2},
-                          {3, 1, SoftKey::Right, 4, 1},  {3, 1, SoftKey::Down, 3, 2}};
+    struct Case {
+        int column, line, key, wantColumn, wantLine;
+    };
+    const Case cases[] = {{0, 0, SoftKey::Left, 0, 0},  {11, 0, SoftKey::Right, 11, 0}, {4, 0, SoftKey::Up, 4, 0},
+                          {4, 2, SoftKey::Down, 4, 2},  {4, 2, SoftKey::Enter, 4, 2},   {4, 1, SoftKey::Enter, 0, 2},
+                          {3, 1, SoftKey::Right, 4, 1}, {3, 1, SoftKey::Down, 3, 2}};
     for (const Case& c : cases) {
         At(c.column, c.line);
         editor.KeyDown(c.key, false);
@@ -335,10 +337,10 @@ TEST_P(SoftView, ViewThenStoreKeepsTheMessage) {
 
 TEST_P(SoftView, BytesThatNameNoFieldAreShownAsCharacters) {
     FillMessage(0, 32);
-    PutBytes(0, 0, {96, 2, 0, 1});     // counter 0
-    PutBytes(0, 12, {96, 1, 17, 0});   // timer 17
-    PutBytes(0, 24, {96, 9, 1, 1});    // unknown type
-    PutBytes(0, 34, {96, 2});          // a mark in the last cells
+    PutBytes(0, 0, {96, 2, 0, 1});    // counter 0
+    PutBytes(0, 12, {96, 1, 17, 0});  // timer 17
+    PutBytes(0, 24, {96, 9, 1, 1});   // unknown type
+    PutBytes(0, 34, {96, 2});         // a mark in the last cells
     Open(0);
     for (int c = 0; c < 36; ++c) EXPECT_FALSE(editor.IsFieldCell(c)) << c;
     EXPECT_EQ(editor.Label1[0], kMark);

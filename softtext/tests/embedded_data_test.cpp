@@ -49,7 +49,11 @@ TEST_P(EmbeddedData, AnalogInputsFollowTheModelAndItsModules) {
 }
 
 TEST_P(EmbeddedData, CounterCodes) {
-    struct Case { const char* number; int option; const char* code; };
+    struct Case {
+        const char* number;
+        int option;
+        const char* code;
+    };
     for (const Case& c : {Case{"9", 0, "`2 90"}, Case{"10", 0, "`2100"}, Case{"9", 1, "`2 91"}}) {
         EmbeddedDataChoice d;
         d.ClickType(EmbeddedType::Counter);

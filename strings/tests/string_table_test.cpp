@@ -12,8 +12,7 @@
 namespace lumora {
 namespace {
 
-constexpr int16_t kBases[] = {kLanguageEnglish, kLanguagePortuguese, kLanguagePolish,
-                              kLanguageSpanish};
+constexpr int16_t kBases[] = {kLanguageEnglish, kLanguagePortuguese, kLanguagePolish, kLanguageSpanish};
 
 // Restores the language and edition that a case changed.
 class StringTableTest : public testing::EditionTest {
@@ -35,11 +34,21 @@ bool IsValidUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         int len = 0;
         uint32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else
+            return false;
         if (i + len > s.size()) return false;
         for (int k = 1; k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -136,7 +145,8 @@ TEST_P(StringTableTest, SumIsSixteenBit) {
 
 TEST_P(StringTableTest, SpareEntriesHoldSpaces) {
     // Spanish holds spaces where English has no entry.
-    for (int number : {250, 255, 260, 280}) EXPECT_EQ(In(kLanguageSpanish, number).find_first_not_of(' '), std::string::npos);
+    for (int number : {250, 255, 260, 280})
+        EXPECT_EQ(In(kLanguageSpanish, number).find_first_not_of(' '), std::string::npos);
     // Numbers in the ranges without a use are spaces in every language that has the entry.
     for (int16_t base : kBases) {
         const std::string spare = In(base, 4012);

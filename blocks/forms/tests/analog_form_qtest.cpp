@@ -25,10 +25,13 @@ class AnalogFormTest : public QObject {
     void Open(std::function<void(QWidget*)> act) {
         bool seen = false;
         // A failed check inside `act` leaves it early: the dialog is closed after it in any case.
-        WhenModal("analog_form", [act](QWidget* d) {
-            act(d);
-            if (d->isVisible()) d->close();
-        }, &seen);
+        WhenModal(
+            "analog_form",
+            [act](QWidget* d) {
+                act(d);
+                if (d->isVisible()) d->close();
+            },
+            &seen);
         w->DoubleClick("Pict_contact_0");
         QVERIFY(seen);
     }
@@ -80,10 +83,13 @@ private slots:
 
     void theCellMenusPropertiesOpensIt() {
         bool seen = false;
-        WhenModal("analog_form", [](QWidget* d) {
-            QCOMPARE(Child<QComboBox>(d, "Combo4")->currentText(), QString("A3"));
-            Cancel(d);
-        }, &seen);
+        WhenModal(
+            "analog_form",
+            [](QWidget* d) {
+                QCOMPARE(Child<QComboBox>(d, "Combo4")->currentText(), QString("A3"));
+                Cancel(d);
+            },
+            &seen);
         w->Click("Pict_contact_0");
         QAction* properties = w->MenuItem(9);
         QVERIFY(properties && properties->isVisible());

@@ -21,10 +21,13 @@ class AnalogScalingTest : public QObject {
 
     bool Open(std::function<void(QWidget*)> act) {
         bool seen = false;
-        WhenModal("frmAnalogScaling", [act](QWidget* d) {
-            act(d);
-            if (d->isVisible()) d->close();
-        }, &seen);
+        WhenModal(
+            "frmAnalogScaling",
+            [act](QWidget* d) {
+                act(d);
+                if (d->isVisible()) d->close();
+            },
+            &seen);
         w->main->mnuAnalogScalingConfig->trigger();
         return seen;
     }
@@ -147,7 +150,8 @@ private slots:
     void noDialogInTheMardunBuild() {
         w->Fresh(Edition::Mardun);
         bool seen = false;
-        WhenModal("frmAnalogScaling", [](QWidget* d) { d->close(); }, &seen);
+        WhenModal(
+            "frmAnalogScaling", [](QWidget* d) { d->close(); }, &seen);
         RunCommand(Command::mnuAnalogScalingConfig);
         QTest::qWait(30);
         QVERIFY(!seen);

@@ -31,17 +31,20 @@ class AnalogScreenshotTest : public QObject {
             const int need = qobject_cast<QPushButton*>(b)
                                  ? b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 12
                                  : b->sizeHint().width();
-            QVERIFY2(b->width() >= need - 2, qPrintable(d->objectName() + "." + b->objectName() + " \"" + b->text() + "\""));
+            QVERIFY2(b->width() >= need - 2,
+                     qPrintable(d->objectName() + "." + b->objectName() + " \"" + b->text() + "\""));
         }
         for (QLabel* l : d->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(d) || l->text().isEmpty() || l->wordWrap()) continue;
             const int need = l->fontMetrics().horizontalAdvance(l->text().remove('&'));
-            QVERIFY2(l->width() >= need, qPrintable(d->objectName() + "." + l->objectName() + " \"" + l->text() + "\""));
+            QVERIFY2(l->width() >= need,
+                     qPrintable(d->objectName() + "." + l->objectName() + " \"" + l->text() + "\""));
         }
         for (QGroupBox* g : d->findChildren<QGroupBox*>()) {
             if (!g->isVisibleTo(d)) continue;
             const int need = g->fontMetrics().horizontalAdvance(g->title().remove('&')) + 16;
-            QVERIFY2(g->width() >= need, qPrintable(d->objectName() + "." + g->objectName() + " \"" + g->title() + "\""));
+            QVERIFY2(g->width() >= need,
+                     qPrintable(d->objectName() + "." + g->objectName() + " \"" + g->title() + "\""));
         }
         for (QTableWidget* grid : d->findChildren<QTableWidget*>())
             for (int c = 1; c < grid->columnCount(); ++c) {

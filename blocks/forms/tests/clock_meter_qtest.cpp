@@ -27,35 +27,38 @@ private slots:
         PutRung(0, kKindTimeSwitchNC, 3, kCoilContactor, kKindOutputQ, 1);
         w->Redraw();
         bool seen = false;
-        WhenModal("frmTimeswitchBlock", [this](QWidget* d) {
-            QCOMPARE(d->windowTitle(), QString("Time switches (RTC)"));
-            QCOMPARE(Child<QComboBox>(d, "Combo3")->currentText(), QString("Clock - 3"));
-            QVERIFY(Child<QCheckBox>(d, "Check1")->isChecked());
-            QCOMPARE(Child<QComboBox>(d, "Combo1")->currentIndex(), -1);
-            TypeInto(Box(d, "Text1"), "22");
-            TypeInto(Box(d, "Text2"), "75");
-            QCOMPARE(Box(d, "Text2")->text(), QString("59"));
-            TypeInto(Box(d, "Text2"), "0");
-            Leave(Box(d, "Text2"));
-            QCOMPARE(Box(d, "Text2")->text(), QString("00"));
-            TypeInto(Box(d, "Text3"), "6");
-            Leave(Box(d, "Text3"));
-            QCOMPARE(Box(d, "Text3")->text(), QString("06"));
-            Child<QComboBox>(d, "Combo1")->setCurrentIndex(0);  // Monday only
-            Child<QPushButton>(d, "Command2")->click();
-            QCOMPARE(QString::fromStdString(w->boxes.lastText()), QString("Please select \"To\" Weekday"));
-            QVERIFY(d->isVisible());
-            // The chart: Monday from 22:00 to its end, Tuesday's row from 00:00 to 06:00.
-            Child<QPushButton>(d, "Command3")->click();
-            QWidget* monday = Child(d, "Shape2_0");
-            QWidget* tuesday = Child(d, "Shape2_9");
-            QVERIFY(monday->isVisible() && tuesday->isVisible());
-            QCOMPARE(monday->property("ChartLeft").toInt(), 1200 + 5772 * 1320 / 1440);
-            QCOMPARE(tuesday->property("ChartWidth").toInt(), 5772 * 360 / 1440);
-            QVERIFY(!Child(d, "Shape2_8")->isVisible());
-            Child<QComboBox>(d, "Combo2")->setCurrentIndex(0);
-            Child<QPushButton>(d, "Command2")->click();
-        }, &seen);
+        WhenModal(
+            "frmTimeswitchBlock",
+            [this](QWidget* d) {
+                QCOMPARE(d->windowTitle(), QString("Time switches (RTC)"));
+                QCOMPARE(Child<QComboBox>(d, "Combo3")->currentText(), QString("Clock - 3"));
+                QVERIFY(Child<QCheckBox>(d, "Check1")->isChecked());
+                QCOMPARE(Child<QComboBox>(d, "Combo1")->currentIndex(), -1);
+                TypeInto(Box(d, "Text1"), "22");
+                TypeInto(Box(d, "Text2"), "75");
+                QCOMPARE(Box(d, "Text2")->text(), QString("59"));
+                TypeInto(Box(d, "Text2"), "0");
+                Leave(Box(d, "Text2"));
+                QCOMPARE(Box(d, "Text2")->text(), QString("00"));
+                TypeInto(Box(d, "Text3"), "6");
+                Leave(Box(d, "Text3"));
+                QCOMPARE(Box(d, "Text3")->text(), QString("06"));
+                Child<QComboBox>(d, "Combo1")->setCurrentIndex(0);  // Monday only
+                Child<QPushButton>(d, "Command2")->click();
+                QCOMPARE(QString::fromStdString(w->boxes.lastText()), QString("Please select \"To\" Weekday"));
+                QVERIFY(d->isVisible());
+                // The chart: Monday from 22:00 to its end, Tuesday's row from 00:00 to 06:00.
+                Child<QPushButton>(d, "Command3")->click();
+                QWidget* monday = Child(d, "Shape2_0");
+                QWidget* tuesday = Child(d, "Shape2_9");
+                QVERIFY(monday->isVisible() && tuesday->isVisible());
+                QCOMPARE(monday->property("ChartLeft").toInt(), 1200 + 5772 * 1320 / 1440);
+                QCOMPARE(tuesday->property("ChartWidth").toInt(), 5772 * 360 / 1440);
+                QVERIFY(!Child(d, "Shape2_8")->isVisible());
+                Child<QComboBox>(d, "Combo2")->setCurrentIndex(0);
+                Child<QPushButton>(d, "Command2")->click();
+            },
+            &seen);
         w->DoubleClick("Pict_contact_0");
         QVERIFY(seen);
         const uint8_t* row = gbytTimeSwitchParams[2];

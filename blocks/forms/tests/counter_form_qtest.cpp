@@ -150,7 +150,7 @@ private slots:
         w->Fresh();
         PutRung(0, kKindCounterC, 4, kCoilContactor, kKindOutputQ, 1);
         PutRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 4);
-        gbytCounterParams[3][0] = 1 << 5;                           // one decimal
+        gbytCounterParams[3][0] = 1 << 5;                                          // one decimal
         for (int i = 0; i < 5; ++i) gbytCounterParams[3][1 + i] = i == 3 ? 3 : 0;  // 003.0
         for (int i = 0; i < 5; ++i) gbytCounterParams[3][6 + i] = gbytCounterParams[3][11 + i] = i == 4 ? 1 : 0;
         w->Redraw();

@@ -29,21 +29,22 @@ class DialogsScreenshotTest : public QObject {
             const int need = qobject_cast<QPushButton*>(b)
                                  ? b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) + 12
                                  : b->sizeHint().width();
-            QVERIFY2(b->width() >= need - 2, qPrintable(d->objectName() + "." + b->objectName() + " \"" + b->text() +
-                                                         "\" " + QString::number(b->width()) + " < " +
-                                                         QString::number(need)));
+            QVERIFY2(b->width() >= need - 2,
+                     qPrintable(d->objectName() + "." + b->objectName() + " \"" + b->text() + "\" " +
+                                QString::number(b->width()) + " < " + QString::number(need)));
         }
         for (QLabel* l : d->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(d) || l->text().isEmpty() || l->wordWrap()) continue;
             const int need = l->fontMetrics().horizontalAdvance(l->text().remove('&'));
-            QVERIFY2(l->width() >= need, qPrintable(d->objectName() + "." + l->objectName() + " \"" + l->text() +
-                                                    "\" " + QString::number(l->width()) + " < " +
-                                                    QString::number(need)));
+            QVERIFY2(l->width() >= need,
+                     qPrintable(d->objectName() + "." + l->objectName() + " \"" + l->text() + "\" " +
+                                QString::number(l->width()) + " < " + QString::number(need)));
         }
         for (QGroupBox* g : d->findChildren<QGroupBox*>()) {
             if (!g->isVisibleTo(d)) continue;
             const int need = g->fontMetrics().horizontalAdvance(g->title().remove('&')) + 16;
-            QVERIFY2(g->width() >= need, qPrintable(d->objectName() + "." + g->objectName() + " \"" + g->title() + "\""));
+            QVERIFY2(g->width() >= need,
+                     qPrintable(d->objectName() + "." + g->objectName() + " \"" + g->title() + "\""));
         }
     }
 

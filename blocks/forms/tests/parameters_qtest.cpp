@@ -138,11 +138,14 @@ private slots:
         run_parameters* p = Open();
         QTableWidget* gd1 = Grid(p, "gd1");
         bool seen = false;
-        WhenModal("timer_form", [](QWidget* d) {
-            QCOMPARE(Child<QComboBox>(d, "Combo1")->currentIndex(), 1);  // T2
-            Child<QLineEdit>(d, "Text2")->setText("drain");
-            Child<QPushButton>(d, "Command3")->click();
-        }, &seen);
+        WhenModal(
+            "timer_form",
+            [](QWidget* d) {
+                QCOMPARE(Child<QComboBox>(d, "Combo1")->currentIndex(), 1);  // T2
+                Child<QLineEdit>(d, "Text2")->setText("drain");
+                Child<QPushButton>(d, "Command3")->click();
+            },
+            &seen);
         QRect cell = gd1->visualItemRect(gd1->item(0, 0));
         QTest::mouseClick(gd1->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(gd1->viewport(), Qt::LeftButton, {}, cell.center());

@@ -32,20 +32,23 @@ private slots:
         PutContact(1, 0, kKindTimerT + kInvertedOffset, 5);
         w->Redraw();
         bool seen = false;
-        WhenModal("timer_form", [](QWidget* d) {
-            QCOMPARE(d->windowTitle(), QString("Timers"));
-            QCOMPARE(Child<QComboBox>(d, "Combo1")->currentText(), QString("T5"));
-            QVERIFY(Child<QCheckBox>(d, "Check1_0")->isChecked());   // trigger coil
-            QVERIFY(!Child<QCheckBox>(d, "Check1_1")->isChecked());  // no reset coil
-            QVERIFY(Child<QCheckBox>(d, "Check1_2")->isChecked());
-            QVERIFY(!Child<QWidget>(d, "timer_running")->isVisible());
-            QCOMPARE(Box(d, 0)->text(), QString("000.0"));
-            TypeInto(Box(d, 0), "12.5");
-            Leave(Box(d, 0));
-            QCOMPARE(Box(d, 0)->text(), QString("012.5"));
-            TypeInto(Child<QLineEdit>(d, "Text2"), "pump, delay & more");
-            Button(d, "Command3")->click();
-        }, &seen);
+        WhenModal(
+            "timer_form",
+            [](QWidget* d) {
+                QCOMPARE(d->windowTitle(), QString("Timers"));
+                QCOMPARE(Child<QComboBox>(d, "Combo1")->currentText(), QString("T5"));
+                QVERIFY(Child<QCheckBox>(d, "Check1_0")->isChecked());   // trigger coil
+                QVERIFY(!Child<QCheckBox>(d, "Check1_1")->isChecked());  // no reset coil
+                QVERIFY(Child<QCheckBox>(d, "Check1_2")->isChecked());
+                QVERIFY(!Child<QWidget>(d, "timer_running")->isVisible());
+                QCOMPARE(Box(d, 0)->text(), QString("000.0"));
+                TypeInto(Box(d, 0), "12.5");
+                Leave(Box(d, 0));
+                QCOMPARE(Box(d, 0)->text(), QString("012.5"));
+                TypeInto(Child<QLineEdit>(d, "Text2"), "pump, delay & more");
+                Button(d, "Command3")->click();
+            },
+            &seen);
         w->DoubleClick("Pict_coil_0");
         QVERIFY(seen);
         QVERIFY(!gblnTimerFormOpen);

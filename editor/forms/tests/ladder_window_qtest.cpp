@@ -49,7 +49,9 @@ private:
     }
     int16_t Cell(int rung, int column) { return gintLadderCells[rung * 12 + column]; }
 
-    void ChooseRow(int row) { QTest::mouseClick(Find<QWidget>(form2, QString("lblElement_%1").arg(row)), Qt::LeftButton); }
+    void ChooseRow(int row) {
+        QTest::mouseClick(Find<QWidget>(form2, QString("lblElement_%1").arg(row)), Qt::LeftButton);
+    }
     void Category(const QString& key) { form2->Button(key)->trigger(); }
     void PressCell(const QString& name, QPoint at = {}) {
         QWidget* w = Find<QWidget>(form1, name);
@@ -142,10 +144,10 @@ private slots:
         QCOMPARE(wire->property("CursorKey").toString(), QString("Vertical Line"));
         // A press in the middle of an empty second position toggles a joining link.
         PressCell("Pict_contact_4", QPoint(Find<QWidget>(form1, "Pict_contact_4")->width() / 2,
-                                          Find<QWidget>(form1, "Pict_contact_4")->height() / 2));
+                                           Find<QWidget>(form1, "Pict_contact_4")->height() / 2));
         QCOMPARE(Cell(1, 3), int16_t(133));
         PressCell("Pict_contact_4", QPoint(Find<QWidget>(form1, "Pict_contact_4")->width() / 2,
-                                          Find<QWidget>(form1, "Pict_contact_4")->height() / 2));
+                                           Find<QWidget>(form1, "Pict_contact_4")->height() / 2));
         QCOMPARE(Cell(1, 3), int16_t(128));
     }
 
@@ -218,8 +220,12 @@ private slots:
     // (it runs only in the cell's colour there), selected or not.
     void pelionCoilShowsItsModePictureBesideTheName() {
         ResetProgram();
-        gintLadderCells[9] = kCoilContactor; gintLadderCells[10] = kKindOutputQ; gintLadderCells[11] = 210;
-        gintLadderCells[21] = kCoilLevel; gintLadderCells[22] = kKindRelayM; gintLadderCells[23] = 225;
+        gintLadderCells[9] = kCoilContactor;
+        gintLadderCells[10] = kKindOutputQ;
+        gintLadderCells[11] = 210;
+        gintLadderCells[21] = kCoilLevel;
+        gintLadderCells[22] = kKindRelayM;
+        gintLadderCells[23] = 225;
         gintDrawingNotation = kNotationPelion;
         RefreshLadderView(0);
         DeselectPresentCell();
@@ -237,8 +243,8 @@ private slots:
             const QColor wire = ToQColor(glngLineColour);
             const QColor back = ToQColor(CellBackColour(kSelCoil, slot));
             const int y = cell->height() / 2;
-            QCOMPARE(image.pixelColor(2, y), wire);                    // the wire left of the symbol
-            QCOMPARE(image.pixelColor(cell->width() - 3, y), wire);    // and right of it
+            QCOMPARE(image.pixelColor(2, y), wire);                  // the wire left of the symbol
+            QCOMPARE(image.pixelColor(cell->width() - 3, y), wire);  // and right of it
             for (int x = mode->x() + 2; x < mode->x() + mode->width() - 2; ++x)
                 QVERIFY2(image.pixelColor(x, y) != wire, qPrintable(QString("wire at x=%1").arg(x)));
             QCOMPARE(image.pixelColor(mode->x() + 1, mode->y() + 2), back);
@@ -256,15 +262,33 @@ private slots:
     void writesPicturesOfTheThreeNotations() {
         // A small program: a parallel branch, a timer, a counter coil and a comment.
         ResetProgram();
-        gintLadderCells[0] = 73; gintLadderCells[1] = 210; gintLadderCells[2] = 128 + 1 + 4 + 8;
-        gintLadderCells[3] = 99; gintLadderCells[4] = 211; gintLadderCells[5] = 133;
-        gintLadderCells[6] = 84; gintLadderCells[7] = 210; gintLadderCells[8] = 133;
-        gintLadderCells[9] = 148; gintLadderCells[10] = 81; gintLadderCells[11] = 210;
-        gintLadderCells[12] = 77; gintLadderCells[13] = 211; gintLadderCells[14] = 128 + 1 + 2;
-        gintLadderCells[24] = 156; gintLadderCells[25] = 212; gintLadderCells[26] = 133;
-        gintLadderCells[27] = 133; gintLadderCells[28] = 133; gintLadderCells[29] = 133;
-        gintLadderCells[30] = 133; gintLadderCells[31] = 133; gintLadderCells[32] = 133;
-        gintLadderCells[33] = 67; gintLadderCells[34] = 67; gintLadderCells[35] = 210;
+        gintLadderCells[0] = 73;
+        gintLadderCells[1] = 210;
+        gintLadderCells[2] = 128 + 1 + 4 + 8;
+        gintLadderCells[3] = 99;
+        gintLadderCells[4] = 211;
+        gintLadderCells[5] = 133;
+        gintLadderCells[6] = 84;
+        gintLadderCells[7] = 210;
+        gintLadderCells[8] = 133;
+        gintLadderCells[9] = 148;
+        gintLadderCells[10] = 81;
+        gintLadderCells[11] = 210;
+        gintLadderCells[12] = 77;
+        gintLadderCells[13] = 211;
+        gintLadderCells[14] = 128 + 1 + 2;
+        gintLadderCells[24] = 156;
+        gintLadderCells[25] = 212;
+        gintLadderCells[26] = 133;
+        gintLadderCells[27] = 133;
+        gintLadderCells[28] = 133;
+        gintLadderCells[29] = 133;
+        gintLadderCells[30] = 133;
+        gintLadderCells[31] = 133;
+        gintLadderCells[32] = 133;
+        gintLadderCells[33] = 67;
+        gintLadderCells[34] = 67;
+        gintLadderCells[35] = 210;
         gstrInputComments[0] = "Start";
         gstrOutputComments[0] = "Motor";
         gstrRungComments[0] = "Motor start with hold";

@@ -35,9 +35,7 @@ class UnreadableFileTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        RegisterEditorWindows();
-    }
+    void initTestCase() { RegisterEditorWindows(); }
 
     void theCommandLineFile() {
         ShellRun run;

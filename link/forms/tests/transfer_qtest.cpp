@@ -75,9 +75,7 @@ QString ScreenDir() {
     return dir;
 }
 
-void Picture(QWidget* w, const QString& name) {
-    w->grab().save(ScreenDir() + "/" + name + ".png");
-}
+void Picture(QWidget* w, const QString& name) { w->grab().save(ScreenDir() + "/" + name + ".png"); }
 
 // Runs `act` once the next modal dialog of type T is up (the dialog's own loop runs it).
 template <class T>
@@ -268,8 +266,9 @@ private slots:
         TestResponder responder;
         bool pictured = false;
         WhenModal<frmCommunicationErrorMsg>([&](frmCommunicationErrorMsg* dialog) {
-            QVERIFY(dialog->findChild<QLabel*>("lblCommunicationError")->text().startsWith(
-                "The communication with the device was unsuccessful because "));
+            QVERIFY(dialog->findChild<QLabel*>("lblCommunicationError")
+                        ->text()
+                        .startsWith("The communication with the device was unsuccessful because "));
             QVERIFY(!dialog->findChild<QGroupBox*>("frmeModScan")->isVisible());
             Picture(dialog, "frmCommunicationErrorMsg");
             pictured = true;

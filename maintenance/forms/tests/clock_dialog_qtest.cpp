@@ -64,10 +64,10 @@ private slots:
     }
 
     void controlsCarryTheirNames() {
-        for (const char* name : {"dtpTime", "dtpDate", "cmdSetClock", "cmdReadClock", "cmdSysClock", "cmdSetSystemClock",
-                                 "CheckDST", "frmDst", "Command1", "StopButton", "cmdClose", "ComDSTDay_0", "ComDSTDay_5",
-                                 "DSTSelectByDay_Time_0", "DSTSelectByDay_Time_1", "cmbDSTOffHr", "cmbDSTOffMin", "CmdSetDst",
-                                 "CmdReadDst"})
+        for (const char* name :
+             {"dtpTime", "dtpDate", "cmdSetClock", "cmdReadClock", "cmdSysClock", "cmdSetSystemClock", "CheckDST",
+              "frmDst", "Command1", "StopButton", "cmdClose", "ComDSTDay_0", "ComDSTDay_5", "DSTSelectByDay_Time_0",
+              "DSTSelectByDay_Time_1", "cmbDSTOffHr", "cmbDSTOffMin", "CmdSetDst", "CmdReadDst"})
             QVERIFY2(dlg->findChild<QWidget*>(name), name);
         QCOMPARE(dlg->windowTitle(), QString("Device clock"));
         QVERIFY(!dlg->StopButton->isVisible());
@@ -175,7 +175,8 @@ private slots:
         h->device.AddFault({Fault::Silence, -1, 3});
         dlg->cmdReadClock->click();
         h->pump.onPump = nullptr;
-        QVERIFY2(h->responder.anyContains("Unable to read data from the Device. Please try again."), All(h->responder).c_str());
+        QVERIFY2(h->responder.anyContains("Unable to read data from the Device. Please try again."),
+                 All(h->responder).c_str());
         QVERIFY(!dlg->StopButton->isVisible());
         QVERIFY(dlg->cmdReadClock->isEnabled());
         QVERIFY(!h->serial.IsOpen());
@@ -250,7 +251,8 @@ private slots:
         dlg->ComDSTDay[3]->setCurrentIndex(1);
         h->device.dst = {};
         dlg->CmdSetDst->click();
-        QVERIFY2(h->responder.anyContains("does not support the connected device's firmware version"), All(h->responder).c_str());
+        QVERIFY2(h->responder.anyContains("does not support the connected device's firmware version"),
+                 All(h->responder).c_str());
         QCOMPARE(h->device.dst[0], uint16_t{0});
         QCOMPARE(h->Count(16), 0);
     }
@@ -371,7 +373,8 @@ private slots:
 
     void theCommandsAreConnected() {
         RegisterMaintenanceWindows();
-        for (Command c : {Command::mnuTransferDeviceClock, Command::mnuConfigDeviceUtilities, Command::frmUpdateFirmware})
+        for (Command c :
+             {Command::mnuTransferDeviceClock, Command::mnuConfigDeviceUtilities, Command::frmUpdateFirmware})
             QVERIFY(HasCommandHandler(c));
     }
 };

@@ -52,7 +52,8 @@ private:
             }
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
             const std::vector<uint8_t> reply = device_.Handle(frame);
-            if (!reply.empty()) port_.write(reinterpret_cast<const char*>(reply.data()), static_cast<qint64>(reply.size()));
+            if (!reply.empty())
+                port_.write(reinterpret_cast<const char*>(reply.data()), static_cast<qint64>(reply.size()));
         }
     }
     BootloaderEmulator& device_;
@@ -103,12 +104,14 @@ private slots:
         files.reset();
         h.reset();
         SelectEdition(Edition::Telvik);
-        for (const auto& e : std::filesystem::directory_iterator(folder.path().toStdString())) std::filesystem::remove(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(folder.path().toStdString()))
+            std::filesystem::remove(e.path());
     }
 
     void theWindowAtLoad() {
-        for (const char* name : {"Label8", "txtBinFile", "BrowseBinFile", "lblVersion", "lblDateTime", "lblNote", "prgBar",
-                                 "WriteHexFileButton", "Command1", "StopButton", "Check1", "RichTextBox1", "chkVerify"})
+        for (const char* name :
+             {"Label8", "txtBinFile", "BrowseBinFile", "lblVersion", "lblDateTime", "lblNote", "prgBar",
+              "WriteHexFileButton", "Command1", "StopButton", "Check1", "RichTextBox1", "chkVerify"})
             QVERIFY2(win->findChild<QWidget*>(name), name);
         QVERIFY(!win->WriteHexFileButton->isEnabled());
         QVERIFY(!win->StopButton->isEnabled());

@@ -44,9 +44,10 @@ private slots:
     }
 
     void controlsAndTheNarrowWindowOfAModelWithoutBacklight() {
-        for (const char* name : {"SetPasswordButton", "RemovePassswordButton", "txtNewPass", "txtConfirmPass", "txtOldPass",
-                                 "OKPasswordButton", "CancelPasswordButton", "OptAuto", "optOn", "optOff", "SetModeButton",
-                                 "btnDeviceStart", "btnDeviceStop", "Command1", "Command3", "Label1", "Label3", "Label6"})
+        for (const char* name :
+             {"SetPasswordButton", "RemovePassswordButton", "txtNewPass", "txtConfirmPass", "txtOldPass",
+              "OKPasswordButton", "CancelPasswordButton", "OptAuto", "optOn", "optOff", "SetModeButton",
+              "btnDeviceStart", "btnDeviceStop", "Command1", "Command3", "Label1", "Label3", "Label6"})
             QVERIFY2(dlg->findChild<QWidget*>(name), name);
         QVERIFY(dlg->OptAuto->isChecked());
         QVERIFY(!dlg->txtNewPass->isVisible());

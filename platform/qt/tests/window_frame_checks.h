@@ -33,7 +33,12 @@ inline QString CentringFault(const QWidget* w) {
     const int mx = (g.width() - w->width()) / 2 + 1, my = (g.height() - w->height()) / 2 + 1;
     if (std::abs(dx) <= mx && std::abs(dy) <= my) return {};
     return QString(" at %1,%2, %3 x %4 on a screen of %5 x %6;")
-        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(s.width()).arg(s.height());
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(s.width())
+        .arg(s.height());
 }
 
 }  // namespace lumora::testing

@@ -174,7 +174,8 @@ private slots:
         // A PDF file in a folder that does not exist.
         const QString pdf = Q(run.Path("missing-folder/out.pdf"));
         ScriptedPrintDialog dialog(pdf);
-        for (const char* command : {"mnuFilePrintDetail", "mnuPrintParameters", "mnuPrintComments", "mnuFilePrintShort"}) {
+        for (const char* command :
+             {"mnuFilePrintDetail", "mnuPrintParameters", "mnuPrintComments", "mnuFilePrintShort"}) {
             run.responder.clear();
             run.Trigger(command);
             QCOMPARE(run.responder.shown().size(), size_t(1));
@@ -188,7 +189,8 @@ private slots:
         dialog.script.printers = 0;
         run.responder.clear();
         run.Trigger("mnuFilePrintDetail");
-        QCOMPARE(run.responder.lastText(), std::string("No printer is available for printing. Add one from Control Panel."));
+        QCOMPARE(run.responder.lastText(),
+                 std::string("No printer is available for printing. Add one from Control Panel."));
         // A cancelled print dialog: nothing, silently.
         dialog.script.printers = 1;
         dialog.script.answer = SetupAnswer::Cancelled;

@@ -94,7 +94,8 @@ private slots:
         QVERIFY(run.Action("mnuViewFuncSelector")->isChecked());
         QVERIFY(!run.Action("mnuViewErrors")->isChecked());
         QVERIFY(run.main->toolbarMain->isVisible());
-        for (const char* on : {"mnuFileNew", "mnuFilePrintDetail", "mnuSimulateWithPC", "mnuEditFind", "mnuViewComments"})
+        for (const char* on :
+             {"mnuFileNew", "mnuFilePrintDetail", "mnuSimulateWithPC", "mnuEditFind", "mnuViewComments"})
             QVERIFY2(run.Action(on)->isEnabled(), on);
         QVERIFY(run.Action("mnuEditUndo")->isVisible());
         QCOMPARE(FrameOf(ladder)->geometry(), frame);
@@ -130,7 +131,8 @@ private slots:
     }
 
     void theDateBoxKeyFilter() {
-        for (int key : {int('0'), int('9'), int('-'), int('.'), int('/'), int(' '), 8}) QCOMPARE(Form1::Text2_KeyPress(4, key), key);
+        for (int key : {int('0'), int('9'), int('-'), int('.'), int('/'), int(' '), 8})
+            QCOMPARE(Form1::Text2_KeyPress(4, key), key);
         for (int key : {'a', 'Z', ':', ','}) QCOMPARE(Form1::Text2_KeyPress(4, key), 0);
         QCOMPARE(Form1::Text2_KeyPress(0, 'a'), int('a'));
     }

@@ -22,15 +22,16 @@ inline void SetDigitCells(uint8_t* cells, const char* digits) {
 // Every rung used: contacts of every kind, wires, and a coil; blocks with parameters, element,
 // block and rung comments, and the project texts.
 inline void FillFullProgram(bool mardun) {
-    const int16_t contactKinds[] = {kKindInputI, kKindInputJ, kKindOutputQ, kKindRelayM, kKindTimerT,
+    const int16_t contactKinds[] = {kKindInputI,   kKindInputJ,   kKindOutputQ, kKindRelayM,     kKindTimerT,
                                     kKindCounterC, kKindCompareP, kKindAnalogA, kKindTimeSwitch, kKindKeyZ};
     for (int r = 0; r < kRungCount; ++r) {
         int16_t* c = &gintLadderCells[r * kRungCells];
         const int16_t kind = contactKinds[r % 10];
-        const int count = kind == kKindInputI || kind == kKindInputJ ? 8
+        const int count = kind == kKindInputI || kind == kKindInputJ  ? 8
                           : kind == kKindOutputQ || kind == kKindKeyZ ? 4
-                          : kind == kKindAnalogA ? 12
-                          : kind == kKindRelayM ? 64 : 16;
+                          : kind == kKindAnalogA                      ? 12
+                          : kind == kKindRelayM                       ? 64
+                                                                      : 16;
         c[0] = static_cast<int16_t>(r % 3 == 0 ? kind + kInvertedOffset : kind);
         if (kind == kKindTimeSwitch && r % 3 == 0) c[0] = kKindTimeSwitchNC;
         c[1] = static_cast<int16_t>(kNumberBase + r % count);

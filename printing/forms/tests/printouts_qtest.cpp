@@ -120,8 +120,8 @@ private slots:
         QVERIFY2(run.responder.shown().empty(), run.responder.lastText().c_str());
         QCOMPARE(PdfPages(Pdf(run, "detail.pdf"), QString(mardun ? "mardun" : "telvik") + "-detail"), 25);
         const QString text = Squeezed(PdfText(Pdf(run, "detail.pdf")));
-        for (const char* t : {"Model:", "Date:", "Contact-1", "Coil", "Rung 1 comment", "Rung 250 comment", "Project :",
-                              "Water plant", "Approved by :", "Q. Manager", "1 of 25", "25 of 25"})
+        for (const char* t : {"Model:", "Date:", "Contact-1", "Coil", "Rung 1 comment", "Rung 250 comment",
+                              "Project :", "Water plant", "Approved by :", "Q. Manager", "1 of 25", "25 of 25"})
             QVERIFY2(text.contains(Squeezed(t)), t);
         // The editing layout is back: first rung, frame, scroll bar, no footer panel, colours.
         QCOMPARE(gintTopRung, int16_t(37));

@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(gintLanguageBase, int16_t(2700));
         QVERIFY(run.Action("mnuSpanish")->isChecked());
         QVERIFY(!run.Action("mnuEnglish")->isChecked());
-        QCOMPARE(Q(run.responder.lastText()), QString::fromUtf8("Reinicie la aplicación para reflejar el cambio de idioma."));
+        QCOMPARE(Q(run.responder.lastText()),
+                 QString::fromUtf8("Reinicie la aplicación para reflejar el cambio de idioma."));
         QVERIFY(run.responder.shown().back().icon == MsgIcon::Information);
         QVERIFY(ReadAll(Q(run.Path("Config.ini"))).find("Language:= 2700") != std::string::npos);
         QCOMPARE(run.Menu("mnuFile")->title(), before);  // the main window keeps its language
@@ -138,7 +139,8 @@ private slots:
         QCOMPARE(run.Menu("mnuFile")->title(), QString("&Archivo"));
         run.Trigger("mnuEnglish");
         QCOMPARE(gintLanguageBase, int16_t(0));
-        QCOMPARE(Q(run.responder.lastText()), QString("Please restart the application to reflect the language change."));
+        QCOMPARE(Q(run.responder.lastText()),
+                 QString("Please restart the application to reflect the language change."));
         QVERIFY(ReadAll(Q(run.Path("Config.ini"))).find("Language:= 0") != std::string::npos);
     }
 };

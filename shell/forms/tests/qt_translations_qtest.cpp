@@ -21,10 +21,18 @@ private slots:
         QTest::addColumn<QString>("yes");
         QTest::addColumn<QString>("no");
         QTest::addColumn<QString>("cancel");
-        QTest::newRow("English") << 0 << "&Yes" << "&No" << "Cancel";
-        QTest::newRow("Portuguese") << 900 << "&Sim" << "&N\u00e3o" << "Cancelar";
-        QTest::newRow("Polish") << 1800 << "&Tak" << "&Nie" << "Anuluj";
-        QTest::newRow("Spanish") << 2700 << "&S\u00ed" << "&No" << "Cancelar";
+        QTest::newRow("English") << 0 << "&Yes"
+                                 << "&No"
+                                 << "Cancel";
+        QTest::newRow("Portuguese") << 900 << "&Sim"
+                                    << "&N\u00e3o"
+                                    << "Cancelar";
+        QTest::newRow("Polish") << 1800 << "&Tak"
+                                << "&Nie"
+                                << "Anuluj";
+        QTest::newRow("Spanish") << 2700 << "&S\u00ed"
+                                 << "&No"
+                                 << "Cancelar";
     }
     void standardButtonsInTheChosenLanguage() {
         QFETCH(int, base);

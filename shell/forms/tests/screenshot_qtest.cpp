@@ -38,10 +38,14 @@ private slots:
         QTest::addColumn<int>("base");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("english") << 0 << "english" << "&File";
-        QTest::newRow("portuguese") << 900 << "portuguese" << "&Arquivo";
-        QTest::newRow("polish") << 1800 << "polish" << "Plik";
-        QTest::newRow("spanish") << 2700 << "spanish" << "&Archivo";
+        QTest::newRow("english") << 0 << "english"
+                                 << "&File";
+        QTest::newRow("portuguese") << 900 << "portuguese"
+                                    << "&Arquivo";
+        QTest::newRow("polish") << 1800 << "polish"
+                                << "Plik";
+        QTest::newRow("spanish") << 2700 << "spanish"
+                                 << "&Archivo";
     }
 
     void mainWindowInEachLanguage() {

@@ -201,20 +201,19 @@ inline int HoldLockIfAsked() {
     std::printf(ok ? "locked\n" : "refused\n");
     std::fflush(stdout);
     char line[8];
-    if (!std::fgets(line, sizeof line, stdin)) {
-    }
+    if (!std::fgets(line, sizeof line, stdin)) {}
     return ok ? 0 : 1;
 }
 
 }  // namespace lumora::testing
 
 // QTEST_MAIN with the lock-holding child mode.
-#define LUMORA_QTEST_MAIN(TestClass)                                    \
-    int main(int argc, char** argv) {                                   \
-        const int held = ::lumora::testing::HoldLockIfAsked();          \
-        if (held >= 0) return held;                                     \
-        QApplication app(argc, argv);                                   \
-        QApplication::setAttribute(Qt::AA_Use96Dpi, true);              \
-        TestClass test;                                                 \
-        return QTest::qExec(&test, argc, argv);                         \
+#define LUMORA_QTEST_MAIN(TestClass)                           \
+    int main(int argc, char** argv) {                          \
+        const int held = ::lumora::testing::HoldLockIfAsked(); \
+        if (held >= 0) return held;                            \
+        QApplication app(argc, argv);                          \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);     \
+        TestClass test;                                        \
+        return QTest::qExec(&test, argc, argv);                \
     }

@@ -54,10 +54,13 @@ private slots:
             ShellRun run(e);
             run.WriteConfig(1, 0);
             bool shown = false;
-            WhenModal("frmSelectLanguage", [&](QWidget* dialog) {
-                shown = true;
-                dialog->close();
-            }, 300);
+            WhenModal(
+                "frmSelectLanguage",
+                [&](QWidget* dialog) {
+                    shown = true;
+                    dialog->close();
+                },
+                300);
             QCOMPARE(run.Start(), 0);
             QTest::qWait(350);
             QVERIFY(!shown);

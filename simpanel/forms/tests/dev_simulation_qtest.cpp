@@ -150,9 +150,7 @@ private slots:
         frmDevSimulation::gintSettleMs = 0;
         BindTestExports();
     }
-    void init() {
-        gClock(1, gNow);
-    }
+    void init() { gClock(1, gNow); }
     void cleanup() {
         if (Window()) Window()->close();
         run_.reset();

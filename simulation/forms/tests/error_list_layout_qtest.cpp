@@ -19,9 +19,7 @@ using namespace lumora::testing;
 
 namespace {
 
-QWidget* Frame(QWidget* w) {
-    return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-}
+QWidget* Frame(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
 QWidget* AddStandIn(frmMain& main, const char* name, int width, int height) {
     auto* w = new QWidget;

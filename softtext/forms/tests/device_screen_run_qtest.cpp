@@ -117,7 +117,8 @@ private slots:
                 const QPoint at = screen->geometry().topLeft() - main->geometry().topLeft();
                 p.fillRect(QRect(at.x(), at.y() - 20, screen->width(), 20), QColor(64, 96, 160));
                 p.setPen(Qt::white);
-                p.drawText(QRect(at.x() + 6, at.y() - 20, screen->width(), 20), Qt::AlignVCenter, screen->windowTitle());
+                p.drawText(QRect(at.x() + 6, at.y() - 20, screen->width(), 20), Qt::AlignVCenter,
+                           screen->windowTitle());
                 p.drawPixmap(at, screen->grab());
             }
             const QString folder = qEnvironmentVariable("LUMORA_BUILD_DIR", ".") + "/softtext-screens";

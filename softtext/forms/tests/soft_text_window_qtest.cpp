@@ -41,7 +41,8 @@ namespace {
 
 QString Folder() {
     const QByteArray build = qgetenv("LUMORA_BUILD_DIR");
-    const QString folder = (build.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(build)) + "/softtext-screens";
+    const QString folder =
+        (build.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(build)) + "/softtext-screens";
     QDir().mkpath(folder);
     return folder;
 }
@@ -63,7 +64,9 @@ void WhenModal(const QString& name, std::function<void(QWidget*)> act) {
     timer->start(20);
 }
 
-void SetCell(int rung, int column, int value) { gintLadderCells[CellIndex(rung, column)] = static_cast<int16_t>(value); }
+void SetCell(int rung, int column, int value) {
+    gintLadderCells[CellIndex(rung, column)] = static_cast<int16_t>(value);
+}
 void SimpleRung(int rung, int kind, int n, int function, int coilKind, int coilN) {
     SetCell(rung, 0, kind);
     SetCell(rung, 1, 209 + n);
@@ -214,7 +217,8 @@ private slots:
         QTest::mouseClick(Cell(20), Qt::LeftButton);
         responder->clear();
         InsertThroughDialog([&](dlgSoftMsgEmbeddedData* d) { ClickRadio(d->optTime); });
-        QCOMPARE(QString::fromStdString(responder->lastText()), QString("String Length  is more than Characters available"));
+        QCOMPARE(QString::fromStdString(responder->lastText()),
+                 QString("String Length  is more than Characters available"));
         QTest::mouseClick(Button("Command3"), Qt::LeftButton);
         const uint8_t counter[] = {96, 2, 5, 1, 32, 32, 32};
         for (int k = 0; k < 7; ++k) QCOMPARE(int(gbytSoftText[0][12 + k]), int(counter[k]));
@@ -294,11 +298,14 @@ private slots:
         std::copy(std::begin(text), std::end(text), gbytSoftText[0]);
         const uint8_t field[] = {96, 1, 1, 1, 32};
         std::copy(std::begin(field), std::end(field), &gbytSoftText[0][12]);
-        gDeviceScreenHooks.localTime.Add(HookOrder::First, [] {
-            ScreenClockReading r;
-            r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
-            return r;
-        }).release();
+        gDeviceScreenHooks.localTime
+            .Add(HookOrder::First,
+                 [] {
+                     ScreenClockReading r;
+                     r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
+                     return r;
+                 })
+            .release();
         FakePump pump;
         UpdateBlockUsedFlags();
         ResetSimulation();
