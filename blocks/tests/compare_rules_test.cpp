@@ -40,7 +40,9 @@ TEST(CompareCodec, RoundTrips) {
         EXPECT_EQ(back.f2, c.fields.f2);
         EXPECT_EQ(back.op, c.fields.op);
         EXPECT_EQ(back.locked, c.fields.locked);
-        if (c.fields.f2 == 0) EXPECT_EQ(back.reference, c.fields.reference);
+        if (c.fields.f2 == 0) {
+            EXPECT_EQ(back.reference, c.fields.reference);
+        }
     }
 }
 

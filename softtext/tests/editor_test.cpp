@@ -332,7 +332,9 @@ TEST_P(SoftView, ViewThenStoreKeepsTheMessage) {
     Open(4);
     editor.Store();
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), gbytSoftText[4]));
-    if (telvik()) EXPECT_EQ(editor.Label2[4].caption, "H  04 :- MT");
+    if (telvik()) {
+        EXPECT_EQ(editor.Label2[4].caption, "H  04 :- MT");
+    }
 }
 
 TEST_P(SoftView, BytesThatNameNoFieldAreShownAsCharacters) {

@@ -117,7 +117,7 @@ public:
         form1->Load();
         form1->resize(1000, 540);
         form1->show();
-        QTest::qWaitForWindowExposed(form1);
+        if (!QTest::qWaitForWindowExposed(form1)) qFatal("the ladder window was not shown");
     }
     ~BlockWindows() {
         CloseBlockDialogs();
