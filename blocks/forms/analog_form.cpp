@@ -53,14 +53,7 @@ analog_form::analog_form(QWidget* parent) : BlockDialogFrame(kAnalogSpec, parent
 
 void analog_form::Build() {
     const bool telvik = Series().hasSignedAnalogReference;
-    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
-        auto* g = new QGroupBox(parent);
-        g->setObjectName(name);
-        SetTag(g, tag);
-        g->setTitle(QString::number(tag));
-        PlaceTwips(g, l, t, w, h);
-        return g;
-    };
+    constexpr auto group = &TaggedFrame;
     auto combo = [](QWidget* parent, const char* name, double l, double t, double w) {
         auto* c = new QComboBox(parent);
         c->setObjectName(name);
@@ -76,18 +69,8 @@ void analog_form::Build() {
 
     Combo4 = combo(this, "Combo4", 240, 300, 1200);
     for (int i = 0; i < kAnalogCount; ++i) Combo4->addItem(QString("A%1").arg(i + 1));
-    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
-    const char* options[2] = {"Yes", "No"};
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(options[i], fraLocked);
-        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
-        PlaceTwips(Option1[i], 240 + 1080 * i, 270, 960, 300);
-    }
-    Option1[1]->setChecked(true);
-    Check1 = new QCheckBox("4016", this);
-    Check1->setObjectName("Check1");
-    SetTag(Check1, 4016);
-    PlaceTwips(Check1, 4920, 330, 3360, 300);
+    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
+    Check1 = UsedInProgramBox(this, "Check1", 4920, 3360);
 
     fraSelection = group(this, "fraSelection", 4001, 120, 840, 4680, 1500);
     lblF1 = label(fraSelection, "lblF1", "323", 240, 300, 1380);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +102,39 @@ QString BlockDialogFrame::Text(int number, const char* english) {
     QString text;
     if (LocalText(number, text)) return text;
     return QString::fromUtf8(english);
+}
+
+QGroupBox* TaggedFrame(QWidget* parent, const char* name, int tag, double left, double top, double width,
+                       double height) {
+    auto* g = new QGroupBox(parent);
+    g->setObjectName(name);
+    if (tag) {
+        SetTag(g, tag);
+        g->setTitle(QString::number(tag));
+    }
+    PlaceTwips(g, left, top, width, height);
+    return g;
+}
+
+QGroupBox* LockedFrame(QWidget* dialog, double left, QRadioButton*& yes, QRadioButton*& no, const QString& yesName,
+                       const QString& noName) {
+    QGroupBox* frame = TaggedFrame(dialog, "fraLocked", 4000, left, 60, 2400, 660);
+    yes = new QRadioButton("Yes", frame);
+    yes->setObjectName(yesName);
+    PlaceTwips(yes, 240, 270, 960, 300);
+    no = new QRadioButton("No", frame);
+    no->setObjectName(noName);
+    PlaceTwips(no, 1320, 270, 960, 300);
+    no->setChecked(true);
+    return frame;
+}
+
+QCheckBox* UsedInProgramBox(QWidget* dialog, const char* name, double left, double width) {
+    auto* box = new QCheckBox("4016", dialog);
+    box->setObjectName(name);
+    SetTag(box, 4016);
+    PlaceTwips(box, left, 330, width, 300);
+    return box;
 }
 
 BlockDialogFrame::BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent)

@@ -35,6 +35,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -52,6 +53,17 @@ struct BlockFrameSpec {
     int16_t* current;    // gintCurTimer ...
     int blockCount;
 };
+
+// The controls every block dialog places the same way (positions in twips).
+// A frame with the caption of text `tag` (none for tag 0).
+QGroupBox* TaggedFrame(QWidget* parent, const char* name, int tag, double left, double top, double width,
+                       double height);
+// The Locked frame `fraLocked` at (left, 60), 2400 x 660, with its Yes and No options under the
+// given names; No is checked.
+QGroupBox* LockedFrame(QWidget* dialog, double left, QRadioButton*& yes, QRadioButton*& no, const QString& yesName,
+                       const QString& noName);
+// The display-only "Used in program" box (text 4016) at (left, 330).
+QCheckBox* UsedInProgramBox(QWidget* dialog, const char* name, double left, double width);
 
 // The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
 // paste), the whole text selected when it gets the focus.

@@ -38,14 +38,7 @@ compare_form::compare_form(QWidget* parent) : BlockDialogFrame(kCompareSpec, par
 }
 
 void compare_form::Build() {
-    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
-        auto* g = new QGroupBox(parent);
-        g->setObjectName(name);
-        SetTag(g, tag);
-        g->setTitle(QString::number(tag));
-        PlaceTwips(g, l, t, w, h);
-        return g;
-    };
+    constexpr auto group = &TaggedFrame;
     auto combo = [](QWidget* parent, const char* name, double l, double t, double w) {
         auto* c = new QComboBox(parent);
         c->setObjectName(name);
@@ -54,18 +47,8 @@ void compare_form::Build() {
     };
     Combo4 = combo(this, "Combo4", 240, 300, 1200);
     for (int i = 0; i < kCompareCount; ++i) Combo4->addItem(QString("P%1").arg(i + 1));
-    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
-    Option1 = new QRadioButton("Yes", fraLocked);
-    Option1->setObjectName("Option1");
-    PlaceTwips(Option1, 240, 270, 960, 300);
-    Option2 = new QRadioButton("No", fraLocked);
-    Option2->setObjectName("Option2");
-    PlaceTwips(Option2, 1320, 270, 960, 300);
-    Option2->setChecked(true);
-    Check1 = new QCheckBox("4016", this);
-    Check1->setObjectName("Check1");
-    SetTag(Check1, 4016);
-    PlaceTwips(Check1, 4320, 330, 2880, 300);
+    fraLocked = LockedFrame(this, 1680, Option1, Option2, "Option1", "Option2");
+    Check1 = UsedInProgramBox(this, "Check1", 4320, 2880);
 
     fraSelection = group(this, "fraSelection", 4001, 120, 840, 4680, 1140);
     const char* names[3] = {"lblF1", "lblOp", "lblF2"};

@@ -43,16 +43,7 @@ counter_form::counter_form(QWidget* parent) : BlockDialogFrame(kCounterSpec, par
 
 void counter_form::Build() {
     const bool scaling = Series().hasCounterScaling;
-    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
-        auto* g = new QGroupBox(parent);
-        g->setObjectName(name);
-        if (tag) {
-            SetTag(g, tag);
-            g->setTitle(QString::number(tag));
-        }
-        PlaceTwips(g, l, t, w, h);
-        return g;
-    };
+    constexpr auto group = &TaggedFrame;
     auto label = [](QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h) {
         auto* x = new QLabel(text, parent);
         x->setObjectName(name);
@@ -63,17 +54,8 @@ void counter_form::Build() {
     Combo1->setObjectName("Combo1");
     for (int i = 0; i < kCounterCount; ++i) Combo1->addItem(QString("C%1").arg(i + 1));
     PlaceTwips(Combo1, 240, 300, 1200, 345);
-    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(i == 0 ? "Yes" : "No", fraLocked);
-        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
-        PlaceTwips(Option1[i], 240 + 1080 * i, 270, 960, 300);
-    }
-    Option1[1]->setChecked(true);
-    Check1[3] = new QCheckBox("4016", this);
-    Check1[3]->setObjectName("Check1_3");
-    SetTag(Check1[3], 4016);
-    PlaceTwips(Check1[3], 4320, 330, 3000, 300);
+    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
+    Check1[3] = UsedInProgramBox(this, "Check1_3", 4320, 3000);
 
     fraInputStatus = group(this, "fraInputStatus", 4112, 120, 840, 3600, 1260);
     const int tags[3] = {4046, 4113, 4023};

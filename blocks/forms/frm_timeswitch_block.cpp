@@ -123,14 +123,7 @@ NumericBox* frmTimeswitchBlock::TimeBox(int i) const {
 }
 
 void frmTimeswitchBlock::Build() {
-    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
-        auto* g = new QGroupBox(parent);
-        g->setObjectName(name);
-        SetTag(g, tag);
-        g->setTitle(QString::number(tag));
-        PlaceTwips(g, l, t, w, h);
-        return g;
-    };
+    constexpr auto group = &TaggedFrame;
     auto label = [](QWidget* parent, const char* name, int tag, const QString& text, double l, double t, double w) {
         auto* x = new QLabel(tag ? QString::number(tag) : text, parent);
         x->setObjectName(name);
@@ -142,17 +135,8 @@ void frmTimeswitchBlock::Build() {
     Combo3->setObjectName("Combo3");
     for (int i = 0; i < kTimeSwitchCount; ++i) Combo3->addItem(QString("Clock - %1").arg(i + 1));
     PlaceTwips(Combo3, 240, 300, 1560, 345);
-    fraLocked = group(this, "fraLocked", 4000, 2040, 60, 2400, 660);
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(i == 0 ? "Yes" : "No", fraLocked);
-        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
-        PlaceTwips(Option1[i], 240 + 1080 * i, 270, 960, 300);
-    }
-    Option1[1]->setChecked(true);
-    Check1 = new QCheckBox("4016", this);
-    Check1->setObjectName("Check1");
-    SetTag(Check1, 4016);
-    PlaceTwips(Check1, 4680, 330, 2880, 300);
+    fraLocked = LockedFrame(this, 2040, Option1[0], Option1[1], "Option1_0", "Option1_1");
+    Check1 = UsedInProgramBox(this, "Check1", 4680, 2880);
 
     fraSettings = group(this, "fraSettings", 4005, 120, 840, 7560, 1500);
     label(fraSettings, "lblWeekdays", 4006, "", 240, 300, 2640);

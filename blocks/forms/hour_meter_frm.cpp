@@ -39,14 +39,7 @@ HourMeterFrm::HourMeterFrm(QWidget* parent) : BlockDialogFrame(kMeterSpec, paren
 }
 
 void HourMeterFrm::Build() {
-    auto group = [](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
-        auto* g = new QGroupBox(parent);
-        g->setObjectName(name);
-        SetTag(g, tag);
-        g->setTitle(QString::number(tag));
-        PlaceTwips(g, l, t, w, h);
-        return g;
-    };
+    constexpr auto group = &TaggedFrame;
     auto box = [](QWidget* parent, int index, double l, double t, bool display) {
         // The preset box and the two read-only boxes of the live frames.
         auto* b = new NumericBox(parent);
@@ -65,17 +58,8 @@ void HourMeterFrm::Build() {
     Combo1->setObjectName("Combo1");
     for (int i = 0; i < kHourMeterCount; ++i) Combo1->addItem(QString("H%1").arg(i + 1));
     PlaceTwips(Combo1, 240, 300, 1200, 345);
-    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(i == 0 ? "Yes" : "No", fraLocked);
-        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
-        PlaceTwips(Option1[i], 240 + 1080 * i, 270, 960, 300);
-    }
-    Option1[1]->setChecked(true);
-    Check1[2] = new QCheckBox("4016", this);
-    Check1[2]->setObjectName("Check1_2");
-    SetTag(Check1[2], 4016);
-    PlaceTwips(Check1[2], 4320, 330, 3000, 300);
+    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
+    Check1[2] = UsedInProgramBox(this, "Check1_2", 4320, 3000);
 
     fraSetPoint = group(this, "fraSetPoint", 4047, 120, 840, 5760, 1560);
     const char* bases[3] = {"36 Sec.", "6 Min.", "1 Hr."};

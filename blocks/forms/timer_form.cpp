@@ -57,28 +57,13 @@ timer_form::timer_form(QWidget* parent) : BlockDialogFrame(kTimerSpec, parent) {
 QString timer_form::Separator() const { return Q(gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator); }
 
 void timer_form::Build() {
-    auto group = [this](QWidget* parent, const char* name, int tag, double l, double t, double w, double h) {
-        auto* g = new QGroupBox(parent);
-        g->setObjectName(name);
-        if (tag) {
-            SetTag(g, tag);
-            g->setTitle(QString::number(tag));
-        }
-        PlaceTwips(g, l, t, w, h);
-        return g;
-    };
+    constexpr auto group = &TaggedFrame;
     Combo1 = new QComboBox(this);
     Combo1->setObjectName("Combo1");
     for (int i = 0; i < kTimerCount; ++i) Combo1->addItem(QString("T%1").arg(i + 1));
     PlaceTwips(Combo1, 240, 300, 1200, 345);
 
-    fraLocked = group(this, "fraLocked", 4000, 1680, 60, 2400, 660);
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(i == 0 ? "Yes" : "No", fraLocked);
-        Option1[i]->setObjectName(QString("Option1_%1").arg(i));
-        PlaceTwips(Option1[i], 240 + 1080 * i, 270, 960, 300);
-    }
-    Option1[1]->setChecked(true);
+    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
 
     fraInputStatus = group(this, "fraInputStatus", 4112, 4320, 60, 3360, 660);
     const int inputTags[2] = {4102, 4113};
@@ -89,10 +74,7 @@ void timer_form::Build() {
         Check1[i]->setEnabled(false);
         PlaceTwips(Check1[i], 240 + 1560 * i, 270, 1500, 300);
     }
-    Check1[2] = new QCheckBox("4016", this);
-    Check1[2]->setObjectName("Check1_2");
-    SetTag(Check1[2], 4016);
-    PlaceTwips(Check1[2], 7920, 330, 2760, 300);
+    Check1[2] = UsedInProgramBox(this, "Check1_2", 7920, 2760);
 
     fraMode = group(this, "fraMode", 4099, 120, 840, 10560, 3000);
     gd1 = new QTableWidget(TimerModeCount(), 2, fraMode);
