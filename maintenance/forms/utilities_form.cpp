@@ -246,10 +246,13 @@ bool frmDeviceUtilities::ExchangeSettingsRecord(DeviceSettingsRecord& record, bo
     return ok;
 }
 
-void frmDeviceUtilities::StartStop(bool run) {
+bool frmDeviceUtilities::ProbeUntilFound(const std::function<void()>& beforeProbe) {
+    // The port made ready and the device probed, again after each Try Again; busy from the
+    // first probe on, and no longer busy when no device was found.
     for (;;) {
-        if (!MakePortReady()) return;
+        if (!MakePortReady()) return false;
         SetBusy(true);
+        if (beforeProbe) beforeProbe();
         gblnCommError = false;
         const bool found = ProbeDevice();
         const ProbeNext next = TakeProbeOutcome();
@@ -257,16 +260,24 @@ void frmDeviceUtilities::StartStop(bool run) {
             SetBusy(false);
             continue;
         }
-        // Starting and stopping change what the device does: the password gate comes first.
-        if (next == ProbeNext::GoOn && found && CheckDevicePassword()) {
-            if (run)
-                RunDevice();
-            else
-                StopDevice();
+        if (next != ProbeNext::GoOn || !found) {
+            SetBusy(false);
+            return false;
         }
-        SetBusy(false);
-        return;
+        return true;
     }
+}
+
+void frmDeviceUtilities::StartStop(bool run) {
+    if (!ProbeUntilFound()) return;
+    // Starting and stopping change what the device does: the password gate comes first.
+    if (CheckDevicePassword()) {
+        if (run)
+            RunDevice();
+        else
+            StopDevice();
+    }
+    SetBusy(false);
 }
 
 void frmDeviceUtilities::btnDeviceStart_Click() { StartStop(true); }
@@ -280,23 +291,7 @@ void frmDeviceUtilities::ClearBoxes() {
 }
 
 void frmDeviceUtilities::SetPasswordButton_Click() {
-    for (;;) {
-        if (!MakePortReady()) return;
-        SetBusy(true);
-        OptAuto->setChecked(true);
-        gblnCommError = false;
-        const bool found = ProbeDevice();
-        const ProbeNext next = TakeProbeOutcome();
-        if (next == ProbeNext::TryAgain) {
-            SetBusy(false);
-            continue;
-        }
-        if (next != ProbeNext::GoOn || !found) {
-            SetBusy(false);
-            return;
-        }
-        break;
-    }
+    if (!ProbeUntilFound([this] { OptAuto->setChecked(true); })) return;
     if (ExchangeSettingsRecord(mudtDeviceRecord, true)) {
         ShowPasswordPanel(true);
         ClearBoxes();
@@ -317,22 +312,7 @@ void frmDeviceUtilities::SetPasswordButton_Click() {
 }
 
 void frmDeviceUtilities::RemovePassswordButton_Click() {
-    for (;;) {
-        if (!MakePortReady()) return;
-        SetBusy(true);
-        gblnCommError = false;
-        const bool found = ProbeDevice();
-        const ProbeNext next = TakeProbeOutcome();
-        if (next == ProbeNext::TryAgain) {
-            SetBusy(false);
-            continue;
-        }
-        if (next != ProbeNext::GoOn || !found) {
-            SetBusy(false);
-            return;
-        }
-        break;
-    }
+    if (!ProbeUntilFound()) return;
     if (ExchangeSettingsRecord(mudtDeviceRecord, true)) {
         if (mudtDeviceRecord.Flags & DeviceSettingsRecord::kFlagPasswordOn) {
             ShowPasswordPanel(true);

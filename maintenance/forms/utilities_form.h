@@ -3,6 +3,8 @@
 // password are fields of the device's settings record, read and written back whole.
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 #include "link/device_areas.h"
@@ -56,6 +58,8 @@ private:
     void SetBusy(bool busy);
     bool ExchangeSettingsRecord(DeviceSettingsRecord& record, bool read);
     void StartStop(bool run);
+    // The port made ready and the device found (Try Again repeats); false when not found.
+    bool ProbeUntilFound(const std::function<void()>& beforeProbe = {});
     bool SetBacklightMode();
     void ClearBoxes();
 
