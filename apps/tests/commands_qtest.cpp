@@ -3,6 +3,8 @@
 // subsystem is not built yet (and those have none, so the list stays true). And the palette
 // follows the device model: the model dialog's steps and the model's categories.
 #include "apps/register_windows.h"
+#include "blocks/forms/frm_parameters.h"
+#include "blocks/parameters_rows.h"
 #include "editor/forms/form2.h"
 #include "editor/palette.h"
 #include "platform/commands.h"
@@ -138,6 +140,40 @@ private slots:
         ChooseModel(2, {});  // RB-KM10 has them all again
         run.Trigger("mnuConfigModel");
         QVERIFY(CategoryEnabled("Analog Functions") && CategoryEnabled("Text Display") && CategoryEnabled("Z Keys"));
+    }
+
+    void closingTheTransferDialogRefillsAnOpenParametersWindow() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        run.Start();
+        run.Trigger("mnuViewParameters");
+        QVERIFY(run_parameters::Instance());
+        QTableWidget* grid = run_parameters::Instance()->gd1;  // the timers' tab
+        // The window has come up and the main window is the active one again, so that no
+        // activation of the Parameters window fills its grids: only the Transfer dialog's close.
+        QApplication::processEvents();
+        QApplication::setActiveWindow(run.main);
+        QApplication::processEvents();
+        const int before = grid->rowCount();
+        // The program changes behind the window (as a read from the device replaces it).
+        gintLadderCells[CellIndex(0, 0)] = kKindInputI;
+        gintLadderCells[CellIndex(0, 1)] = 210;
+        for (int c : {2, 5, 8}) gintLadderCells[CellIndex(0, c)] = kJoiningLink;
+        for (int c : {3, 4, 6, 7}) gintLadderCells[CellIndex(0, c)] = kJoiningLink;
+        gintLadderCells[CellIndex(0, 9)] = kCoilTrigger;
+        gintLadderCells[CellIndex(0, 10)] = kKindTimerT;
+        gintLadderCells[CellIndex(0, 11)] = 212;  // T3
+        QApplication::processEvents();
+        QCOMPARE(grid->rowCount(), before);
+        WhenModal("transfer_form", [](QWidget* d) { d->findChild<QPushButton*>("Command2")->click(); });
+        run.Trigger("mnuTransferProg");
+        QApplication::processEvents();
+        QCOMPARE(grid->rowCount(), before + 1);
+        const QString label = QString(ParamRowPrefix(ParamTab::Timers)) + "3";
+        bool t3 = false;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0) && grid->item(r, 0)->text().simplified() == label.simplified()) t3 = true;
+        QVERIFY2(t3, qPrintable(grid->item(0, 0) ? grid->item(0, 0)->text() : QString("no label")));
     }
 
     void openingAFileOfSuchAModelDisablesThemToo() {

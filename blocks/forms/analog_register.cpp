@@ -68,6 +68,9 @@ void RegisterAnalogWindows() {
     }
     SetCommandHandler(Command::mnuViewParameters, [] { RunGuarded(&ViewParameters); });
     SetCommandHandler(Command::mnuAnalogScalingConfig, [] { RunGuarded(&AnalogScalingConfiguration); });
+    SetCommandHandler(Command::RefreshParametersWindow, [] {
+        if (run_parameters* window = run_parameters::Instance(); window && window->isVisible()) window->Form_Activate();
+    });
 }
 
 void RefreshAnalogDialog() {

@@ -104,6 +104,8 @@ transfer_form::~transfer_form() {
     // Unload.
     gblnTransferFormOpen = false;
     if (gTransferProgressChanged == &ProgressChanged) gTransferProgressChanged = nullptr;
+    // A program read from the device shows in an open Parameters window.
+    RunCommand(Command::RefreshParametersWindow);
     if (SerialPortIsOpen()) CloseSerialPort();
     SetBusy(false);
 }
