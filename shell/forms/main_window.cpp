@@ -895,6 +895,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // An open device simulator closes first, so that the edits made on its keypad are in the
+    // program the close asks about.
+    RunStep(Command::CloseDeviceSimulator);
     CloseHooks hooks;
     hooks.endSimulation = [] { RunCommand(Command::EndSimulation); };
     bool cancel = true;

@@ -295,6 +295,37 @@ private slots:
         QVERIFY2(!Exists(GetImageFileName(gstrProgramPath)), "a saved program's data file goes");
     }
 
+    // Closing the main window while the simulator is open: the simulator closes first and its
+    // keypad edit is in the program the save question asks about.
+    void closingTheProgramReadsTheSimulatedDeviceBackFirst() {
+        run_ = std::make_unique<ShellRun>(Edition::Telvik);
+        run_->WriteConfig(1, 0);
+        QCOMPARE(run_->Start(), 0);
+        Program(1, false, true, false);
+        gstrProgramPath = run_->Path("pump.lx4");
+        gblnModified = false;
+        Open();
+        if (QTest::currentTestFailed()) return;
+        Passes(24);
+        QWidget* pic = Control("picPelion");
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+            QTest::keyPress(pic, k);
+            Passes(1);
+            QTest::keyRelease(pic, k);
+            Passes(1);
+        }
+        for (const char* key : {"Z3Key", "Z3Key", "AltKey", "Z4Key", "AltKey"}) ClickKey(key);
+        ClickKey("OkKey");  // saved on the device
+        QPointer<frmDevSimulation> w = Window();
+        run_->responder.Answer(MsgAnswer::Cancel);  // the save question: the program stays open
+        run_->main->close();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!run_->main->unloaded());
+        QVERIFY(run_->responder.anyContains("Do you want to save the changes you made?"));
+        QCOMPARE(CounterPreset(2), 10003u);
+        QVERIFY(gblnModified);
+    }
+
     // Refusals: a program with errors, a library that is not there, a data file that cannot be
     // written. Each shows its box, opens nothing and leaves the menus on.
     void refusals() {
