@@ -24,7 +24,7 @@ bool gblnClockFormOpen = false;
 bool gblnHourMeterFormOpen = false;
 bool gblnParametersOpen = false;
 
-void (*gRecordBlockUndoStep)() = nullptr;
+Hook<void()> gRecordBlockUndoStep;
 
 namespace {
 

@@ -3,6 +3,8 @@
 // change and the program counts as modified only when something in it really changed.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 
@@ -51,7 +53,7 @@ private:
 bool BlockDataDiffers(const ProgramModel& a, const ProgramModel& b);
 
 // The undo step a dialog save records (tests count it); unset: the model's RecordUndoStep.
-extern void (*gRecordBlockUndoStep)();
+extern Hook<void()> gRecordBlockUndoStep;
 
 // Comment text as a comment box takes it: "," and "&" dropped, at most 50 characters.
 std::string CleanComment(const std::string& text);

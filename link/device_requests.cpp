@@ -15,7 +15,7 @@ namespace lumora {
 
 bool gblnTransferFormOpen = false;
 TransferProgress gTransferProgress;
-void (*gTransferProgressChanged)() = nullptr;
+Hook<void()> gTransferProgressChanged;
 RequestHooks gRequestHooks;
 
 namespace {
@@ -46,7 +46,7 @@ void SetTransferProgressRange(int min, int max) {
     if (!gblnTransferFormOpen) return;
     gTransferProgress.min = min;
     gTransferProgress.max = max;
-    if (gTransferProgressChanged) gTransferProgressChanged();
+    gTransferProgressChanged();
 }
 
 void StepTransferProgress(int step) {
@@ -54,7 +54,7 @@ void StepTransferProgress(int step) {
     TransferProgress& p = gTransferProgress;
     if (p.value < p.min) p.value = p.min;
     p.value = std::min(p.value + step, p.max);
-    if (gTransferProgressChanged) gTransferProgressChanged();
+    gTransferProgressChanged();
 }
 
 std::vector<uint8_t> BuildMakerRead(uint8_t phase, uint8_t block) {

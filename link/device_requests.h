@@ -41,7 +41,7 @@ struct TransferProgress {
 };
 extern TransferProgress gTransferProgress;
 // Called after every change of the progress while the dialog is open.
-extern void (*gTransferProgressChanged)();
+extern Hook<void()> gTransferProgressChanged;
 void SetTransferProgressRange(int min, int max);
 void StepTransferProgress(int step);
 

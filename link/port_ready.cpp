@@ -11,7 +11,7 @@
 namespace lumora {
 
 int32_t glngUsbCableCount = 0;
-void (*gSetWaitCursor)(bool busy) = nullptr;
+Hook<void(bool busy)> gSetWaitCursor;
 
 const char* const kUsbNotConnectedText = "The USB cable is not connected. Please connect it and try again.";
 const char* const kUsbUnavailableText =
@@ -122,7 +122,7 @@ bool MakePortReady() {
 }
 
 bool TransferSettingsRecord(DeviceSettingsRecord& record, bool read) {
-    if (gSetWaitCursor) gSetWaitCursor(true);
+    gSetWaitCursor(true);
     bool result = false;
     try {
         if (MakePortReady()) {
@@ -146,7 +146,7 @@ bool TransferSettingsRecord(DeviceSettingsRecord& record, bool read) {
     } catch (const std::exception& e) {
         MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
     }
-    if (gSetWaitCursor) gSetWaitCursor(false);
+    gSetWaitCursor(false);
     return result;
 }
 

@@ -2,6 +2,8 @@
 // the one-shot transfer of the device's settings record.
 #pragma once
 
+#include "platform/hook.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +29,6 @@ std::string GetWindowsVersionName(int platformId, int major, int minor, int buil
 bool TransferSettingsRecord(DeviceSettingsRecord& record, bool read);
 
 // The hourglass pointer while TransferSettingsRecord runs; unset, nothing is shown.
-extern void (*gSetWaitCursor)(bool busy);
+extern Hook<void(bool busy)> gSetWaitCursor;
 
 }  // namespace lumora

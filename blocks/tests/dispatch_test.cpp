@@ -125,10 +125,10 @@ TEST_F(DispatchTest, KindsWithoutADialogOnlyCheck) {
 TEST_F(DispatchTest, ASaveRecordsItsUndoStepBeforeTheChangeAndOnlyWhenSomethingChanged) {
     gUndo = 0;
     static std::string seen;
-    gRecordBlockUndoStep = [] {
+    SoleListener(gRecordBlockUndoStep, [] {
         ++gUndo;
         seen = gstrTimerComments[0];
-    };
+    });
     gblnModified = false;
     {
         BlockEdit edit;
@@ -152,7 +152,7 @@ TEST_F(DispatchTest, ASaveRecordsItsUndoStepBeforeTheChangeAndOnlyWhenSomethingC
         gbytSoftText[3][7] = 32;
         EXPECT_TRUE(edit.Commit());
     }
-    gRecordBlockUndoStep = nullptr;
+    gRecordBlockUndoStep.Clear();
     EXPECT_EQ(CleanComment("a,b&c"), "abc");
     EXPECT_EQ(CleanComment(std::string(60, 'x')).size(), 50u);
 }

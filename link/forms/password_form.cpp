@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
+#include "platform/qt/window_frames.h"
 #include "link/link_texts.h"
 #include "model/small_routines.h"
 #include "platform/message_box.h"
@@ -53,7 +53,7 @@ frmPasswordCheck::frmPasswordCheck(QWidget* parent)
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     setFixedSize(size());
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     connect(Command1, &QPushButton::clicked, this, &frmPasswordCheck::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -76,7 +76,7 @@ void RegisterLinkWindows() {
     if (registered) return;
     registered = true;
 
-    gSetWaitCursor = &WaitCursor;
+    Connect(gSetWaitCursor.Add(HookOrder::Window, &WaitCursor));
     Connect(gLinkHooks.showCommErrorDialog.Add(HookOrder::Window, &ShowCommErrorDialog));
     Connect(gLinkHooks.closeCommErrorDialog.Add(HookOrder::Window, &CloseCommErrorDialog));
     Connect(gLinkHooks.showCommPortSettings.Add(HookOrder::Window, &ShowCommPortSettings));

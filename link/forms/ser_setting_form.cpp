@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSerialPort>
 #include <QTimer>
 
+#include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/device_gates.h"
@@ -220,7 +220,7 @@ ser_setting_form::ser_setting_form(QWidget* parent)
         SetTwips(this, QRectF(window.left(), window.top(), window.width(), TwipsOf(Command1).bottom() + 180));
     }
     setFixedSize(size());
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     for (QLineEdit* box : {txtIPAddress, txtIPAddress1, txtIPAddress2, txtIPAddress3, txtPortNumber, txtModbusID})
         box->installEventFilter(this);

@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
+#include "platform/qt/window_frames.h"
 #include "link/device_requests.h"
 #include "link/forms/ser_setting_form.h"
 #include "link/modbus_link.h"
@@ -86,12 +86,12 @@ transfer_form::transfer_form(QWidget* parent)
     // Load.
     gblnTransferFormOpen = true;
     gOpenForm = this;
-    gTransferProgressChanged = &ProgressChanged;
+    progressHook_ = gTransferProgressChanged.Add(HookOrder::Window, &ProgressChanged);
     LocalizeForm(this);
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     setFixedSize(size());
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     connect(pc_to_leg, &QPushButton::clicked, this, &transfer_form::pc_to_leg_Click);
     connect(leg_to_pc, &QPushButton::clicked, this, &transfer_form::leg_to_pc_Click);
@@ -103,7 +103,6 @@ transfer_form::transfer_form(QWidget* parent)
 transfer_form::~transfer_form() {
     // Unload.
     gblnTransferFormOpen = false;
-    if (gTransferProgressChanged == &ProgressChanged) gTransferProgressChanged = nullptr;
     // A program read from the device shows in an open Parameters window.
     RunCommand(Command::RefreshParametersWindow);
     if (SerialPortIsOpen()) CloseSerialPort();

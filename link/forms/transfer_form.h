@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "link/transfer_flow.h"
+#include "platform/hook.h"
 
 class QGroupBox;
 class QLabel;
@@ -57,6 +58,7 @@ private:
     TransferResult lastResult_ = TransferResult::EndedQuietly;
     bool running_ = false;
     bool busy_ = false;
+    HookConnection progressHook_;  // the progress bar follows the paged transfers while open
 };
 
 // The Transfer dialog while it is open (tests and the progress follow it).

@@ -11,11 +11,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimeEdit>
 
 #include <map>
 
+#include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/device_gates.h"
@@ -214,7 +214,7 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     setFixedSize(size());
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     connect(cmdSetClock, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdSetClock_Click(); }); });
     connect(cmdReadClock, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdReadClock_Click(); }); });

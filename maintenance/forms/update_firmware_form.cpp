@@ -10,12 +10,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 
 #include <filesystem>
 
+#include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "maintenance/bootloader_link.h"
 #include "maintenance/firmware_file.h"
@@ -185,7 +185,7 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     ScaleFormToDpi(this);
     shrunkHeight_ = height();
     setFixedSize(size());
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     if (!comm1) {
         ownPort_ = std::make_unique<QtSerialTransport>();

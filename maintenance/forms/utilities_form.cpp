@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
+#include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/device_gates.h"
@@ -176,7 +176,7 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     setFixedSize(size());
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     connect(btnDeviceStart, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeviceStart_Click(); }); });
     connect(btnDeviceStop, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDeviceStop_Click(); }); });
