@@ -54,7 +54,7 @@ int16_t ColourLadderStates() {
         }
         return -1;
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        ShowUnexpectedError(e);
         return 0;
     }
 }

@@ -338,7 +338,7 @@ bool Connect() {
         return true;
     } catch (const std::exception& e) {
         if (tcp->State() != kTcpConnecting && tcp->State() != kTcpConnected) tcp->Close();
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, kTitle);
+        ShowUnexpectedError(e);
         return false;
     }
 }

@@ -266,7 +266,7 @@ TransferResult ReadOnce(Run& run, bool& restart) {
         try {
             TakeProgramImage(image, SwapFlag(), scratch);
         } catch (const ImageError& e) {
-            MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, kTitle);
+            ShowUnexpectedError(e);
             return readFailure();
         }
         DeviceSettingsRecord settings;

@@ -37,7 +37,7 @@ bool SetUpPrinter(PrintTarget*& printer, int orientation) {
         printer = &chosen;
         return true;
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
     return false;
 }

@@ -30,7 +30,7 @@ bool PlotGlyph(int column, int row, int code, PrintTarget& printer, const std::v
                                  kSheetTop + kDotStep * (r + kGlyphRows * row));
         return true;
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
     return false;
 }

@@ -97,7 +97,7 @@ bool Display(PassClock& clock) {
     return RefreshOpenDialogs() != 0;
 }
 
-void ShowRunError(const std::exception& e) { MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical); }
+void ShowRunError(const std::exception& e) { ShowUnexpectedError(e); }
 
 // The device's status block said something is wrong with it.
 void ShowDeviceStatusError() {

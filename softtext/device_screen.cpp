@@ -408,7 +408,7 @@ bool DeviceScreen::EvaluateSoftTextScreen(bool ticked) {
         if (!failureShown_) MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None);
         failureShown_ = true;
     } catch (const std::exception& e) {
-        if (!failureShown_) MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical);
+        if (!failureShown_) ShowUnexpectedError(e);
         failureShown_ = true;
     }
     ++revision;

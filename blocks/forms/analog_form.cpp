@@ -1,5 +1,6 @@
 #include "blocks/forms/analog_form.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/forms/analog_boxes.h"
 #include "blocks/number_text.h"
@@ -34,12 +35,9 @@ constexpr int kHelpTopic = 110;
 const BlockFrameSpec kAnalogSpec{"analog_form",       4070,           "",          kHelpTopic, 4214,
                                  &gblnAnalogFormOpen, &gintCurAnalog, kAnalogCount};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+void Info(const QString& text) { MsgBox(FromQ(text), MsgButtons::Ok, MsgIcon::Information, kApplicationTitle); }
 
-void Info(const QString& text) { MsgBox(S(text), MsgButtons::Ok, MsgIcon::Information, kApplicationTitle); }
-
-QString Separator() { return Q(gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator); }
+QString Separator() { return ToQ(gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator); }
 
 }  // namespace
 
@@ -85,8 +83,8 @@ void analog_form::Build() {
     Combo2 = combo(fraSelection, "Combo2", 2880, 660, 1560);
     Combo2->addItem("VREF");
     for (int c = 0; c < 8; ++c) {
-        Combo1->addItem(Q(AnalogChannelText(c)));
-        Combo2->addItem(Q(AnalogChannelText(c)));
+        Combo1->addItem(ToQ(AnalogChannelText(c)));
+        Combo2->addItem(ToQ(AnalogChannelText(c)));
     }
     for (int op = 0; op < 6; ++op) Combo3->addItem(AnalogOperatorText(op));
     lblF1->setBuddy(Combo1);
@@ -212,21 +210,21 @@ void analog_form::ListChosen(QComboBox* list) {
 void analog_form::ReferenceChanged() {
     MarkModified();
     if (running() && !filling_) EnableUpdate(true);
-    if (const auto limited = ReferenceAfterChange(S(Text1->text()))) {
-        SetReferenceText(Q(*limited));
+    if (const auto limited = ReferenceAfterChange(FromQ(Text1->text()))) {
+        SetReferenceText(ToQ(*limited));
         return;  // the change of the text shows the display value
     }
     ShowDisplayValue();
 }
 
 void analog_form::ReferenceLeft() {
-    SetReferenceText(Q(ReferenceAfterLeave(S(Text1->text()))));
+    SetReferenceText(ToQ(ReferenceAfterLeave(FromQ(Text1->text()))));
     ShowDisplayValue();
 }
 
 void analog_form::ShowDisplayValue() {
     if (!lblDisplayValue) return;
-    SetLabelText(lblDisplayValue, Q(ReferenceDisplay(S(Text1->text()), Decimals())));
+    SetLabelText(lblDisplayValue, ToQ(ReferenceDisplay(FromQ(Text1->text()), Decimals())));
 }
 
 void analog_form::ShowBlock() {
@@ -235,9 +233,9 @@ void analog_form::ShowBlock() {
     const AnalogFields f = DecodeAnalog(gbytAnalogParams[n]);
     Option1[f.locked ? 0 : 1]->setChecked(true);
     if (cboDecimalPos) cboDecimalPos->setCurrentIndex(f.decimals);
-    Text20->setText(Q(gstrAnalogComments[n]));
+    Text20->setText(ToQ(gstrAnalogComments[n]));
     Text1->setText(Series().hasSignedAnalogReference ? QString::number(f.reference)
-                                                     : Q(ReferenceAfterLeave(std::to_string(f.reference))));
+                                                     : ToQ(ReferenceAfterLeave(std::to_string(f.reference))));
     Combo1->setCurrentIndex(f.f1);
     Combo3->setCurrentIndex(f.op >= 0 && f.op < 6 ? f.op : 0);
     Combo2->setCurrentIndex(f.f2List);
@@ -280,7 +278,7 @@ void analog_form::ShowHysterisisVal() {
     } catch (const ScanError&) {
         h = 0;
     }
-    SetLabelText(lblHysteresis, Q(HysteresisText(h, S(Separator()))));
+    SetLabelText(lblHysteresis, ToQ(HysteresisText(h, FromQ(Separator()))));
 }
 
 bool analog_form::CheckSameScalingValues() {
@@ -314,19 +312,19 @@ bool analog_form::CheckExtensionModule(int which) {
 
 bool analog_form::CheckOk() {
     if (Series().hasSignedAnalogReference) {
-        if (!IsValidMinusSign(S(Text1->text()))) {
+        if (!IsValidMinusSign(FromQ(Text1->text()))) {
             Info("Please Eneter Valid Reference Count");
             return false;
         }
         const bool same =
             Combo2->currentIndex() <= kVrefListIndex ? CheckVRefScalingValues() : CheckSameScalingValues();
         if (!same) {
-            const std::string warning = ScalingWarningText(S(Combo1->currentText()), S(Combo2->currentText()));
+            const std::string warning = ScalingWarningText(FromQ(Combo1->currentText()), FromQ(Combo2->currentText()));
             if (MsgBoxWithHelp(warning, MsgButtons::YesNo, MsgIcon::Exclamation, kApplicationTitle, kHelpTopic) !=
                 MsgAnswer::Yes)
                 return false;
         }
-        SetReferenceText(QString::number(LeadingValue(S(Text1->text()))));
+        SetReferenceText(QString::number(LeadingValue(FromQ(Text1->text()))));
     }
     if (!CheckExtensionModule(0) || !CheckExtensionModule(1)) return false;
     if (!running() && Combo2->currentIndex() == Combo1->currentIndex() + 1) {
@@ -343,7 +341,7 @@ bool analog_form::BeforeSwitch() {
     // the block; a No drops the edits without marking the program modified.
     if (bytModified != 1) return true;
     const QString question = Text(4214, "Save Analog Function") + QString::number(CurrentBlock() + 1) + " ?";
-    if (MsgBox(S(question), MsgButtons::YesNo, MsgIcon::None, kApplicationTitle) == MsgAnswer::Yes) {
+    if (MsgBox(FromQ(question), MsgButtons::YesNo, MsgIcon::None, kApplicationTitle) == MsgAnswer::Yes) {
         if (!CanStore()) return false;
         SaveParams();
     }
@@ -355,11 +353,11 @@ void analog_form::Normalise() {
     // The reference within the edition's limits (Mardun in its "0000" form) before every save.
     const bool was = filling_;
     filling_ = true;
-    const std::string text = S(Text1->text());
+    const std::string text = FromQ(Text1->text());
     if (Series().hasSignedAnalogReference) {
-        if (const auto limited = ReferenceAfterChange(text)) SetReferenceText(Q(*limited));
+        if (const auto limited = ReferenceAfterChange(text)) SetReferenceText(ToQ(*limited));
     } else {
-        SetReferenceText(Q(ReferenceAfterLeave(text)));
+        SetReferenceText(ToQ(ReferenceAfterLeave(text)));
     }
     filling_ = was;
 }
@@ -369,7 +367,7 @@ void analog_form::StoreBlock() {
     f.f1 = Combo1->currentIndex() < 0 ? 0 : Combo1->currentIndex();
     f.f2List = Combo2->currentIndex() < 0 ? kVrefListIndex : Combo2->currentIndex();
     f.op = Combo3->currentIndex() < 0 ? 0 : Combo3->currentIndex();
-    f.reference = ReferenceToStore(S(Text1->text()));
+    f.reference = ReferenceToStore(FromQ(Text1->text()));
     f.decimals = Decimals();
     EncodeAnalog(f, gbytAnalogParams[CurrentBlock()]);
 }
@@ -387,7 +385,7 @@ void analog_form::UpdateFieldsInRunTime() {
         ShowHysterisisVal();
     } else {
         // The Mardun view reads the lists and the box.
-        auto raw = [](int c) { return Q(ZeroPadded(std::max<int>(0, gintAnalogInputs[c & 7]), 4)); };
+        auto raw = [](int c) { return ToQ(ZeroPadded(std::max<int>(0, gintAnalogInputs[c & 7]), 4)); };
         SetLabelText(Label3[0], Combo1->currentText() + " = " + raw(std::max(0, Combo1->currentIndex())));
         if (Combo2->currentIndex() > kVrefListIndex)
             SetLabelText(Label3[1], Combo2->currentText() + " = " + raw(Combo2->currentIndex() - 1));
@@ -402,13 +400,13 @@ void analog_form::ShowAnalogValues() {
     const int c1 = (row[kAnalogSelection] / 2) % 8;
     const int code2 = (row[kAnalogSelection] / 16) % 16;
     std::string fault;
-    SetLabelText(Label3[0], Q(ScaledChannelText(c1, &fault)));
+    SetLabelText(Label3[0], ToQ(ScaledChannelText(c1, &fault)));
     if (code2 < 8) {
-        SetLabelText(Label3[1], Q(ScaledChannelText(code2, &fault)));
+        SetLabelText(Label3[1], ToQ(ScaledChannelText(code2, &fault)));
     } else {
-        SetLabelText(Label3[1], "Vref = " + Q(ReferenceLiveText(row[kAnalogHigh] * 256 + row[kAnalogLow],
-                                                                std::min(row[kAnalogFlags] >> 5, 4),
-                                                                row[kAnalogSign] == kMinusCode)));
+        SetLabelText(Label3[1], "Vref = " + ToQ(ReferenceLiveText(row[kAnalogHigh] * 256 + row[kAnalogLow],
+                                                                  std::min(row[kAnalogFlags] >> 5, 4),
+                                                                  row[kAnalogSign] == kMinusCode)));
     }
     // A scale that cannot be read is told once, not after every scan.
     if (!fault.empty() && !scalingReported_) {

@@ -1,5 +1,6 @@
 #include "blocks/forms/compare_form.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/ladder_use.h"
 #include "editor/view_refresh.h"
@@ -24,8 +25,6 @@ QPointer<compare_form> gCompareForm;
 
 const BlockFrameSpec kCompareSpec{"compare_form",  4068,         "", 100, 4219, &gblnCompareFormOpen,
                                   &gintCurCompare, kCompareCount};
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -144,8 +143,8 @@ void compare_form::ShowBlock() {
     const int k = CurrentBlock();
     const CompareFields f = DecodeCompare(gbytCompareParams[k]);
     (f.locked ? Option1 : Option2)->setChecked(true);
-    Text1->setText(Q(gstrCompareComments[k]));
-    Text2->setText(Q(ReferenceText(f.reference)));
+    Text1->setText(ToQ(gstrCompareComments[k]));
+    Text2->setText(ToQ(ReferenceText(f.reference)));
     Combo3->setCurrentIndex(f.op);
     Combo2->setCurrentIndex(f.f2);
     Combo1->setCurrentIndex(f.f1);
@@ -197,8 +196,8 @@ void compare_form::AfterSave() {
 void compare_form::UpdateFieldsInRealTime() {
     const uint8_t* row = gbytCompareParams[CurrentBlock()];
     if (!(row[kCompareFlags] & kFlagUsed)) return;
-    SetLabelText(Label3[0], Q(CompareCounterLine(row[kCompareSelection] & 0x0F)));
-    SetLabelText(Label3[1], Q(CompareSecondLine(row)));
+    SetLabelText(Label3[0], ToQ(CompareCounterLine(row[kCompareSelection] & 0x0F)));
+    SetLabelText(Label3[1], ToQ(CompareSecondLine(row)));
 }
 
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #include "blocks/forms/counter_form.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/ladder_use.h"
 #include "blocks/number_text.h"
@@ -28,7 +29,6 @@ QPointer<counter_form> gCounterForm;
 const BlockFrameSpec kCounterSpec{"counter_form",  4045,         "", 80, 4221, &gblnCounterFormOpen,
                                   &gintCurCounter, kCounterCount};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 }  // namespace
@@ -177,7 +177,7 @@ void counter_form::Build() {
 }
 
 void counter_form::SetText(QLineEdit* box, const std::string& text) {
-    if (box->text() != Q(text)) box->setText(Q(text));
+    if (box->text() != ToQ(text)) box->setText(ToQ(text));
 }
 
 int counter_form::Decimals() const {
@@ -209,20 +209,20 @@ void counter_form::ShowBlock() {
         cboDecimalPos->setCurrentIndex(d);
         SetDecimalsBox(d);
         const SetPointBoxes b = SplitSetPoint(digits, d);
-        Text1->setText(Q(b.whole));
-        txtSPFlotVal->setText(Q(b.decimals));
+        Text1->setText(ToQ(b.whole));
+        txtSPFlotVal->setText(ToQ(b.decimals));
         auto five = [&](int column) {
             std::string s;
             for (int i = 0; i < 5; ++i)
                 s.push_back(static_cast<char>('0' + (row[column + i] > 9 ? 9 : row[column + i])));
-            return Q(s);
+            return ToQ(s);
         };
         txtNumOfPulse->setText(five(kCounterPulses));
         txtDesireUnit->setText(five(kCounterUnits));
     } else {
-        Text1->setText(Q(digits));
+        Text1->setText(ToQ(digits));
     }
-    Text2->setText(Q(gstrCounterComments[c]));
+    Text2->setText(ToQ(gstrCounterComments[c]));
     Check1[0]->setChecked(BlockHasCoil(kKindCounterC, c, kCoilCount));
     Check1[1]->setChecked(BlockHasCoil(kKindCounterC, c, kCoilReset));
     Check1[2]->setChecked(BlockHasCoil(kKindCounterC, c, kCoilDirection));
@@ -234,8 +234,8 @@ void counter_form::split_counter_preset() {
     const int d = Decimals();
     const SetPointBoxes b = ResplitSetPoint({S(Text1), S(txtSPFlotVal)}, d);
     SetDecimalsBox(d);
-    Text1->setText(Q(b.whole));
-    txtSPFlotVal->setText(Q(b.decimals));
+    Text1->setText(ToQ(b.whole));
+    txtSPFlotVal->setText(ToQ(b.decimals));
 }
 
 bool counter_form::check_counter_pulses() {
@@ -329,7 +329,7 @@ void counter_form::SetUpForRun() {
 void counter_form::UpdateFieldsInRunTime() {
     const int c = CurrentBlock();
     const int d = CounterDecimals(gbytCounterParams[c][kCounterFlags]);
-    SetLabelText(Label3, Q(CounterValueText(CounterRunState.Value[c], d, Series().hasCounterScaling)));
+    SetLabelText(Label3, ToQ(CounterValueText(CounterRunState.Value[c], d, Series().hasCounterScaling)));
     SetLabelText(Label2[3], gintOperandImage[kOperandBaseC + c] == 1 ? Text(4168, "Output: Active")
                                                                      : Text(4169, "Output: Not Active"));
     auto line = [](int16_t g, int u, const char* ue, int a, const char* ae, int n, const char* ne) {

@@ -1,5 +1,6 @@
 #include "blocks/forms/frm_analog_scaling.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/analog_rules.h"
 #include "blocks/block_state.h"
 #include "blocks/forms/analog_boxes.h"
@@ -22,12 +23,7 @@
 
 namespace lumora {
 
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-}  // namespace
+namespace {}  // namespace
 
 frmAnalogScaling::frmAnalogScaling(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -72,7 +68,7 @@ void frmAnalogScaling::Build() {
         for (int row = 0; row < 2; ++row) {
             const int i = 2 * k + row;
             const double top = 540 + row * 1020;
-            auto* name = new QLabel(Q(AnalogChannelText(i)), f);
+            auto* name = new QLabel(ToQ(AnalogChannelText(i)), f);
             name->setObjectName(QString("lblChannel_%1").arg(i));
             PlaceTwips(name, 120, top + 30, 1380, 300);
             auto box = [&](const char* base, double left, SignedNumberBox*& out, UpDownControl*& updown,
@@ -103,8 +99,8 @@ void frmAnalogScaling::Build() {
                 UpDownControl* u = maxBox ? UpDown1[i] : UpDown2[i];
                 connect(u, &UpDownControl::changed, this, [this, i, maxBox] {
                     QLabel* l = maxBox ? lblMax[i] : lblMin[i];
-                    l->setText(Q(ScalingLabelAfterLeave(S((maxBox ? txtMax[i] : txtMin[i])->text()), Decimals(i),
-                                                        S(l->text()))));
+                    l->setText(ToQ(ScalingLabelAfterLeave(FromQ((maxBox ? txtMax[i] : txtMin[i])->text()), Decimals(i),
+                                                          FromQ(l->text()))));
                 });
             }
             connect(cboDecimalPoint[i], qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -188,32 +184,33 @@ void frmAnalogScaling::tabModule_Click(int tab) {
 void frmAnalogScaling::BoxChanged(int i, bool maxBox) {
     QLabel* l = maxBox ? lblMax[i] : lblMin[i];
     const QString text = (maxBox ? txtMax[i] : txtMin[i])->text();
-    l->setText(Q(ScalingLabelAfterChange(S(text), Decimals(i), maxBox, S(l->text()))));
+    l->setText(ToQ(ScalingLabelAfterChange(FromQ(text), Decimals(i), maxBox, FromQ(l->text()))));
 }
 
 void frmAnalogScaling::BoxLeft(int i, bool maxBox) {
     SignedNumberBox* box = maxBox ? txtMax[i] : txtMin[i];
-    const QString left = Q(ScalingBoxAfterLeave(S(box->text())));
+    const QString left = ToQ(ScalingBoxAfterLeave(FromQ(box->text())));
     if (left != box->text()) box->setText(left);
     QLabel* l = maxBox ? lblMax[i] : lblMin[i];
-    l->setText(Q(ScalingLabelAfterLeave(S(box->text()), Decimals(i), S(l->text()))));
+    l->setText(ToQ(ScalingLabelAfterLeave(FromQ(box->text()), Decimals(i), FromQ(l->text()))));
 }
 
 void frmAnalogScaling::DecimalChosen(int i) {
     for (bool maxBox : {true, false}) {
         QLabel* l = maxBox ? lblMax[i] : lblMin[i];
-        l->setText(Q(ScalingLabelAfterLeave(S((maxBox ? txtMax[i] : txtMin[i])->text()), Decimals(i), S(l->text()))));
+        l->setText(ToQ(
+            ScalingLabelAfterLeave(FromQ((maxBox ? txtMax[i] : txtMin[i])->text()), Decimals(i), FromQ(l->text()))));
     }
 }
 
 void frmAnalogScaling::btnOk_Click() {
     RunGuarded([this] {
         for (int i = 0; i < 8; ++i) {
-            if (!IsValidMinusSign(S(txtMax[i]->text()))) {
+            if (!IsValidMinusSign(FromQ(txtMax[i]->text()))) {
                 MsgBox("Please Eneter Valid Max. Value", MsgButtons::Ok, MsgIcon::Information, kApplicationTitle);
                 return;
             }
-            if (!IsValidMinusSign(S(txtMin[i]->text()))) {
+            if (!IsValidMinusSign(FromQ(txtMin[i]->text()))) {
                 MsgBox("Please Eneter Valid Min. Value", MsgButtons::Ok, MsgIcon::Information, kApplicationTitle);
                 return;
             }
@@ -222,7 +219,7 @@ void frmAnalogScaling::btnOk_Click() {
         // pressed in a box that was not left.
         for (int i = 0; i < 8; ++i)
             for (SignedNumberBox* box : {txtMax[i], txtMin[i]}) {
-                const QString plain = QString::number(ScalingBoxValue(S(box->text())));
+                const QString plain = QString::number(ScalingBoxValue(FromQ(box->text())));
                 if (plain != box->text()) box->setText(plain);
             }
         // The program counts as modified when the table changed (with an undo step before it).
@@ -237,8 +234,8 @@ void frmAnalogScaling::save_scaling_params() {
     for (int i = 0; i < 8; ++i) {
         uint8_t* row = gbytAnalogScaling[i];
         row[kScalingDecimals] = static_cast<uint8_t>(Decimals(i));
-        StoreScalingNumber(ScalingBoxValue(S(txtMax[i]->text())), row + kScalingMax);
-        StoreScalingNumber(ScalingBoxValue(S(txtMin[i]->text())), row + kScalingMin);
+        StoreScalingNumber(ScalingBoxValue(FromQ(txtMax[i]->text())), row + kScalingMax);
+        StoreScalingNumber(ScalingBoxValue(FromQ(txtMin[i]->text())), row + kScalingMin);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "blocks/forms/frm_parameters.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/properties_dispatch.h"
 #include "editions/series.h"
@@ -44,8 +45,6 @@ const std::vector<int> kDesignWidths[kTabs] = {
     {21, 15, 13, 13, 11, 12, 11, 78},     {12, 8, 8, 16, 11, 12, 10, 11, 80},   {12, 8, 8, 9, 12, 19, 15, 12, 9, 84}};
 // The columns sized to their header text at load (first, last).
 const std::pair<int, int> kSizedColumns[kTabs] = {{4, 8}, {4, 8}, {4, 7}, {5, 6}, {4, 7}, {1, 0}};
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString TableString(int number, const char* english) {
     QString text;
@@ -239,7 +238,7 @@ void run_parameters::Fill(ParamTab tab) {
         grid->setRowCount(static_cast<int>(rows.size()));
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].cells.size(); ++c)
-                SetCell(grid, static_cast<int>(r), static_cast<int>(c), Q(rows[r].cells[c]));
+                SetCell(grid, static_cast<int>(r), static_cast<int>(c), ToQ(rows[r].cells[c]));
     } catch (const std::exception& e) {
         ShowFault(e);
     }
@@ -286,7 +285,7 @@ bool run_parameters::ShowRun(ParamTab tab) {
                 const int k = label ? ParamBlockOfLabel(tab, label->text().toStdString()) : -1;
                 if (k < 0) continue;
                 for (const ParamLiveCell& cell : ParamLiveCells(tab, k, separator, &fault))
-                    SetCell(grid, r, cell.column, Q(cell.text));
+                    SetCell(grid, r, cell.column, ToQ(cell.text));
             }
         } else {
             int row = 0;
@@ -295,7 +294,7 @@ bool run_parameters::ShowRun(ParamTab tab) {
                 // Never beyond the rows the fill laid out.
                 if (row >= grid->rowCount()) break;
                 for (const ParamLiveCell& cell : ParamLiveCells(tab, n, separator, &fault))
-                    SetCell(grid, row, cell.column, Q(cell.text));
+                    SetCell(grid, row, cell.column, ToQ(cell.text));
                 ++row;
             }
         }

@@ -1,5 +1,6 @@
 #include "blocks/forms/frm_timeswitch_block.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/counter_rules.h"
 #include "blocks/ladder_use.h"
@@ -28,8 +29,6 @@ QPointer<frmTimeswitchBlock> gClockForm;
 
 const BlockFrameSpec kClockSpec{"frmTimeswitchBlock", 4071, "", 90, 4241, &gblnClockFormOpen, &gintCurClock,
                                 kTimeSwitchCount};
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kDayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
@@ -212,11 +211,11 @@ void frmTimeswitchBlock::Build() {
         connect(b, &QLineEdit::textChanged, this, [this, b, limit] {
             MarkModified();
             enable_update_button();
-            const QString clamped = Q(TimeBoxChanged(b->text().toStdString(), limit));
+            const QString clamped = ToQ(TimeBoxChanged(b->text().toStdString(), limit));
             if (clamped != b->text()) b->setText(clamped);
         });
         connect(b, &QLineEdit::editingFinished, this, [b, limit] {
-            const QString left = Q(TimeBoxLeft(b->text().toStdString(), limit));
+            const QString left = ToQ(TimeBoxLeft(b->text().toStdString(), limit));
             if (left != b->text()) b->setText(left);
         });
     }
@@ -243,10 +242,10 @@ void frmTimeswitchBlock::ShowBlock() {
     const int n = CurrentBlock();
     const uint8_t* row = gbytTimeSwitchParams[n];
     (row[kClockFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
-    Text20->setText(Q(gstrClockComments[n]));
+    Text20->setText(ToQ(gstrClockComments[n]));
     Combo1->setCurrentIndex(DayListIndex(row[kClockDayFrom]));
     Combo2->setCurrentIndex(DayListIndex(row[kClockDayTo]));
-    for (int i = 0; i < 4; ++i) TimeBox(i)->setText(Q(ZeroPadded(row[kClockOnHour + i], 2)));
+    for (int i = 0; i < 4; ++i) TimeBox(i)->setText(ToQ(ZeroPadded(row[kClockOnHour + i], 2)));
     update_graph();
     Check1->setChecked(BlockUsedInLadder(kKindTimeSwitch, n, false));
 }

@@ -1,5 +1,6 @@
 #include "blocks/forms/hour_meter_frm.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/ladder_use.h"
 #include "model/program_model.h"
@@ -25,8 +26,6 @@ QPointer<HourMeterFrm> gMeterForm;
 
 const BlockFrameSpec kMeterSpec{"HourMeterFrm", 0, "Hour Meter", 21, 4304, &gblnHourMeterFormOpen, &gintCurHourMeter,
                                 kHourMeterCount};
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -150,7 +149,7 @@ int HourMeterFrm::ChosenBase() const {
 
 void HourMeterFrm::Option2_Click(int i) {
     MarkModified();
-    const QString text = Q(MeterSwitchBase(Text1[0]->text().toStdString(), i));
+    const QString text = ToQ(MeterSwitchBase(Text1[0]->text().toStdString(), i));
     Text1[0]->setMaxLength(MeterMaxLength(i));
     Text1[0]->setText(text);
 }
@@ -161,12 +160,12 @@ void HourMeterFrm::Text1_Change() {
     const MeterBoxChange change = MeterBoxChanged(Text1[0]->text().toStdString(), ChosenBase());
     if (change.maximumMessage)
         MsgBox(MeterMaximumMessage(ChosenBase()), MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
-    if (change.text) Text1[0]->setText(Q(*change.text));
+    if (change.text) Text1[0]->setText(ToQ(*change.text));
 }
 
 void HourMeterFrm::NormalizePresetText() {
     if (auto text = NormalizeMeterPreset(Text1[0]->text().toStdString(), ChosenBase()))
-        if (Q(*text) != Text1[0]->text()) Text1[0]->setText(Q(*text));
+        if (ToQ(*text) != Text1[0]->text()) Text1[0]->setText(ToQ(*text));
 }
 
 void HourMeterFrm::Normalise() { NormalizePresetText(); }
@@ -192,12 +191,12 @@ void HourMeterFrm::ShowBlock() {
             Option2[i]->setAutoExclusive(true);
         }
     }
-    Text1[0]->setText(Q(MeterPresetText(row + kMeterPreset, b < 0 ? 2 : b)));
+    Text1[0]->setText(ToQ(MeterPresetText(row + kMeterPreset, b < 0 ? 2 : b)));
     if (running() && b >= 0) {
         Option2[4 + 2 * b]->setChecked(true);
-        Text1[2]->setText(Q(MeterTimeText(0, b)));
+        Text1[2]->setText(ToQ(MeterTimeText(0, b)));
     }
-    Text2->setText(Q(gstrHourMeterComments[n]));
+    Text2->setText(ToQ(gstrHourMeterComments[n]));
     Check1[0]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilEnable));
     Check1[1]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilReset));
     Check1[3]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilResetAll));
@@ -259,8 +258,8 @@ void HourMeterFrm::UpdateFieldsInRunTime(int16_t flags) {
     if (b < 0) b = 2;
     Option2[3 + 2 * b]->setChecked(true);
     Option2[4 + 2 * b]->setChecked(true);
-    const QString mt = Q(MeterTimeText(HourMeterRunState.MaintenanceSeconds[n], b));
-    const QString ot = Q(MeterTimeText(HourMeterRunState.OperateSeconds[n], b));
+    const QString mt = ToQ(MeterTimeText(HourMeterRunState.MaintenanceSeconds[n], b));
+    const QString ot = ToQ(MeterTimeText(HourMeterRunState.OperateSeconds[n], b));
     if (Text1[2]->text() != mt) Text1[2]->setText(mt);
     if (Text1[1]->text() != ot) Text1[1]->setText(ot);
     ShowHourMeterStatus();

@@ -1,5 +1,6 @@
 #include "blocks/forms/timer_form.h"
 
+#include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/forms/timing_pictures.h"
 #include "blocks/ladder_use.h"
@@ -37,8 +38,6 @@ QPointer<timer_form> gTimerForm;
 
 const BlockFrameSpec kTimerSpec{"timer_form", 4066, "", 70, 4227, &gblnTimerFormOpen, &gintCurTimer, kTimerCount};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // Box widths in twips: a SEC box and a two-digit box.
 constexpr double kSecBox = 840, kTwoDigitBox = 480;
 
@@ -54,7 +53,7 @@ timer_form::timer_form(QWidget* parent) : BlockDialogFrame(kTimerSpec, parent) {
     gd1->verticalHeader()->setDefaultSectionSize(std::max(12, (gd1->height() - 2 * gd1->frameWidth()) / 9));
 }
 
-QString timer_form::Separator() const { return Q(gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator); }
+QString timer_form::Separator() const { return ToQ(gstrDecimalSeparator.empty() ? "." : gstrDecimalSeparator); }
 
 void timer_form::Build() {
     constexpr auto group = &TaggedFrame;
@@ -173,7 +172,7 @@ void timer_form::Build() {
         letter->setTextAlignment(Qt::AlignCenter);
         letter->setBackground(QColor(224, 224, 224));
         gd1->setItem(c, 0, letter);
-        gd1->setItem(c, 1, new QTableWidgetItem(Q(TimerModeGridName(c, gintLanguageBase))));
+        gd1->setItem(c, 1, new QTableWidgetItem(ToQ(TimerModeGridName(c, gintLanguageBase))));
     }
     gd1->horizontalHeader()->setStretchLastSection(true);
     gd1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -214,15 +213,15 @@ PresetBoxes timer_form::Boxes(int left, int right) const {
 }
 
 void timer_form::SetBoxes(int left, int right, const PresetBoxes& b) {
-    if (Text1[left]->text() != Q(b.left)) Text1[left]->setText(Q(b.left));
-    if (Text1[right]->text() != Q(b.right)) Text1[right]->setText(Q(b.right));
+    if (Text1[left]->text() != ToQ(b.left)) Text1[left]->setText(ToQ(b.left));
+    if (Text1[right]->text() != ToQ(b.right)) Text1[right]->setText(ToQ(b.right));
 }
 
 void timer_form::show_function_dia() {
     const TimerModeInfo* mode = TimerModeInfoOf(GridRow() - 1);
     if (!mode) return;
     imgTimingDiag->setPictureKey(mode->pictureKey);
-    txtDescription->setPlainText(Q(TimerModeDescription(mode->code)));
+    txtDescription->setPlainText(ToQ(TimerModeDescription(mode->code)));
 }
 
 void timer_form::ShowPresetFrames(int row) {
@@ -262,7 +261,7 @@ void timer_form::ShowBlock() {
         Option2[9 + hi]->setChecked(true);
         fraOffTime->setEnabled(TimerModeHasTwoPresets(mode));
     }
-    Text2->setText(Q(gstrTimerComments[t]));
+    Text2->setText(ToQ(gstrTimerComments[t]));
     gd1->setCurrentCell(mode, 1);
     show_function_dia();
     Check1[0]->setChecked(BlockHasCoil(kKindTimerT, t, kCoilTrigger));
@@ -295,8 +294,8 @@ void timer_form::gd1_RowColChange() {
     if (blnFilling) return;
     const QString sep = Separator();
     const PresetBoxes minimum = MinimumPresetBoxes(sep.toStdString());
-    Text1[0]->setText(Q(minimum.left));
-    Text1[5]->setText(Q(minimum.left));
+    Text1[0]->setText(ToQ(minimum.left));
+    Text1[5]->setText(ToQ(minimum.left));
     Text1[1]->setText("01");
     Text1[4]->setText("01");
     // Moving the row with the keys changes the mode as a click does, so the frames and the
@@ -305,7 +304,7 @@ void timer_form::gd1_RowColChange() {
 }
 
 void timer_form::Option2_Click(int i) {
-    const QString zero = Q(FixedText(0, 3, 1, Separator().toStdString()));
+    const QString zero = ToQ(FixedText(0, 3, 1, Separator().toStdString()));
     auto layout = [&](int colon, int left, int right, bool sec) {
         Label5[colon]->setVisible(!sec);
         Text1[right]->setVisible(!sec);
@@ -349,7 +348,7 @@ void timer_form::Text1_Change(int i) {
     const std::string text = Text1[i]->text().toStdString();
     const BoxChange change = TimerBoxChanged(i == 0 || i == 5, text, Separator().toStdString());
     if (change.maximumMessage) MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, Series().programTitle);
-    if (change.text) Text1[i]->setText(Q(*change.text));
+    if (change.text) Text1[i]->setText(ToQ(*change.text));
 }
 
 void timer_form::Text1_Validate(int) { check_preset_time(); }

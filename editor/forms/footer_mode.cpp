@@ -2,6 +2,7 @@
 // footer editing mode (File > Edit Print Footer... and the panel's OK button), in which the
 // ladder shows without its scroll bar above the panel and the commands that edit, simulate or
 // transfer the program are unavailable.
+#include "platform/qt/qt_services.h"
 #include "editor/editor_state.h"
 #include "editor/forms/form1.h"
 #include "editor/selection.h"
@@ -30,8 +31,6 @@ int Px(double twips) {
     const double k = ScreenScale() > 1 ? ScreenScale() : 1.0;
     return static_cast<int>(twips / 15.0 / k + 0.5);
 }
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
@@ -127,11 +126,11 @@ int Form1::Text2_KeyPress(int index, int keyAscii) {
 void Form1::ShowControls(bool show) {
     for (int k = 0; k < 6; ++k) {
         if (!show) {
-            Text2[k]->setText(Q(gstrProjectInfo[k]));
+            Text2[k]->setText(ToQ(gstrProjectInfo[k]));
         } else {
             // A box holds at most its length: a longer text from a file stays whole unless the
             // user changed the box.
-            const QString stored = Q(gstrProjectInfo[k]);
+            const QString stored = ToQ(gstrProjectInfo[k]);
             if (Text2[k]->text() != stored.left(Text2[k]->maxLength()))
                 gstrProjectInfo[k] = Text2[k]->text().toStdString();
         }
@@ -220,7 +219,7 @@ void Form1::ShowFooter() {
                 if (list) list->hide();
                 m->toolbarMain->hide();
             }
-            Label1->setText("Lumora -  " + Q(gstrProgramPath));
+            Label1->setText("Lumora -  " + ToQ(gstrProgramPath));
             ShowControls(false);
             QWidget* frame = FrameOf(this);
             gFooterState.ladderGeometry = frame->geometry();
@@ -238,7 +237,7 @@ void Form1::ShowFooter() {
             LeaveFooterSteps();
         }
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
         try {
             Picture4->setEnabled(true);
             LeaveFooterSteps();

@@ -1,5 +1,6 @@
 #include "editor/forms/form1.h"
 
+#include "platform/qt/qt_services.h"
 #include "editions/series.h"
 #include "editor/captions.h"
 #include "editor/cell_drawing.h"
@@ -73,8 +74,6 @@ void ShowCursor(QWidget* w, CursorKind kind) {
     w->setCursor(ShapeOf(kind));
     w->setProperty("CursorKey", QString::fromStdString(CursorKey(kind)));
 }
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 void PaintPicture(QPainter& p, const CellPicture& pic) {
     p.fillRect(QRectF(0, 0, pic.width, pic.height), ToQColor(pic.back));
@@ -174,12 +173,12 @@ void LadderCellPicture::Redraw() {
         QLabel* label = form_->lblElement[slot_];
         ContactCellView v =
             ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, nullptr));
-        if (v.label.visible && FitLabel(label, Q(v.label.text), Px(468)))
+        if (v.label.visible && FitLabel(label, ToQ(v.label.text), Px(468)))
             v = ComputeContactCell(slot_, CellBackColour(kind_, slot_), DrawingScale(),
                                    MetricsOf(this, label, nullptr));
         label->setVisible(v.label.visible);
         if (v.label.visible) {
-            label->setText(Q(v.label.text));
+            label->setText(ToQ(v.label.text));
             label->move(static_cast<int>(v.label.left), static_cast<int>(v.label.top));
         }
     } else if (kind_ == kSelCoil) {
@@ -187,13 +186,13 @@ void LadderCellPicture::Redraw() {
         QLabel* mode = form_->Pict_coil1[slot_];
         CoilCellView v =
             ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, mode));
-        if (v.label.visible && FitLabel(label, Q(v.label.text), CoilLabelDesignWidth()))
+        if (v.label.visible && FitLabel(label, ToQ(v.label.text), CoilLabelDesignWidth()))
             v = ComputeCoilCell(slot_, CellBackColour(kind_, slot_), DrawingScale(), MetricsOf(this, label, mode));
         label->setVisible(v.label.visible);
         mode->setVisible(v.modePictureVisible);
         if (v.clearCaption) form_->Lab_coil[slot_]->clear();
         if (v.label.visible) {
-            label->setText(Q(v.label.text));
+            label->setText(ToQ(v.label.text));
             label->move(static_cast<int>(v.label.left), static_cast<int>(v.label.top));
             // In the PELION notation the name lies in the gap of the wire and, like the mode
             // picture, covers the wire under it in the cell's colour; over a coil circle it is
@@ -210,8 +209,8 @@ void LadderCellPicture::Redraw() {
             palette.setColor(QPalette::Window, ToQColor(CellBackColour(kind_, slot_)));
             mode->setPalette(palette);
             mode->setAutoFillBackground(true);
-            mode->setProperty("PictureKey", Q(v.modePictureKey));
-            mode->setPixmap(NONCImage(Q(v.modePictureKey), mode->width(), mode->height()));
+            mode->setProperty("PictureKey", ToQ(v.modePictureKey));
+            mode->setPixmap(NONCImage(ToQ(v.modePictureKey), mode->width(), mode->height()));
             mode->move(static_cast<int>(v.modeLeft), static_cast<int>(v.modeTop));
         }
     }
@@ -572,7 +571,7 @@ void Form1::PaintHeaders() {
     const int16_t before = gintSuppressTextChange;
     gintSuppressTextChange = 1;
     for (int r = 0; r < 10; ++r) {
-        Command2[r]->setText(Q(gLadderView.numberCaption[r]));
+        Command2[r]->setText(ToQ(gLadderView.numberCaption[r]));
         if (gLadderView.numberPressed[r] && !Command2[r]->isChecked()) {
             Command2[r]->setChecked(true);
         } else if (!gLadderView.numberPressed[r] && Command2[r]->isChecked()) {
@@ -580,7 +579,7 @@ void Form1::PaintHeaders() {
             Command2[r]->setChecked(false);
             Command2[r]->setAutoExclusive(true);
         }
-        QString text = Q(gLadderView.commentText[r]);
+        QString text = ToQ(gLadderView.commentText[r]);
         text.replace("\r\n", "\n");
         if (Text1[r]->toPlainText() != text) Text1[r]->setPlainText(text);
     }
@@ -588,8 +587,8 @@ void Form1::PaintHeaders() {
 }
 
 void Form1::PaintCaptions() {
-    for (int p = 0; p < 30; ++p) Lab_contact[p]->setText(Q(gLadderView.contactCaption[p]));
-    for (int q = 0; q < 10; ++q) Lab_coil[q]->setText(Q(gLadderView.coilCaption[q]));
+    for (int p = 0; p < 30; ++p) Lab_contact[p]->setText(ToQ(gLadderView.contactCaption[p]));
+    for (int q = 0; q < 10; ++q) Lab_coil[q]->setText(ToQ(gLadderView.coilCaption[q]));
 }
 
 void Form1::FocusCell(int kind, int slot) {
@@ -624,7 +623,7 @@ void Form1::Text1_Change(int index) {
     text.replace("\n", "\r\n");
     RungCommentBoxChanged(index, text.toStdString());
     // Text the box took in by itself (a paste) is shown as it was stored.
-    QString stored = Q(gstrRungComments[gintTopRung + index]);
+    QString stored = ToQ(gstrRungComments[gintTopRung + index]);
     if (stored != text) {
         stored.replace("\r\n", "\n");
         const int16_t before = gintSuppressTextChange;

@@ -1,5 +1,6 @@
 #include "editor/forms/form2.h"
 
+#include "platform/qt/qt_services.h"
 #include "model/device_models.h"
 
 #include "editions/series.h"
@@ -32,7 +33,6 @@ namespace {
 
 Form2* gForm2 = nullptr;
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 QColor ToQColor(Colour c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 void SetBack(QWidget* w, Colour c) {
@@ -299,14 +299,14 @@ void Form2::Repaint() {
     for (int r = 0; r < 16; ++r) {
         SetBack(Picture2[r], v.rowBack[r]);
         lblElement[r]->setVisible(v.labelVisible[r]);
-        lblElement[r]->setText(Q(v.label[r]));
-        if (Text1[r]->text() != Q(v.comment[r])) Text1[r]->setText(Q(v.comment[r]));
+        lblElement[r]->setText(ToQ(v.label[r]));
+        if (Text1[r]->text() != ToQ(v.comment[r])) Text1[r]->setText(ToQ(v.comment[r]));
         Text1[r]->setEnabled(v.commentEnabled[r]);
         CheckMark[r]->setPixmap(v.checked[r] ? check : QPixmap());
         CheckMark[r]->setProperty("Checked", v.checked[r]);
     }
     gintSuppressTextChange = before;
-    lblNote->setText(Q(v.note));
+    lblNote->setText(ToQ(v.note));
     lblNote->setVisible(!v.note.empty());
     // The note is as tall as its wrapped lines, and the details area reaches below it.
     const int noteHeight = v.note.empty() ? 0 : lblNote->heightForWidth(lblNote->width());

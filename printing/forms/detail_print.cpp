@@ -113,7 +113,7 @@ bool SetPrintLayout(bool enter) {
         }
         return true;
     } catch (const std::exception& e) {
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
     return false;
 }
@@ -138,7 +138,7 @@ void PrintDetailPages(QtPrinterObject& printer, print_pages_form& pages) {
         printer.EndDoc();
     } catch (const std::exception& e) {
         // The document could not be written: say so, the layout comes back all the same.
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
 }
 
@@ -201,7 +201,7 @@ void PrintProgramDetail() {
         try {
             printer->EndDoc();
         } catch (...) {}
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "printing/forms/printer_adapter.h"
 
+#include "platform/qt/qt_services.h"
 #include "platform/durable_file.h"
 #include "shell/forms/main_window.h"
 
@@ -26,8 +27,6 @@ constexpr int kTextHeightTwips = 160;
 constexpr int kLineTwips = 184;
 // A pen of one printer pixel, twips, taken at 600 pixels to the inch.
 constexpr double kPixelTwips = kTwipsPerInch / 600.0;
-
-std::string S(const QString& q) { return q.toStdString(); }
 
 }  // namespace
 
@@ -156,9 +155,10 @@ void QtPrinterObject::EndDoc() {
     buffer_.reset();
     const QByteArray bytes = std::move(bytes_);
     bytes_.clear();
-    const std::error_code error =
-        WriteFileReplacing(S(pdfPath_), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (error) throw std::runtime_error("The PDF file " + S(pdfPath_) + " could not be written: " + error.message());
+    const std::error_code error = WriteFileReplacing(
+        FromQ(pdfPath_), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (error)
+        throw std::runtime_error("The PDF file " + FromQ(pdfPath_) + " could not be written: " + error.message());
 }
 
 void QtPrinterObject::SetDrawWidth(int width) {
@@ -244,7 +244,7 @@ SetupAnswer QtPrinterPlatform::ShowSetupDialog() {
         const QFileInfo folder(file.absolutePath());
         if (path.isEmpty()) throw std::runtime_error("No PDF file was chosen to print to.");
         if (file.isDir() || !folder.isDir() || !folder.isWritable() || (file.exists() && !file.isWritable()))
-            throw std::runtime_error("The PDF file " + S(path) +
+            throw std::runtime_error("The PDF file " + FromQ(path) +
                                      " cannot be written. Choose a folder where you may write, or another name.");
     }
     return SetupAnswer::Accepted;

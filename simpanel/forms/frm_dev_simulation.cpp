@@ -460,7 +460,7 @@ void frmDevSimulation::mnuOptionDevSim_Click() {
     } catch (const std::exception& e) {
         // Nothing was started: the data file could not be written.
         delete window;
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
         return;
     }
     gWindow = window;
@@ -801,7 +801,7 @@ void frmDevSimulation::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& e) {
         // The window closes all the same; the program is as it was before the read.
         EnableMenusForSimulation(true);
-        MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Lumora");
+        ShowUnexpectedError(e);
     }
 }
 
