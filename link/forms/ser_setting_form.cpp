@@ -39,6 +39,10 @@ namespace {
 
 constexpr std::string_view kTitle = "Lumora";
 constexpr const char* kNoIpAddress = "1.1.1.1";
+
+// "1.1.1.1" stands for no address; so does the empty address of a Config.ini that never had one.
+bool IpAddressSet() { return !gstrIpAddress.empty() && gstrIpAddress != kNoIpAddress; }
+
 constexpr const char* kConfigSerial = "9600,n,8,1";
 
 ser_setting_form::PortLister& Lister() {
@@ -195,7 +199,7 @@ ser_setting_form::ser_setting_form(QWidget* parent)
         EnableCtrls(true);
         cmdConnect->setEnabled(true);
     }
-    if (gstrIpAddress != kNoIpAddress) DisplayIPAddress();
+    if (IpAddressSet()) DisplayIPAddress();
     CmbBaud->addItems({"9600", "4800", "2400", "1200"});
     cmbParity->addItems({"NONE", "EVEN", "ODD"});
     cmbStop->addItems({"1", "2"});
@@ -286,7 +290,7 @@ void ser_setting_form::Form_Activate() {
             CancelButton->setEnabled(false);
         }
         EnableDisableCtrls(!gblnEthernetConnected);
-        if (gstrIpAddress != kNoIpAddress) DisplayIPAddress();
+        if (IpAddressSet()) DisplayIPAddress();
     } else if (gintPortSelection < 0) {
         const QSignalBlocker block(optUSB);
         optUSB->setChecked(true);

@@ -2,6 +2,7 @@
 // the Transfer dialog, whose Comm Port Settings button opens ser_setting_form; Options > Comm
 // Port opens ser_setting_form itself.
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest/QtTest>
@@ -16,6 +17,25 @@ class TransferMenuTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A fresh Config.ini holds no IP address: the settings dialog opens without a message and
+    // with empty address boxes.
+    void commPortSettingsWithoutAnAddressOpenQuietly() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        RegisterLinkWindows();
+        QCOMPARE(run.Start(), 0);
+        QVERIFY(gstrIpAddress.empty());
+        run.responder.clear();
+        QString firstOctet = "unset";
+        WhenModal("ser_setting_form", [&](QWidget* s) {
+            firstOctet = s->findChild<QLineEdit*>("txtIPAddress")->text();
+            s->findChild<QPushButton*>("CancelButton")->click();
+        });
+        run.Trigger("mnuOptionCommPort");
+        QVERIFY2(run.responder.shown().empty(), run.responder.lastText().c_str());
+        QCOMPARE(firstOctet, QString());
+    }
+
     void menuAndToolbarOpenTheDialogs_data() {
         QTest::addColumn<bool>("mardun");
         QTest::newRow("Telvik") << false;
