@@ -4,7 +4,7 @@ EDITION ?= telvik
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test fuzz bench format clean
+.PHONY: all deps configure build run test fuzz bench format install uninstall package clean
 
 all: build
 
@@ -22,6 +22,24 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Installs both programs under PREFIX (default /usr/local); DESTDIR stages the tree elsewhere.
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	@[ -n "$(DESTDIR)" ] || ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime
+	@[ -n "$(DESTDIR)" ] || ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications
+
+# Removes what the last `make install` of this build folder put down.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "nothing installed from $(BUILD)" >&2; exit 1; }
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -fv
+	@rm -fv $(DESTDIR)$(PREFIX)/bin/lumora-telvik $(DESTDIR)$(PREFIX)/bin/lumora-mardun
+	@rmdir $(DESTDIR)$(PREFIX)/lib/lumora/help $(DESTDIR)$(PREFIX)/lib/lumora 2>/dev/null || true
+
+# The Debian package lumora_<version>_<arch>.deb in the build folder.
+package: build
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

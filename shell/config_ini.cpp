@@ -107,8 +107,14 @@ bool IsPrivateWritableFolder(const std::string& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsSharedInstallation(const std::string& executableFolder) {
+    struct stat st {};
+    const std::string marker = executableFolder + "/" + std::string(kInstalledMarkerName);
+    return !executableFolder.empty() && ::stat(marker.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string ProgramFolder(const std::string& executableFolder) {
-    if (IsPrivateWritableFolder(executableFolder)) return executableFolder;
+    if (!IsSharedInstallation(executableFolder) && IsPrivateWritableFolder(executableFolder)) return executableFolder;
     const std::string base = UserConfigFolder();
     if (base.empty() || base[0] != '/') return {};
     const std::string folder = base + "/" + std::string(kProgramFolderName);

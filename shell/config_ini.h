@@ -25,8 +25,13 @@ extern int16_t gintUsbDriverFlag;
 inline constexpr std::string_view kConfigFileName = "Config.ini";
 inline constexpr std::string_view kConfigSection = "[APPLICATION SETTINGS]";
 
+// The file that an installation puts beside the programs: that folder is shared by every user.
+inline constexpr std::string_view kInstalledMarkerName = "lumora.installed";
+// True when `executableFolder` holds the installation's marker file.
+bool IsSharedInstallation(const std::string& executableFolder);
+
 // The program folder for an executable in `executableFolder`: that folder when it belongs to
-// the user, the user can write there and nobody else can; otherwise $XDG_CONFIG_HOME/Lumora
+// the user, the user can write there, nobody else can and it is no shared installation; otherwise $XDG_CONFIG_HOME/Lumora
 // (or $HOME/.config/Lumora), made with mode 0700 when missing and taken under the same
 // conditions. Empty when neither qualifies.
 std::string ProgramFolder(const std::string& executableFolder);

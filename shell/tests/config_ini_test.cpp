@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace lumora;
 using lumora::testing::EditionTest;
@@ -241,6 +243,30 @@ TEST(ProgramFolder, ExecutableFolderOnlyWhenPrivate) {
     EXPECT_EQ(ProgramFolder(folder / "nowhere"), config + "/Lumora");
     ::chmod((config + "/Lumora").c_str(), 0777);
     EXPECT_EQ(ProgramFolder(exe), "") << "never a folder others can write";
+    if (old != nullptr)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(ProgramFolder, NeverTheFolderOfASharedInstallation) {
+    TempFolder folder;
+    const std::string exe = folder / "lib", config = folder / "config";
+    ASSERT_EQ(0, ::mkdir(exe.c_str(), 0755));
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_FALSE(IsSharedInstallation(exe));
+    ASSERT_EQ(ProgramFolder(exe), exe) << "a private folder of the user's own";
+    // The installation's marker: even its owner (root, for a package) keeps the files at home.
+    const std::string marker = exe + "/" + std::string(kInstalledMarkerName);
+    ASSERT_EQ(0, ::close(::open(marker.c_str(), O_CREAT | O_WRONLY, 0644)));
+    EXPECT_TRUE(IsSharedInstallation(exe));
+    EXPECT_EQ(ProgramFolder(exe), config + "/Lumora");
+    // A folder of that name is no marker.
+    ASSERT_EQ(0, ::unlink(marker.c_str()));
+    ASSERT_EQ(0, ::mkdir(marker.c_str(), 0755));
+    EXPECT_EQ(ProgramFolder(exe), exe);
     if (old != nullptr)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
