@@ -106,10 +106,10 @@ constexpr ParameterField kZKeyFields[12] = {
 // The hour meter: preset and time base, the live maintenance and operate times in counts of
 // the time base, the contact, the lock.
 constexpr ParameterField kHourMeter[8] = {
-    {0, CV(10, 0), 14, 0x01, 10, 31, 0, 0, 0},  {0, CV(11, 0), 6, 0x01, 1, 4, 0, 0, 0},
-    {0, CV(3, 0), 16, 0x85, 0, 9999, 0, 0, 0},  {3, CV(3, 0), 5, 0xC1, 0, 2, 0, 156, 3},
-    {1, CV(3, 0), 16, 0x85, 0, 9999, L, 0, 0},  {2, CV(3, 0), 16, 0x85, 0, 9999, L, 0, 0},
-    {1, CV(10, 0), 0, 0x81, 0, 128, L, 95, 1},  {3, CV(11, 0), 0, 0x81, 0, 2, 0, 13, 1},
+    {0, CV(10, 0), 14, 0x01, 10, 31, 0, 0, 0}, {0, CV(11, 0), 6, 0x01, 1, 4, 0, 0, 0},
+    {0, CV(3, 0), 16, 0x85, 0, 9999, 0, 0, 0}, {3, CV(3, 0), 5, 0xC1, 0, 2, 0, 156, 3},
+    {1, CV(3, 0), 16, 0x85, 0, 9999, L, 0, 0}, {2, CV(3, 0), 16, 0x85, 0, 9999, L, 0, 0},
+    {1, CV(10, 0), 0, 0x81, 0, 128, L, 95, 1}, {3, CV(11, 0), 0, 0x81, 0, 2, 0, 13, 1},
 };
 
 // Texts: a blank is the device blank, "\x8A" and so on are the wire pieces of the symbol.

@@ -234,8 +234,9 @@ void DevSimulation::InfinitTick(intptr_t surface) {
     if (IsTelvik()) {
         const uint64_t now = NowMs();
         if (passClockSet_ && now > lastPassMs_)
-            passes = now - lastPassMs_ >= static_cast<uint64_t>(kMaxPassesPerTick) ? kMaxPassesPerTick
-                                                                                   : static_cast<int>(now - lastPassMs_);
+            passes = now - lastPassMs_ >= static_cast<uint64_t>(kMaxPassesPerTick)
+                         ? kMaxPassesPerTick
+                         : static_cast<int>(now - lastPassMs_);
         passClockSet_ = true;
         lastPassMs_ = now;
     }
@@ -280,7 +281,6 @@ void DevSimulation::SendKey(bool press, uint8_t code) {
         pressUnread_ = true;
     } else {
         simkel_.ResetNewKeyCode(code);
-        pressUnread_ = IsLedPanelModel(model_);  // a start-key code is read by the next pass
     }
 }
 
@@ -293,7 +293,6 @@ void DevSimulation::DeliverKeys() {
             pressUnread_ = true;
         } else {
             simkel_.ResetNewKeyCode(k.code);
-            pressUnread_ = IsLedPanelModel(model_);
         }
     }
     keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(i));

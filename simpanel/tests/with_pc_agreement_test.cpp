@@ -113,8 +113,7 @@ protected:
         std::function<void()> pc, device;
     };
     Step Input(int module, int index, bool on) {
-        return {"input",
-                [=] { gintPanelInputs[module * 8 + index] = on ? 1 : 0; },
+        return {"input", [=] { gintPanelInputs[module * 8 + index] = on ? 1 : 0; },
                 [=, this] { panel->SetInput(module, index, on); }};
     }
     Step Analog(int count) {
@@ -163,27 +162,27 @@ protected:
 TEST_P(WithPcAgreement, EveryElementKindGivesTheSameOutputs) {
     EveryKindProgram();
     const std::vector<std::pair<Step, int>> steps = {
-        {Input(0, 7, false), 1'500},    // the device's clock is read at its first second
-        {Input(0, 0, true), 300},       // I1: Q1
-        {Input(1, 0, true), 300},       // J1: Q2
-        {Input(2, 0, true), 300},       // K1 alone: Q3 stays off
-        {Input(3, 0, true), 300},       // and L1: Q3
-        {Input(0, 1, true), 500},       // z1 and I2 trigger T1 (1.0 s): not yet
-        {Input(0, 1, true), 800},       // T1 -> M1 -> Q4
-        {Input(0, 2, true), 300},       // C1 counts 1: P1 -> U2
-        {Input(0, 2, false), 300},      //
-        {Input(0, 2, true), 300},       // C1 reaches 2: U1
-        {Analog(800), 300},             // A1: V1 800 > 500: U4
-        {Analog(200), 300},             // and off again
-        {Input(0, 3, true), 300},       // I4 shows X1: no output
-        {Input(1, 1, true), 300},       // J2 sets M2 (retentive set): V2
-        {Input(1, 1, false), 300},      // and it stays
-        {Input(2, 1, true), 300},       // K2: W1
-        {Input(0, 4, true), 30'000},    // I5 enables H1: 30 s, V1 not yet
-        {Input(0, 4, false), 10'000},   // 10 s idle
-        {Input(0, 4, true), 7'000},     // 37 s enabled in all: V1
-        {Input(0, 5, true), 300},       // I6 resets H1: V1 off
-        {Input(0, 0, false), 300},      // I1 off: Q1 off
+        {Input(0, 7, false), 1'500},   // the device's clock is read at its first second
+        {Input(0, 0, true), 300},      // I1: Q1
+        {Input(1, 0, true), 300},      // J1: Q2
+        {Input(2, 0, true), 300},      // K1 alone: Q3 stays off
+        {Input(3, 0, true), 300},      // and L1: Q3
+        {Input(0, 1, true), 500},      // z1 and I2 trigger T1 (1.0 s): not yet
+        {Input(0, 1, true), 800},      // T1 -> M1 -> Q4
+        {Input(0, 2, true), 300},      // C1 counts 1: P1 -> U2
+        {Input(0, 2, false), 300},     //
+        {Input(0, 2, true), 300},      // C1 reaches 2: U1
+        {Analog(800), 300},            // A1: V1 800 > 500: U4
+        {Analog(200), 300},            // and off again
+        {Input(0, 3, true), 300},      // I4 shows X1: no output
+        {Input(1, 1, true), 300},      // J2 sets M2 (retentive set): V2
+        {Input(1, 1, false), 300},     // and it stays
+        {Input(2, 1, true), 300},      // K2: W1
+        {Input(0, 4, true), 30'000},   // I5 enables H1: 30 s, V1 not yet
+        {Input(0, 4, false), 10'000},  // 10 s idle
+        {Input(0, 4, true), 7'000},    // 37 s enabled in all: V1
+        {Input(0, 5, true), 300},      // I6 resets H1: V1 off
+        {Input(0, 0, false), 300},     // I1 off: Q1 off
     };
     auto [pc, device] = RunBoth(steps);
     ASSERT_EQ(pc.size(), device.size());
