@@ -335,6 +335,7 @@ void ClearRetainedData() {
     uint8_t values[64] = {};
     WriteCopies(values, 4 * k);
     for (uint32_t& v : gFw.CounterValue) v = 0;
+    ClearHourMeterTimes();
 }
 
 int ReadRetainedCopy(int copy, int count) {
@@ -518,6 +519,96 @@ static void CompareCounterStage() {
     }
 }
 
+// ---- hour meters ------------------------------------------------------------------------------
+// Each meter in use counts how long its enable coil is on, in whole seconds of run time: the
+// maintenance time (cleared by the reset coil) and the operate time (cleared only by reset all);
+// its contact closes when the maintenance time reaches the preset. Counting runs from start
+// references, so both times resume where they stood when the meter is enabled again.
+namespace {
+int32_t HourMeterLimit(int timeBase) {
+    switch (timeBase) {
+        case 0:
+            return 359'996'400 / 100;
+        case 1:
+            return 359'996'400 / 10;
+        case 2:
+            return 359'996'400;
+        default:
+            return 0;
+    }
+}
+constexpr int32_t kSecondsPerCount[3] = {36, 360, 3600};
+}  // namespace
+
+void ResetHourMeterRuns() {
+    for (HourMeterState& h : gFw.hourMeterRun) h.State = 0;
+}
+
+void ClearHourMeterTimes() {
+    for (HourMeterState& h : gFw.hourMeterRun) h = HourMeterState{};
+}
+
+static void HourMeterStage() {
+    if (!gFw.hourMetersPresent) return;
+    const int64_t now = gFw.runAccumulator / 1000;  // whole seconds of run time
+    for (int n = 0; n < kHourMeterCount; ++n) {
+        const uint8_t* rec = gFw.hourMeters + kHourMeterEntrySize * n;
+        if (!(rec[0] & 1)) continue;
+        const int timeBase = (rec[0] >> 2) & 3;
+        if (timeBase > 2) continue;  // a time base no program writes: the meter stands still
+        const int64_t limit = HourMeterLimit(timeBase);
+        const int64_t preset = static_cast<int64_t>(Le32(rec + 1)) * kSecondsPerCount[timeBase];
+        const int e = Base(gFw.rows.H) + n;
+        const uint8_t s = gFw.state[e], d = gFw.drive[e];
+        const bool enable = (d & 1) && (s & 1);
+        const bool hasReset = d & 2, reset = hasReset && (s & 2);
+        const bool hasResetAll = d & 4, resetAll = hasResetAll && (s & 4);
+        HourMeterState& h = gFw.hourMeterRun[n];
+        auto advance = [&](int64_t& time, int64_t start) {
+            if (time < limit) time = now - start >= limit ? limit : now - start;
+        };
+        switch (h.State) {
+            case 0:
+                if (enable) {
+                    h.State = 1;
+                    if (h.Maintenance < limit) h.MaintenanceStart = now - h.Maintenance;
+                    if (h.Operate < limit) h.OperateStart = now - h.Operate;
+                }
+                if (reset) h.Maintenance = 0;
+                if (resetAll) h.Maintenance = h.Operate = 0;
+                Output(e, h.Maintenance >= preset);
+                break;
+            case 1:
+                if (!enable) {
+                    h.State = 0;
+                    break;
+                }
+                advance(h.Maintenance, h.MaintenanceStart);
+                advance(h.Operate, h.OperateStart);
+                if (h.Maintenance >= preset) SetOn(e);
+                if (reset) h.State = 2;
+                if (resetAll) h.State = 3;
+                break;
+            case 2:
+                SetOff(e);
+                h.Maintenance = 0;
+                advance(h.Operate, h.OperateStart);
+                if (hasReset && !reset) h.State = 0;
+                if (resetAll) h.State = 3;
+                break;
+            case 3:
+                SetOff(e);
+                h = HourMeterState{h.State};
+                if (hasResetAll && !resetAll) h.State = 0;
+                break;
+            default:
+                break;
+        }
+        h.Shown[0] = static_cast<uint32_t>(h.Maintenance / kSecondsPerCount[timeBase]);
+        h.Shown[1] = static_cast<uint32_t>(h.Operate / kSecondsPerCount[timeBase]);
+    }
+}
+
 // ---- relays, messages, outputs ----------------------------------------------------------------
 // Returns -1 when nothing changed, 0 OFF, 1 ON, 2 toggled.
 static int CoilRule(int e) {
@@ -618,6 +709,7 @@ void RunScan() {
     TimeSwitchStage();
     AnalogCompareStage();
     CompareCounterStage();
+    HourMeterStage();
     UpdateAuxRelays();
     UpdateMessageRelays();
     LadderScan();

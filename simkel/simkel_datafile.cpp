@@ -1,5 +1,6 @@
 // The simulated device's non-volatile memory: the simulator data file and "RET.LAD".
 #include <cstdio>
+#include <cstring>
 
 #include "simkel/simkel_state.h"
 
@@ -78,11 +79,26 @@ uint16_t Checksum5(const uint8_t* bytes, size_t count) {
     return static_cast<uint16_t>(sum);
 }
 
+// The hour meters behind the program area go with it: read with it (and taken only when their
+// check over the grid holds) and written with it, the check renewed for the grid now held.
 void ReadProgramArea() {
     ReadDataFile(gFw.prog, kProgramAreaOffset, kProgramAreaSize);
     gFw.hasErrors = false;
+    uint8_t area[kHourMeterAreaSize] = {};
+    ReadDataFile(area, kHourMeterAreaOffset, kHourMeterAreaSize);
+    gFw.hourMetersPresent = HourMeterAreaValid(area, gFw.prog);
+    if (gFw.hourMetersPresent)
+        std::memcpy(gFw.hourMeters, area + kHourMeterTagSize, sizeof gFw.hourMeters);
+    else
+        std::memset(gFw.hourMeters, 0, sizeof gFw.hourMeters);
 }
-void WriteProgramArea() { WriteDataFile(gFw.prog, kProgramAreaOffset, kProgramAreaSize); }
+void WriteProgramArea() {
+    WriteDataFile(gFw.prog, kProgramAreaOffset, kProgramAreaSize);
+    if (!gFw.hourMetersPresent) return;
+    uint8_t area[kHourMeterAreaSize];
+    BuildHourMeterArea(area, gFw.prog, gFw.hourMeters);
+    WriteDataFile(area, kHourMeterAreaOffset, kHourMeterAreaSize);
+}
 void ReadSettingsHeader() { ReadDataFile(gFw.header, kSettingsHeaderOffset, kSettingsHeaderSize); }
 void WriteSettingsHeader() { WriteDataFile(gFw.header, kSettingsHeaderOffset, kSettingsHeaderSize); }
 void WriteCommSettings() { WriteDataFile(gFw.comm, kCommSettingsOffset, kCommSettingsSize); }

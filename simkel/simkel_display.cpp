@@ -170,8 +170,6 @@ constexpr std::array<uint8_t, 322 * 7> MakeFont() {
 }
 constexpr std::array<uint8_t, 322 * 7> kFont = MakeFont();
 
-const uint8_t kCoilGlyphs[9] = {148, 149, 'S', 'R', 'T', 'R', 'C', 'D', 'R'};
-
 bool LcdModel() { return gFw.SimulatorMode < 2; }
 }  // namespace
 
@@ -256,7 +254,7 @@ void RenderLadderWindow() {
             uint8_t k = cell(c);
             uint8_t n = cell(c + 1);
             if (k >= 128) continue;  // empty or wire: shown unchanged, with the byte after it
-            if (k >= ElementKindTable.size() || n < 1 || n > 64) {
+            if (k >= KindRowCount() || n < 1 || n > 64) {
                 out[c] = '?';
                 out[c + 1] = '?';
                 continue;
@@ -272,9 +270,9 @@ void RenderLadderWindow() {
             out[c + 1] = static_cast<uint16_t>(on ? (n <= 32 ? 169 + n : 257 + n) : (n <= 32 ? 209 + n : 223 + n));
         }
         uint8_t coilKind = cell(10), fn = cell(9);
-        if (coilKind < ElementKindTable.size()) {
-            int idx = ElementKindTable[coilKind].CoilGlyphOffset + fn;
-            if (fn < 128 && idx < 9) out[9] = kCoilGlyphs[idx];
+        if (coilKind < KindRowCount() && fn < 128) {
+            const size_t idx = ElementKindTable[coilKind].CoilGlyphOffset + CoilFunctionOf(coilKind, fn);
+            if (idx < CoilGlyphs.size()) out[9] = CoilGlyphs[idx];
         }
     }
     TakeCoveredGlyph();

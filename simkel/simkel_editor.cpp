@@ -87,9 +87,10 @@ static void CursorLeft() {
 }
 
 static void CycleKind(bool up, uint8_t positionBits) {
-    int k = gFw.currentKind < 31 ? gFw.currentKind : 0;
-    for (int i = 0; i < 31; ++i) {
-        k = up ? (k >= 30 ? 0 : k + 1) : (k <= 0 ? 30 : k - 1);
+    const int rows = KindRowCount();
+    int k = gFw.currentKind < rows ? gFw.currentKind : 0;
+    for (int i = 0; i < rows; ++i) {
+        k = up ? (k >= rows - 1 ? 0 : k + 1) : (k <= 0 ? rows - 1 : k - 1);
         if (ElementKindTable[static_cast<size_t>(k)].Positions & positionBits) break;
     }
     gFw.currentKind = static_cast<uint8_t>(k);
@@ -113,14 +114,14 @@ static void EditorUpDown(bool up) {
             At(9) = 0;
         } else if (col == 1 || col == 4 || col == 7 || col == 11) {
             uint8_t kind = At(col - 1);
-            if (kind >= ElementKindTable.size()) return;
+            if (kind >= KindRowCount()) return;
             int count = ElementKindTable[kind].Count;
             int n = At(col);
             n = up ? (n + 1 > count ? 1 : n + 1) : (n - 1 < 1 ? count : n - 1);
             At(col) = static_cast<uint8_t>(n);
         } else if (col == 9) {
             uint8_t kind = At(10);
-            if (kind >= ElementKindTable.size()) return;
+            if (kind >= KindRowCount()) return;
             int fns = ElementKindTable[kind].CoilFunctions;
             if (fns == 0) return;
             int f = At(9) < fns ? At(9) : 0;
@@ -189,9 +190,10 @@ static void EditorSideways(bool right) {
 }
 
 static void OpenBlockFromLadder(uint8_t kind, uint8_t number) {
-    const uint8_t normallyOpen = static_cast<uint8_t>(kind & 0xFE);
+    if (kind >= KindRowCount()) return;
+    const uint8_t normallyOpen = OpenKindOf(kind);
     const uint8_t blockKind = ElementKindTable[normallyOpen].BlockKind;
-    if (blockKind == 0 || blockKind > 5) return;
+    if (blockKind == 0 || (blockKind > 5 && blockKind != kHourMeterScreen)) return;
     gFw.editorSaved = true;
     gFw.savedRung = gFw.cursorRung;
     gFw.savedTop = gFw.topRung;

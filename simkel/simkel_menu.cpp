@@ -146,6 +146,7 @@ void ReloadProgram() {
     ClearLadderCursor();
     ClearIoImage();
     ResetTimers();
+    ResetHourMeterRuns();
     ClearNonRetentiveCounters();
     ReadProgramArea();
     gFw.paramType = 13;
@@ -294,12 +295,37 @@ static void PutNumber(int row, int col, unsigned value, int digits) {
     }
 }
 
+// An element the simulator cannot run, named as the ladder names it: "H1 NOT RUN" (the rung is
+// the one ESC goes to). A kind without a row is "?" and its number; code 31 without hour
+// meters is the closed soft-text message of a Mardun program.
+static void PutNotRunnable(int row, const ErrorEntry& e) {
+    uint16_t letter = '?';
+    if (e.kind < KindRowCount())
+        letter = ElementKindTable[e.kind].Code;
+    else if (e.kind == 31)
+        letter = 'x';
+    int col = 0;
+    PutCell(row, col++, letter);
+    const unsigned n = e.number;
+    if (n >= 100) PutCell(row, col++, static_cast<uint16_t>('0' + n / 100));
+    if (n >= 10) PutCell(row, col++, static_cast<uint16_t>('0' + n / 10 % 10));
+    PutCell(row, col++, static_cast<uint16_t>('0' + n % 10));
+    ++col;
+    for (char c : {'N', 'O', 'T'}) PutCell(row, col++, static_cast<uint16_t>(c));
+    ++col;
+    for (char c : {'R', 'U', 'N'}) PutCell(row, col++, static_cast<uint16_t>(c));
+}
+
 void ProgramCheck() {
     if (gFw.hasErrors) return;
     gFw.hasErrors = true;
     for (uint16_t& c : gFw.ScreenBuffer) c = 128;
     if (ValidateLadder()) {
         for (int j = 0; j < gFw.errorCount; ++j) {
+            if (gFw.errors[j].code == kNotRunnable) {
+                PutNotRunnable(j, gFw.errors[j]);
+                continue;
+            }
             PutCell(j, 0, 'E');
             PutCell(j, 1, 'r');
             PutCell(j, 2, 133);
@@ -467,6 +493,7 @@ static void ClearProgramMemory() {
     std::memset(gFw.prog, 0, sizeof gFw.prog);
     std::memset(gFw.prog, 128, kGridCells);
     std::memset(gFw.prog + kSoftTexts, 128, 16 * 36);
+    std::memset(gFw.hourMeters, 0, sizeof gFw.hourMeters);
     WriteProgramArea();
     ClearRetainedData();
     ReloadProgram();

@@ -10,7 +10,12 @@ namespace lumora::simkel {
 namespace {
 bool Running() { return gFw.runFlags & 1; }
 bool PasswordOn() { return gFw.header[2] == 2; }
-const ParameterScreenType& Type() { return ParameterScreenTable[gFw.paramType & 15]; }
+const ParameterScreenType& Type() {
+    return ParameterScreenTable[gFw.paramType < ParameterScreenTable.size() ? gFw.paramType : 0];
+}
+// The screens of the function blocks: timer, counter, time switch, analog and compare blocks,
+// hour meters.
+bool BlockScreen(uint8_t type) { return (type >= 1 && type <= 5) || type == kHourMeterScreen; }
 uint8_t FieldCount() { return Type().fields ? Type().count : 0; }
 uint8_t Col(const ParameterField& f) { return f.colVariant & 0x0F; }
 uint8_t Variant(const ParameterField& f) { return f.colVariant >> 4; }
@@ -43,7 +48,7 @@ int PointIndex(const ParameterField& f) { return (f.kind == 12 || f.kind == 13) 
 
 uint8_t* BlockRecord(uint8_t kindRow, uint8_t number) {
     uint8_t* p = gFw.prog;
-    if (kindRow >= ElementKindTable.size()) return nullptr;
+    if (kindRow >= KindRowCount()) return nullptr;
     const ElementKind& k = ElementKindTable[kindRow];
     if (number < 1 || number > k.Count) return nullptr;
     int n = number - 1;
@@ -58,6 +63,8 @@ uint8_t* BlockRecord(uint8_t kindRow, uint8_t number) {
             return p + kAnalogRecords + 6 * n;
         case 5:
             return p + kCompareRecords + 7 * n;
+        case kHourMeterScreen:
+            return gFw.hourMeters + kHourMeterEntrySize * n;
         default:
             return nullptr;
     }
@@ -238,7 +245,7 @@ static void DrawValue(const ParameterField& d, int f, uint32_t v) {
             PutDigits(row, col, v, Digits(d), PointIndex(d));
             break;
         case 14:
-            PutCell(row, col, v < ElementKindTable.size() ? ElementKindTable[v].Code : '?');
+            PutCell(row, col, v < static_cast<uint32_t>(KindRowCount()) ? ElementKindTable[v].Code : '?');
             break;
         default:
             break;
@@ -412,6 +419,24 @@ static bool BlockUsed(uint8_t kindRow, uint8_t number) {
     return rec && (rec[0] & 1);
 }
 
+// The block kinds the parameter list walks, in order: T, C, the time switch, A, P and, with
+// hour meters, H.
+static int BlockKindCount() { return gFw.hourMetersPresent ? 6 : 5; }
+static uint8_t BlockKindRow(int i) {
+    static const uint8_t rows[6] = {10, 12, 14, 16, 18, 31};
+    return rows[i];
+}
+static int BlockKindIndex(uint8_t kindRow) {
+    const uint8_t open = OpenKindOf(kindRow);
+    for (int i = 0; i < BlockKindCount(); ++i)
+        if (BlockKindRow(i) == open) return i;
+    return 0;
+}
+static uint8_t StepBlockKind(uint8_t kindRow, bool up) {
+    const int n = BlockKindCount();
+    return BlockKindRow((BlockKindIndex(kindRow) + (up ? 1 : n - 1)) % n);
+}
+
 static bool NextUsedBlock(bool takeValue) {
     const bool numberField = gFw.field == 1;
     if (numberField) {
@@ -419,9 +444,8 @@ static bool NextUsedBlock(bool takeValue) {
     } else if (takeValue) {
         gFw.shownKind = gFw.kindValue;
     }
-    if (gFw.shownKind < 10 || gFw.shownKind > 19) gFw.shownKind = 10;
-    gFw.shownKind &= 0xFE;
-    for (int kinds = 0; kinds < 5; ++kinds) {
+    gFw.shownKind = BlockKindRow(BlockKindIndex(gFw.shownKind));
+    for (int kinds = 0; kinds < BlockKindCount(); ++kinds) {
         const ElementKind& k = ElementKindTable[gFw.shownKind];
         if (!numberField) gFw.paramType = k.BlockKind;
         int start = gFw.blockNumber >= 1 ? gFw.blockNumber : 1;
@@ -435,7 +459,7 @@ static bool NextUsedBlock(bool takeValue) {
             }
         }
         if (numberField) return true;
-        gFw.shownKind = static_cast<uint8_t>(gFw.shownKind >= 18 ? 10 : gFw.shownKind + 2);
+        gFw.shownKind = StepBlockKind(gFw.shownKind, true);
     }
     return true;
 }
@@ -562,6 +586,23 @@ static void BindBlock() {
             r[10] = rec;
             r[11] = gFw.paramType == 5 ? st : nullptr;
             break;
+        case kHourMeterScreen: {
+            // the time base is edited in a byte of its own and goes into bits 2 and 3 of the flags
+            if (gFw.fieldWasBase) {
+                rec[0] = static_cast<uint8_t>((rec[0] & ~0x0C) | ((gFw.hourMeterBaseEdit & 3) << 2));
+                gFw.fieldWasBase = false;
+            } else {
+                gFw.hourMeterBaseEdit = (rec[0] >> 2) & 3;
+            }
+            HourMeterState& h = gFw.hourMeterRun[n - 1];
+            r[2] = rec + 1;
+            r[3] = &gFw.hourMeterBaseEdit;
+            r[4] = reinterpret_cast<uint8_t*>(&h.Shown[0]);
+            r[5] = reinterpret_cast<uint8_t*>(&h.Shown[1]);
+            r[6] = st;
+            r[7] = rec;
+            break;
+        }
         default:
             break;
     }
@@ -575,6 +616,7 @@ void BindParameterScreen() {
         case 3:
         case 4:
         case 5:
+        case kHourMeterScreen:
             BindBlock();
             break;
         case 6:
@@ -792,12 +834,12 @@ static void CommitEdit() {
     uint32_t v = ((d.kind >= 7 && d.kind <= 13) || d.kind == 16) ? DigitsToValue() : gFw.editValue;
     SetFieldValue(gFw.editRef, d.kind, v);
     CursorToField();
-    if (gFw.paramType >= 1 && gFw.paramType <= 5 && (gFw.field == 0 || gFw.field == 1)) {
+    if (BlockScreen(gFw.paramType) && (gFw.field == 0 || gFw.field == 1)) {
         NextUsedBlock(true);
     } else {
         gFw.screenModified = true;
     }
-    if (gFw.paramType == 1 && gFw.field == 3) gFw.fieldWasBase = true;
+    if ((gFw.paramType == 1 || gFw.paramType == kHourMeterScreen) && gFw.field == 3) gFw.fieldWasBase = true;
     bool modified = gFw.screenModified;
     BindParameterScreen();
     gFw.screenModified = modified;
@@ -862,8 +904,10 @@ bool ParameterKey(uint8_t code) {
             const uint8_t k = gFw.editKind;
             if (k == 0) {
                 gFw.editValue ^= d.maximum;
-            } else if ((k >= 1 && k <= 6) || k == 17 || k == 14) {
-                int stepv = k == 14 ? 2 : 1;
+            } else if (k == 14) {
+                gFw.editValue = StepBlockKind(static_cast<uint8_t>(gFw.editValue), up);
+            } else if ((k >= 1 && k <= 6) || k == 17) {
+                int stepv = 1;
                 int64_t v = static_cast<int64_t>(gFw.editValue) + (up ? stepv : -stepv);
                 if (v > gFw.editMax) v = gFw.editMin;
                 if (v < gFw.editMin) v = gFw.editMax;
@@ -895,7 +939,7 @@ bool ParameterKey(uint8_t code) {
                 ZKeyToggle();
                 break;
             }
-            if (gFw.paramType < 13) {
+            if (gFw.paramType < 13 || gFw.paramType == kHourMeterScreen) {
                 if (!gFw.editing) {
                     gFw.editing = true;
                     gFw.cursorStyle = 1;
@@ -917,6 +961,7 @@ bool ParameterKey(uint8_t code) {
                 case 3:
                 case 4:
                 case 5:
+                case kHourMeterScreen:
                     if (gFw.fromList) {
                         ShowText("SAVING DATA\r    ...WAIT");
                         WriteProgramArea();

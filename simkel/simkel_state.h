@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "simkel/simkel_hour_meter_area.h"
+
 namespace lumora::simkel {
 
 static_assert(std::endian::native == std::endian::little,
@@ -35,15 +37,21 @@ constexpr int kElements = 232;
 constexpr uint8_t kOn = 0x80;
 constexpr uint8_t kOff = 0x40;
 
-// ElementKindTable: 31 rows of 7 bytes.
+// ElementKindTable: 33 rows of 7 bytes. Rows 0 to 30 are the kinds of every program; rows 31
+// and 32, the hour meters, exist only for a program that handed hour meters over (Telvik).
 struct ElementKind {
     uint8_t Code, Count, Positions, BlockKind, CoilFunctions, CoilGlyphOffset, Base;
 };
-extern const std::array<ElementKind, 31> ElementKindTable;
+extern const std::array<ElementKind, 33> ElementKindTable;
+inline constexpr uint8_t kKindRowsWithoutHourMeters = 31;
+// The parameter screen type of the hour meters (BlockKind of rows 31 and 32).
+inline constexpr uint8_t kHourMeterScreen = 16;
+// The coil glyphs, indexed by a kind's CoilGlyphOffset plus the coil function.
+extern const std::array<uint16_t, 12> CoilGlyphs;
 
 // Rows of the kinds the firmware addresses directly, found by their codes at start-up.
 struct KindRows {
-    uint8_t I, J, K, L, Z, T, C, S, A, P, M, Q, U, V, W, X;
+    uint8_t I, J, K, L, Z, T, C, S, A, P, M, Q, U, V, W, X, H;
 };
 
 // ---- screens -------------------------------------------------------------------------
@@ -108,8 +116,8 @@ struct ParameterScreenType {
     const ParameterField* fields;
     const char* text;
 };
-extern const std::array<ParameterScreenType, 16> ParameterScreenTable;
-extern const std::array<uint8_t, 157> OptionTexts;
+extern const std::array<ParameterScreenType, 17> ParameterScreenTable;
+extern const std::array<uint8_t, 166> OptionTexts;
 
 // ---- per-block run-time records ------------------------------------------------------
 struct TimerState {
@@ -118,10 +126,22 @@ struct TimerState {
     uint32_t Start = 0;
 };
 
+// An hour meter's run: maintenance and operate time in whole seconds of run time, counted
+// from start references, as the PC simulation counts them.
+struct HourMeterState {
+    uint8_t State = 0;  // 0 idle, 1 running, 2 reset, 3 reset all
+    int64_t Maintenance = 0, Operate = 0;
+    int64_t MaintenanceStart = 0, OperateStart = 0;
+    uint32_t Shown[2] = {};  // maintenance and operate time in counts of the time base
+};
+
 struct ErrorEntry {
     uint8_t code = 0;
     uint16_t rung = 0;
+    uint8_t kind = 0, number = 0;  // code kNotRunnable: the element the simulator cannot run
 };
+// The code of an error entry for an element (or coil function) the simulator cannot run.
+inline constexpr uint8_t kNotRunnable = 98;
 
 // A field's value reference: a place in the device's memory (or none).
 using FieldRef = uint8_t*;
@@ -146,6 +166,9 @@ struct FirmwareState {
     uint8_t header[kSettingsHeaderSize] = {};
     uint8_t comm[kCommSettingsSize] = {};
     bool dataFileMapped = false;
+    // the hour meters handed over behind the program area (hourMetersPresent: the area was there)
+    uint8_t hourMeters[kHourMeterEntriesSize] = {};
+    bool hourMetersPresent = false;
 
     // element image
     uint8_t state[kElements] = {};
@@ -167,6 +190,7 @@ struct FirmwareState {
     uint32_t CounterValue[17] = {};  // 1-based; index 0 unused
     uint16_t ClockNow = 0;
     uint16_t AnalogShown[13][2] = {};
+    HourMeterState hourMeterRun[kHourMeterCount];
 
     // run state
     uint8_t runFlags = 0;      // bit 0 running
@@ -223,6 +247,7 @@ struct FirmwareState {
     uint8_t shownKind = 0, blockNumber = 1, kindValue = 0, numberValue = 1;
     bool blockLocked = false;
     uint8_t timerBaseEdit = 0;
+    uint8_t hourMeterBaseEdit = 0;
     bool fieldWasBase = false;
 
     // parameter-locked notice and message jump
@@ -294,6 +319,17 @@ uint8_t GridCell(uint16_t address);
 int EntryOf(int kindRow, int number);  // -1 when out of the table
 bool ContactState(int kindRow, int number);
 bool CheckTypeTable();
+// Rows of ElementKindTable this program may use: 33 with hour meters, else 31.
+int KindRowCount();
+// A coil function as the coil stages see it: the retentive remote control, set and reset of a
+// relay (4 to 6) act as their plain forms (1 to 3).
+uint8_t CoilFunctionOf(uint8_t kindRow, uint8_t function);
+// Whether a row is a normally closed contact, and the normally open row of its pair: below
+// row 31 the odd rows are the closed ones; the hour meters are 31 (open) and 32 (closed).
+inline bool ClosedKind(int kindRow) { return kindRow < 31 ? (kindRow & 1) != 0 : kindRow == 32; }
+inline uint8_t OpenKindOf(uint8_t kindRow) {
+    return kindRow < 31 ? static_cast<uint8_t>(kindRow & 0xFE) : static_cast<uint8_t>(31);
+}
 void CompactRungs();
 int ValidateLadder();
 void BuildCoilRequests();
@@ -316,6 +352,8 @@ void BindTimerFields();
 void BindBlockFields();
 uint16_t TimerPresetInForce(int n, uint8_t* base);
 void TimeSwitchStage();
+void ResetHourMeterRuns();
+void ClearHourMeterTimes();
 void UpdateMessageRelays();
 
 // ---- display (simkel_display.cpp) -----------------------------------------------------

@@ -103,6 +103,15 @@ constexpr ParameterField kZKeyFields[12] = {
     {0, CV(5, 0), 0, 0x01, 0, 128, L, 97, 1},  {0, CV(6, 0), 0, 0x01, 0, 128, L, 101, 1},
 };
 
+// The hour meter: preset and time base, the live maintenance and operate times in counts of
+// the time base, the contact, the lock.
+constexpr ParameterField kHourMeter[8] = {
+    {0, CV(10, 0), 14, 0x01, 10, 31, 0, 0, 0}, {0, CV(11, 0), 6, 0x01, 1, 4, 0, 0, 0},
+    {0, CV(3, 0), 16, 0x85, 0, 9999, 0, 0, 0}, {3, CV(3, 0), 5, 0xC1, 0, 2, 0, 156, 3},
+    {1, CV(3, 0), 16, 0x85, 0, 9999, L, 0, 0}, {2, CV(3, 0), 16, 0x85, 0, 9999, L, 0, 0},
+    {1, CV(10, 0), 0, 0x81, 0, 128, L, 95, 1}, {3, CV(11, 0), 0, 0x81, 0, 2, 0, 13, 1},
+};
+
 // Texts: a blank is the device blank, "\x8A" and so on are the wire pieces of the symbol.
 constexpr const char* kTimerText =
     "   \x8B"
@@ -111,7 +120,7 @@ constexpr const char* kTimerText =
 constexpr const char* kCompareText = "   COMPARE\rC  \x8B     \x8A\r   \x8A     \x8E\rC  \x8B     \x8A";
 }  // namespace
 
-const std::array<ParameterScreenType, 16> ParameterScreenTable = {{
+const std::array<ParameterScreenType, 17> ParameterScreenTable = {{
     {0, nullptr, kTimerText},
     {21, kTimer, kTimerText},
     {10, kCounter, "      \x8A\r DIR  \x8A  RET CNT  \x8E\r RES  \x8A"},
@@ -128,10 +137,11 @@ const std::array<ParameterScreenType, 16> ParameterScreenTable = {{
     {17, kRunDisplay, "I\r\rQ\rESC"},
     {12, kZKeyFields, "Z\rZ\rZ\rZ"},
     {0, nullptr, nullptr},
+    {8, kHourMeter, "PR\rMT\rOT\rTB"},
 }};
 
 // Offsets 0..156; a field's texts start one byte after its offset. 128 is the blank.
-const std::array<uint8_t, 157> OptionTexts = {{
+const std::array<uint8_t, 166> OptionTexts = {{
     0,                                                                               // 0
     'A', 'B', 'C', 'D', 'S',                                                         // 1-5
     128, 128, 'M', 29,  'S', 'H', 29,  'M', 27,  26,                                 // 6-15
@@ -148,6 +158,7 @@ const std::array<uint8_t, 157> OptionTexts = {{
     '1', '2', '9', '6', '0', '0', '4', '8', '0', '0', '2', '4', '0', '0', '1', '2',
     '0', '0', '0', '6', '0', '0', '0', '3', '0', '0', '0', '1', '1', '0',  // 118-147
     'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',                           // 148-156
+    '3', '6', 'S', '6', 'M', 128, '1', 'H', 128,                           // 157-165 hour-meter time bases
 }};
 
 }  // namespace lumora::simkel

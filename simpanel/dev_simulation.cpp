@@ -5,6 +5,7 @@
 #include "model/run_state.h"
 #include "model/small_routines.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -48,7 +49,7 @@ int DevSimTimerInterval(DevSimTimer timer) {
         case DevSimTimer::Timer1:
             return 20;
         case DevSimTimer::tmrInfinit:
-            return IsMardun() ? 50 : 1;
+            return IsMardun() ? 50 : kPassTimerMs;
         case DevSimTimer::tmrBlinkingPowerLEDTimer:
             return 500;
         case DevSimTimer::tmrBlinkingRunStopLEDTimer:
@@ -221,13 +222,40 @@ bool DevSimulation::Timer1Tick() {
     return repaint;
 }
 
+uint64_t DevSimulation::NowMs() const {
+    if (host_.nowMs) return host_.nowMs();
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 void DevSimulation::InfinitTick(intptr_t surface) {
+    // Mardun: one pass a 50 ms tick. Telvik: a pass for each millisecond since the last tick.
+    int passes = 1;
+    if (IsTelvik()) {
+        const uint64_t now = NowMs();
+        if (passClockSet_ && now > lastPassMs_)
+            passes = now - lastPassMs_ >= static_cast<uint64_t>(kMaxPassesPerTick)
+                         ? kMaxPassesPerTick
+                         : static_cast<int>(now - lastPassMs_);
+        passClockSet_ = true;
+        lastPassMs_ = now;
+    }
+    for (int i = 0; i < passes; ++i) {
+        const bool ok = OnePass(surface);
+        DeliverKeys();
+        if (!ok) break;  // an error shown: the next tick goes on
+    }
+}
+
+// One firmware pass; false when it ended in the error display.
+bool DevSimulation::OnePass(intptr_t surface) {
     uint8_t status = simkel_.RunInfiniteLoopFunction(surface);
+    pressUnread_ = false;
     if (status == 0) {
         RefreshOutputs();
         Switch(DevSimTimer::tmrBlinkingErrorLEDTimer, false);
         errorLed = false;
-        return;
+        return true;
     }
     status = simkel_.RunInfiniteLoopFunction(surface);
     if (status == 1 && !blnStartKeyLongHold && IsLedPanelModel(model_)) {
@@ -236,7 +264,38 @@ void DevSimulation::InfinitTick(intptr_t surface) {
         Switch(DevSimTimer::tmrBlinkingRunStopLEDTimer, false);
         Switch(DevSimTimer::tmrBlinkingPowerLEDTimer, false);
         if (blnRunLedSteady) blnRunLedSteady = false;
+        return false;
     }
+    return true;
+}
+
+void DevSimulation::SendKey(bool press, uint8_t code) {
+    // A keyboard's repeats of a press still waiting add nothing.
+    if (press && !keys_.empty() && keys_.back().press && keys_.back().code == code) return;
+    if (pressUnread_ || !keys_.empty()) {
+        if (keys_.size() < 64) keys_.push_back({press, code});
+        return;
+    }
+    if (press) {
+        simkel_.SetNewKeyCode(code);
+        pressUnread_ = true;
+    } else {
+        simkel_.ResetNewKeyCode(code);
+    }
+}
+
+void DevSimulation::DeliverKeys() {
+    size_t i = 0;
+    while (i < keys_.size() && !pressUnread_) {
+        const KeyEvent k = keys_[i++];
+        if (k.press) {
+            simkel_.SetNewKeyCode(k.code);
+            pressUnread_ = true;
+        } else {
+            simkel_.ResetNewKeyCode(k.code);
+        }
+    }
+    keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void DevSimulation::RefreshOutputs() {
@@ -396,7 +455,7 @@ void DevSimulation::MouseDown(double x, double y) {
         for (size_t k = 0; k < kKeys.size(); ++k) {
             if (!kKeys[k].Holds(x, y)) continue;
             keyVisible[k] = false;
-            simkel_.SetNewKeyCode(kKeys[k].code);
+            SendKey(true, kKeys[k].code);
             return;
         }
     } else if (IsLedPanelModel(model_)) {
@@ -410,7 +469,7 @@ void DevSimulation::MouseUp(double x, double y) {
     if (lcd()) {
         for (size_t k = 0; k < kKeys.size(); ++k) {
             if (!kKeys[k].Holds(x, y)) continue;
-            simkel_.ResetNewKeyCode(kKeys[k].code);
+            SendKey(false, kKeys[k].code);
             if (static_cast<int>(k) == kOkKeyIndex && model_ == 1) ResendVoltages();
             return;
         }
@@ -422,7 +481,7 @@ void DevSimulation::MouseUp(double x, double y) {
 void DevSimulation::KeyDown(int keyCode) {
     if (lcd()) {
         for (const auto& k : kKeys)
-            if (k.pcKey == keyCode) simkel_.SetNewKeyCode(k.code);
+            if (k.pcKey == keyCode) SendKey(true, k.code);
     } else if (IsLedPanelModel(model_) && keyCode == kVkReturn) {
         StartKeyPress();
     }
@@ -432,7 +491,7 @@ void DevSimulation::KeyUp(int keyCode) {
     if (lcd()) {
         for (const auto& k : kKeys) {
             if (k.pcKey != keyCode) continue;
-            simkel_.ResetNewKeyCode(k.code);
+            SendKey(false, k.code);
             if (keyCode == kVkReturn && model_ == 1) ResendVoltages();
         }
     } else if (IsLedPanelModel(model_) && keyCode == kVkReturn) {
@@ -465,7 +524,7 @@ void DevSimulation::StartKeyRelease() {
         code = kStartKeyLong;
         blnStartKeyLongHold = false;
     }
-    simkel_.ResetNewKeyCode(code);
+    SendKey(false, code);
     if (model_ == 3) ResendVoltages();
 }
 

@@ -12,13 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumora {
 
 // The window's timers.
 enum class DevSimTimer : int {
     Timer1,                      // 20 ms, the start-up repaints
-    tmrInfinit,                  // one firmware pass a tick: 1 ms (Mardun 50 ms)
+    tmrInfinit,                  // the firmware passes: 10 ms, a pass for each millisecond (Mardun 50 ms, one pass)
     tmrBlinkingPowerLEDTimer,    // 500 ms
     tmrBlinkingRunStopLEDTimer,  // 500 ms
     tmrBlinkingErrorLEDTimer,    // 200 ms
@@ -26,6 +27,12 @@ enum class DevSimTimer : int {
 };
 inline constexpr int kDevSimTimerCount = 6;
 int DevSimTimerInterval(DevSimTimer timer);
+// The Telvik pass timer ticks every 10 ms and runs as many passes as milliseconds have passed
+// since its last tick, at most kMaxPassesPerTick: the device keeps its time by its own 50 ms
+// tick, which a pass only samples, so fewer, fuller ticks keep its timers, display slices and
+// keys while the window costs a fraction of a 1 ms timer.
+inline constexpr int kPassTimerMs = 10;
+inline constexpr int kMaxPassesPerTick = 2 * kPassTimerMs;
 
 // Modules in the order of Simkel's exports.
 enum DevSimModuleIndex : int { kModuleBase = 0, kModuleExtA = 1, kModuleExtB = 2, kModuleExtC = 3 };
@@ -81,6 +88,7 @@ struct DevSimHost {
     std::function<void()> focusPicture;                  // the keyboard focus to picPelion
     std::function<void(int)> sleep;                      // the blocking waits at load and close
     std::function<void(bool)> enableMenus;               // EnableMenusForSimulation and Form2
+    std::function<uint64_t()> nowMs;                     // a steady clock in ms (unset: the system's)
 };
 
 class DevSimulation {
@@ -114,6 +122,8 @@ public:
     void SupplyClick();
 
     // picPelion's mouse and keys (picture pixels; Windows key codes).
+    // A key press reaches the device at once, but what follows it (its release, the next key)
+    // waits until a firmware pass has read the press, so that no press is lost however short.
     void MouseDown(double x, double y);
     void MouseUp(double x, double y);
     void KeyDown(int keyCode);
@@ -152,6 +162,11 @@ private:
     void InputClick(int module, int index);
     void SliderChange(int module, int index);
     void RefreshOutputs();
+    bool OnePass(intptr_t surface);
+    uint64_t NowMs() const;
+    // Keys to the device in order: a press is held back while an earlier one is unread.
+    void SendKey(bool press, uint8_t code);
+    void DeliverKeys();
     void ResendVoltages();
     void SendVoltage(int module, uint16_t count7, uint16_t count8);
     void ToggleRunLed();
@@ -170,6 +185,14 @@ private:
     int model_ = 0;
     bool fitted_[3] = {};
     std::array<bool, kDevSimTimerCount> timers_{};
+    struct KeyEvent {
+        bool press;
+        uint8_t code;
+    };
+    std::vector<KeyEvent> keys_;  // waiting for the device to read the press before them
+    bool pressUnread_ = false;
+    bool passClockSet_ = false;
+    uint64_t lastPassMs_ = 0;
 };
 
 }  // namespace lumora

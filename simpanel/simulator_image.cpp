@@ -5,6 +5,7 @@
 #include "model/program_model.h"
 #include "model/undo.h"
 #include "model/used_flags.h"
+#include "simkel/simkel_hour_meter_area.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,12 @@ const ImageLayout& SimulatorLayout() { return ImageLayoutOf(Edition::Mardun); }
 constexpr uint8_t kCounterSimulatorFlags = 0x07;
 // Analog flags the simulator knows: used, locked, reference compare (bit 3).
 constexpr uint8_t kAnalogSimulatorFlags = 0x0F;
+// Hour-meter flags the simulator knows: used, locked, the time base (bits 2 and 3).
+constexpr uint8_t kHourMeterSimulatorFlags = 0x0F;
+// Where the hour-meter area lies in the simulator's record (the file's offset less its header).
+constexpr int kHourMeterAreaInRecord = simkel::kHourMeterAreaOffset - kDataFileHeaderSize;
+static_assert(kHourMeterAreaInRecord >= kSimulatorAreaSize);
+static_assert(kHourMeterAreaInRecord + simkel::kHourMeterAreaSize <= kImageSizeTelvik);
 
 void CopyEntries(const uint8_t* from, int fromBase, uint8_t* to, int toBase, int count, int size) {
     std::memcpy(to + toBase, from + fromBase, static_cast<size_t>(count) * static_cast<size_t>(size));
@@ -62,6 +69,9 @@ void ToSimulatorLayout(const ProgramImage& record, ProgramImage& out) {
     for (int i = 0; i < kAnalogCount; ++i) out.bytes[s.analog + i * kAnalogEntrySize] &= kAnalogSimulatorFlags;
     CopyEntries(record.bytes, t.compare, out.bytes, s.compare, kCompareCount, kCompareEntrySize);
     CopyEntries(record.bytes, t.softText, out.bytes, s.softText, kSoftTextCount, kSoftTextCells);
+    // The hour meters go behind the program area, in their own area.
+    static_assert(simkel::kHourMeterEntriesSize == kHourMeterCount * kHourMeterEntrySize);
+    simkel::BuildHourMeterArea(out.bytes + kHourMeterAreaInRecord, out.bytes, record.bytes + t.hourMeter);
 }
 
 void FromSimulatorLayout(const uint8_t* area, const ProgramImage& handedOver, ProgramImage& out) {
@@ -98,6 +108,18 @@ void FromSimulatorLayout(const uint8_t* area, const ProgramImage& handedOver, Pr
     CopyEntries(area, s.softText, out.bytes, t.softText, kSoftTextCount, kSoftTextCells);
 }
 
+void FromSimulatorHourMeters(const uint8_t* hourMeterArea, const uint8_t* grid, ProgramImage& out) {
+    if (!IsTelvik() || !simkel::HourMeterAreaValid(hourMeterArea, grid)) return;
+    const ImageLayout& t = ImageLayoutOf(Edition::Telvik);
+    const uint8_t* entries = hourMeterArea + simkel::kHourMeterTagSize;
+    for (int i = 0; i < kHourMeterCount; ++i) {
+        uint8_t* to = out.bytes + t.hourMeter + i * kHourMeterEntrySize;
+        const uint8_t* from = entries + i * kHourMeterEntrySize;
+        to[0] = static_cast<uint8_t>((to[0] & ~kHourMeterSimulatorFlags) | (from[0] & kHourMeterSimulatorFlags));
+        std::memcpy(to + 1, from + 1, 4);  // the preset
+    }
+}
+
 void WriteSimulatorProgram(SimulatorHandOver& handOver) {
     auto record = std::make_unique<ProgramImage>();
     FillProgramImage(gProgram, *record, 0);
@@ -113,6 +135,7 @@ void WriteSimulatorProgram(SimulatorHandOver& handOver) {
 
 bool TakeSimulatorData(const uint8_t* data, size_t size, const SimulatorHandOver& handOver) {
     const size_t needed = kDataFileHeaderSize + kSimulatorAreaSize;
+    const size_t withHourMeters = simkel::kHourMeterAreaOffset + simkel::kHourMeterAreaSize;
     if (data == nullptr || size < needed) {
         throw ImageError("The simulator data file is too short (" + std::to_string(size) + " bytes, " +
                          std::to_string(needed) + " needed).");
@@ -120,6 +143,8 @@ bool TakeSimulatorData(const uint8_t* data, size_t size, const SimulatorHandOver
     const uint8_t bits = data[kDataFileExtensionByte] & 0x07;
     auto record = std::make_unique<ProgramImage>();
     FromSimulatorLayout(data + kDataFileHeaderSize, *handOver.record, *record);
+    if (size >= withHourMeters)
+        FromSimulatorHourMeters(data + simkel::kHourMeterAreaOffset, data + kDataFileHeaderSize, *record);
     const size_t recordSize = static_cast<size_t>(ProgramImage::size());
     if (bits == handOver.extensionBits && std::memcmp(record->bytes, handOver.record->bytes, recordSize) == 0)
         return false;
@@ -139,7 +164,7 @@ bool ReadSimulatorProgramBack(const SimulatorHandOver& handOver) {
     const int fd = ::open(handOver.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         throw ImageError("Unable to read the simulator data file " + handOver.path + ": " + std::strerror(errno));
-    std::vector<uint8_t> bytes(kDataFileHeaderSize + kSimulatorAreaSize);
+    std::vector<uint8_t> bytes(simkel::kHourMeterAreaOffset + simkel::kHourMeterAreaSize);
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);

@@ -1,11 +1,13 @@
 // The program as the device simulator reads it. Simkel holds its program area in the Mardun
-// block layout (counter entries of 5 bytes, no hour meters, no analog scaling, 13 timer modes),
-// whichever program hands it over. The Mardun record is that layout already; a Telvik record
-// has its blocks moved into it and its timer modes renumbered when the data file is written,
-// and moved back when the file is read after the simulator closed. What Simkel does not hold
-// (counter pulse scaling and decimal points, analog decimal points, hour meters, analog scaling)
-// comes back from the record that was handed over. The data file's own offsets stay: the
-// 16-byte header, the program area from byte 16.
+// block layout (counter entries of 5 bytes, no analog scaling, 13 timer modes), whichever
+// program hands it over. The Mardun record is that layout already; a Telvik record has its
+// blocks moved into it and its timer modes renumbered when the data file is written, and moved
+// back when the file is read after the simulator closed. The Telvik hour meters go into an
+// area of their own behind the program area (simkel/simkel_hour_meter_area.h), which the
+// simulated device runs and saves, and come back from there. What Simkel does not hold
+// (counter pulse scaling and decimal points, analog decimal points, analog scaling) comes back
+// from the record that was handed over. The data file's own offsets stay: the 16-byte header,
+// the program area from byte 16.
 #pragma once
 
 #include "model/program_image.h"
@@ -27,11 +29,16 @@ uint8_t ToSimulatorTimerMode(uint8_t telvikMode);
 uint8_t FromSimulatorTimerMode(uint8_t simulatorMode);
 
 // `record` (a record of the current edition) in the simulator's layout; `area` gets
-// kSimulatorAreaSize bytes, and the rest of out up to the record size is zero.
+// kSimulatorAreaSize bytes, a Telvik record its hour-meter area behind them, and the rest of
+// out up to the record size is zero.
 void ToSimulatorLayout(const ProgramImage& record, ProgramImage& out);
 // The simulator's `area` (kSimulatorAreaSize bytes) back into a record of the current edition;
 // `handedOver` is the record written before the simulator started.
 void FromSimulatorLayout(const uint8_t* area, const ProgramImage& handedOver, ProgramImage& out);
+// The hour meters of the simulator's hour-meter area into a Telvik record `out`, when the area
+// goes with `grid` (the simulator's ladder grid); otherwise (and in the Mardun edition) `out`
+// keeps the hour meters it has.
+void FromSimulatorHourMeters(const uint8_t* hourMeterArea, const uint8_t* grid, ProgramImage& out);
 
 // What the panel handed to the simulator: the record of the program and its module bits.
 struct SimulatorHandOver {

@@ -119,9 +119,14 @@ TEST_F(CoreTest, ValidateLadderCodes) {
     Load(p);
     EXPECT_EQ(ValidateLadder(), 1);
     ASSERT_EQ(gFw.errorCount, 4) << "the fourth ends the check";
-    EXPECT_EQ(gFw.errors[0].code, 99);
+    // An element the simulator has no row for is named, not reported as a broken connection.
+    EXPECT_EQ(gFw.errors[0].code, kNotRunnable);
     EXPECT_EQ(gFw.errors[0].rung, 2);
+    EXPECT_EQ(gFw.errors[0].kind, 77);
+    EXPECT_EQ(gFw.errors[1].code, kNotRunnable);
     EXPECT_EQ(gFw.errors[1].rung, 3);
+    EXPECT_EQ(gFw.errors[1].number, 200);
+    EXPECT_EQ(gFw.errors[2].code, 99);
     EXPECT_EQ(gFw.errors[2].rung, 5);
     EXPECT_EQ(gFw.errors[3].rung, 1);
     EXPECT_EQ(gFw.errors[3].code, 99);

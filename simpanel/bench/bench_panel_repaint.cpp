@@ -1,7 +1,8 @@
 // The Device Simulator window on an LCD model: what one tick costs, a firmware pass with its
 // display step and the repaint of the display on the device picture; and the processor time
-// of the open window over two seconds of its own timers (1 ms passes in the Telvik edition,
-// 50 ms in the Mardun edition). Run headless (QT_QPA_PLATFORM=offscreen).
+// of the open window over two seconds of its own timers (10 ms ticks of a pass a millisecond in
+// the Telvik edition, 50 ms in the Mardun edition) beside an idle event loop of the same run.
+// Run headless (QT_QPA_PLATFORM=offscreen).
 #include "editions/series.h"
 #include "model/file_lock.h"
 #include "model/program_model.h"
@@ -73,8 +74,8 @@ void BM_LcdTickWithRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LcdTickWithRepaint)->Unit(benchmark::kMicrosecond);
 
-// A pass alone, as most of the Telvik edition's 1 ms ticks are (the display is repainted on
-// every 40th).
+// A tick without a repaint, as most of the Telvik edition's 10 ms ticks are (the display is
+// repainted on every fourth).
 void BM_LcdPass(benchmark::State& state) {
     QTemporaryDir dir;
     frmDevSimulation* w = OpenLcdModel(Edition::Telvik, dir);
@@ -89,10 +90,24 @@ void BM_LcdPass(benchmark::State& state) {
 }
 BENCHMARK(BM_LcdPass)->Unit(benchmark::kMicrosecond);
 
+// Two seconds of an idle event loop in the same run (no window, no timer): the process's own
+// share of a core, which the window's share is given against.
+double IdleCorePercent() {
+    const double cpu0 = ProcessorSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 100.0 * (ProcessorSeconds() - cpu0) / (wall.elapsed() / 1000.0);
+}
+
 // The open window left to its own timers for two seconds: processor time as a share of one
-// core, and the repaints of picPelion per second.
+// core (and less the idle program's share measured just before), and the repaints of picPelion
+// per second.
 void LiveWindow(benchmark::State& state, Edition edition) {
     for (auto _ : state) {
+        const double idle = IdleCorePercent();
         QTemporaryDir dir;
         frmDevSimulation* w = OpenLcdModel(edition, dir);
         if (!w) {
@@ -119,6 +134,8 @@ void LiveWindow(benchmark::State& state, Edition edition) {
         const double cpu = ProcessorSeconds() - cpu0;
         w->picPelion->removeEventFilter(&counter);
         state.counters["core_percent"] = 100.0 * cpu / seconds;
+        state.counters["idle_percent"] = idle;
+        state.counters["above_idle_percent"] = 100.0 * cpu / seconds - idle;
         state.counters["repaints_per_s"] = paints / seconds;
         CloseWindow(w);
     }

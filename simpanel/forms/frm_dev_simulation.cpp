@@ -701,10 +701,19 @@ void frmDevSimulation::Form_Load() {
 
 void frmDevSimulation::tmrInfinit_Timer() {
     panel_->InfinitTick(reinterpret_cast<intptr_t>(&surface_));
-    // The display is shown 25 times a second, however often the passes run.
-    if (panel_->lcd() && (!displayShown_.isValid() || displayShown_.elapsed() >= kDisplayFrameMs)) {
-        picPelion->update(kLcdWindow);
-        displayShown_.start();
+    // The display is shown 25 times a second, however often the passes run: frames fall due
+    // every kDisplayFrameMs from the first one, so a coarse pass timer does not stretch them.
+    if (panel_->lcd()) {
+        if (!displayShown_.isValid()) {
+            displayShown_.start();
+            nextFrameMs_ = 0;
+        }
+        const qint64 now = displayShown_.elapsed();
+        if (now >= nextFrameMs_) {
+            picPelion->update(kLcdWindow);
+            nextFrameMs_ += kDisplayFrameMs;
+            if (nextFrameMs_ <= now) nextFrameMs_ = now + kDisplayFrameMs;  // after a stall
+        }
     }
     SyncOutputs();
 }

@@ -103,6 +103,7 @@ private:
     SimkelSurface surface_{};
     std::array<QWidget*, 8> keyShapes_{};  // in KeypadKeyAreas() order
     QElapsedTimer displayShown_;
+    qint64 nextFrameMs_ = 0;
     bool outputsSynced_ = false;
     uint32_t outputsShown_ = 0;
     uint8_t ledsShown_ = 0;

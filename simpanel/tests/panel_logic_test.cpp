@@ -142,22 +142,27 @@ TEST_P(PanelLogic, KeypadCodesByMouseAndKeyboard) {
     const auto del = Key("DelKey"), ok = Key("OkKey");
     panel->MouseDown(del.left, del.top + 17);  // both bounds belong to the key
     EXPECT_FALSE(panel->keyVisible[0]) << "pressed look";
+    panel->InfinitTick(0);                 // a pass reads each press before what follows it goes out
     panel->MouseUp(ok.left + 17, ok.top);  // released over OK
     EXPECT_TRUE(panel->keyVisible[0]);
     // OK on model 1 re-sends the base and module A voltages, each followed by its mask.
     EXPECT_EQ(Calls(), "Set(3) Reset(6) V0(0,0) I0(0) V1(0,0) I1(0)");
     panel->MouseDown(del.left + 5, del.top + 5);
+    panel->InfinitTick(0);
     panel->MouseUp(150, 150);  // between keys: only the press went out
     EXPECT_EQ(Calls(), "Set(3)");
     for (int key : {kVkLeft, kVkDown, kVkRight, kVkUp, kVkEscape, kVkInsert}) {
         panel->KeyDown(key);
+        panel->InfinitTick(0);
         panel->KeyUp(key);
     }
     panel->KeyDown(16);  // Shift: nothing
     EXPECT_EQ(Calls(),
               "Set(5) Reset(5) Set(7) Reset(7) Set(0) Reset(0) Set(2) Reset(2) Set(1) Reset(1) Set(4) Reset(4)");
     panel->KeyDown(kVkReturn);
+    panel->InfinitTick(0);
     panel->KeyDown(kVkReturn);  // a repeat sends the code again
+    panel->InfinitTick(0);
     panel->KeyUp(kVkReturn);
     EXPECT_EQ(Calls(), "Set(6) Set(6) Reset(6) V0(0,0) I0(0) V1(0,0) I1(0)");
 }
