@@ -124,10 +124,8 @@ private slots:
         gblnEthernet = gblnEthernetConnected = false;
         gintPortSelection = 5;
         gbytModbusId = 1;
-        gbytBaudIndex = gbytParityIndex = gbytStopIndex = 0;
-        gstrBaudRate = "9600";
-        gstrParity = "NONE";
-        gstrStopBits = "1";
+        gCommSettings.baudIndex = 0;
+        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnBigEndian = false;
         gblnCommError = false;
         ResetProgram();
@@ -359,18 +357,29 @@ private slots:
         QVERIFY(!gblnEthernetConnected);
     }
 
-    // Read Parameters at 9600,n,8,1 gives the user's own serial settings back, also after
-    // Cancel.
-    void readParametersKeepsTheUsersSerialSettings() {
+    // OK gives the serial control the chosen settings at once. Read Parameters talks at 9600
+    // baud, no parity, one stop bit, and leaves the settings it read (in memory) on the
+    // control, also after Cancel.
+    void commPortSettingsReachTheSerialControl() {
         DeviceEmulator device;
         testing::PtyEmulatorServer server(device, socat_.portB());
         QVERIFY(server.Open());
         TestResponder responder;
         gintModel = 3;
-        gstrBaudRate = "4800";
-        gbytBaudIndex = 1;
-        ApplySerialSettings();
-        device.comm = {1, 1, 0, 0};
+        {
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            settings.findChild<QComboBox*>("CmbBaud")->setCurrentIndex(2);
+            settings.findChild<QComboBox*>("cmbParity")->setCurrentIndex(2);
+            settings.findChild<QComboBox*>("cmbStop")->setCurrentIndex(1);
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            QCOMPARE(settings.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(serial_.Settings(), (SerialLine{2400, SerialParity::Odd, 8, 2}));
+        QVERIFY(ConfigText().contains("\r\nStrBaudRate:= 2400\r\n"));
+        QVERIFY(ConfigText().contains("\r\nStrParity:= ODD\r\n"));
+        device.comm = {1, 1, 0, 0};  // 4800 baud, no parity, one stop bit
         {
             ser_setting_form settings;
             settings.show();
@@ -378,9 +387,12 @@ private slots:
             QTest::qWait(20);
             QTest::mouseClick(settings.findChild<QPushButton*>("btnReadPara"), Qt::LeftButton);
             QCOMPARE(responder.lastText(), std::string("Device data has been read successfully."));
+            QCOMPARE(settings.findChild<QComboBox*>("CmbBaud")->currentText(), QString("4800"));
+            QCOMPARE(settings.findChild<QComboBox*>("cmbParity")->currentText(), QString("NONE"));
             QTest::mouseClick(settings.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
         }
-        QCOMPARE(QString::fromStdString(serial_.Settings()), QString("4800,N,8,1"));
+        QCOMPARE(serial_.Settings(), (SerialLine{4800, SerialParity::None, 8, 1}));
+        QVERIFY2(ConfigText().contains("\r\nStrBaudRate:= 2400\r\n"), "Cancel writes nothing");
     }
 
 private:
