@@ -18,7 +18,7 @@ inline constexpr uint32_t kBaudRates[] = {9600, 4800, 2400, 1200};
 inline constexpr uint8_t kBaudRateCount = 4;
 
 struct CommSettings {
-    int32_t portSelection = 0;  // 0 none, 1..255 a COM port, 1000 Ethernet, bit 15 USB cable
+    int32_t portSelection = 0;   // 0 none, 1..255 a COM port, 1000 Ethernet, bit 15 USB cable
     int32_t ethernetPort = 502;  // TCP port of the device
     std::string ipAddress;       // dotted decimal; empty or "1.1.1.1": none
     uint8_t modbusId = 254;      // 1..247; 254 until set

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
                 const auto& e = server.endpoint();
                 const double bits = static_cast<double>(e.requestBytes + e.replyBytes) * 10.0;
                 wireMs = bits / std::atof(baud) * 1000.0;
-                gapsMs = static_cast<double>(e.requestsAnswered) * FrameGapInterval(80, static_cast<uint32_t>(std::atoi(baud)));
+                gapsMs = static_cast<double>(e.requestsAnswered) *
+                         FrameGapInterval(80, static_cast<uint32_t>(std::atoi(baud)));
             }
             std::sort(measured.begin(), measured.end());
             const double median = measured[measured.size() / 2];

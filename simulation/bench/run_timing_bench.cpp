@@ -250,8 +250,8 @@ int main(int argc, char** argv) {
             static_cast<double>(d.loopRequests) / static_cast<double>(std::max<int64_t>(d.loopPasses, 1));
         const double bytesPerRequest =
             static_cast<double>(e.requestBytes + e.replyBytes) / static_cast<double>(e.requestsAnswered);
-        const double waitsMs =
-            perPass * (bytesPerRequest * 10.0 / std::atof(baud) * 1000.0 + FrameGapInterval(80, static_cast<uint32_t>(std::atoi(baud))));
+        const double waitsMs = perPass * (bytesPerRequest * 10.0 / std::atof(baud) * 1000.0 +
+                                          FrameGapInterval(80, static_cast<uint32_t>(std::atoi(baud))));
         if (d.loopPasses < 2) {
             std::fprintf(stderr, "too few passes at %s baud; give more seconds\n", baud);
             return 1;

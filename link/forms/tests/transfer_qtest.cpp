@@ -357,6 +357,46 @@ private slots:
         QVERIFY(!gblnEthernetConnected);
     }
 
+    // OK keeps the IDs the program itself uses: 1 to 247 and 254 (a device never set, the
+    // shipped Config.ini's ID); every other value gets the range message and the dialog
+    // stays. Write Parameters gives a device only 1 to 247.
+    void okKeepsTheModbusIdsTheProgramUses() {
+        TestResponder responder;
+        struct Case {
+            const char* text;
+            bool accepted;
+        } cases[] = {{"1", true},    {"247", true},  {"254", true},  {"0", false}, {"248", false},
+                     {"253", false}, {"255", false}, {"999", false}, {"", false}};
+        for (const Case& c : cases) {
+            gbytModbusId = 1;
+            responder.clear();
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            settings.findChild<QLineEdit*>("txtModbusID")->setText(c.text);
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            if (c.accepted) {
+                QVERIFY2(responder.shown().empty(), c.text);
+                QCOMPARE(settings.result(), int(QDialog::Accepted));
+                QCOMPARE(int(gbytModbusId), QString(c.text).toInt());
+                QVERIFY(ConfigText().contains(QString("\r\nModbusID:= %1\r\n").arg(c.text)));
+            } else {
+                QCOMPARE(responder.lastText(), std::string("Modbus ID should be within 1 to 247"));
+                QVERIFY2(settings.isVisible(), c.text);
+                QCOMPARE(int(gbytModbusId), 1);
+            }
+        }
+        // The device itself is never given 254.
+        gintModel = 3;
+        responder.clear();
+        ser_setting_form settings;
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        settings.findChild<QLineEdit*>("txtModbusID")->setText("254");
+        QTest::mouseClick(settings.findChild<QPushButton*>("btnWritePara"), Qt::LeftButton);
+        QCOMPARE(responder.lastText(), std::string("Modbus ID should be within 1 to 247"));
+    }
+
     // OK gives the serial control the chosen settings at once. Read Parameters talks at 9600
     // baud, no parity, one stop bit, and leaves the settings it read (in memory) on the
     // control, also after Cancel.
