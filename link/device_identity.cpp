@@ -228,9 +228,7 @@ bool ReadCommSettings() {
             return false;
         }
         gbytModbusId = static_cast<uint8_t>(id);
-        gbytBaudIndex = static_cast<uint8_t>(baud);
-        gbytParityIndex = static_cast<uint8_t>(parity);
-        gbytStopIndex = static_cast<uint8_t>(stop);
+        SetSerialChoice(gCommSettings, baud, parity, stop);
         return true;
     } catch (const std::exception& e) {
         ShowPlain(e.what());

@@ -47,21 +47,9 @@ uint8_t CheckReplyCrc(const std::vector<uint8_t>& reply) {
     return (reply[reply.size() - 2] == LowByte(crc) && reply[reply.size() - 1] == HighByte(crc)) ? 0 : 6;
 }
 
-int FrameGapInterval(int gapMs, const std::string& baudRate) {
-    long rate = 0;
-    const char* begin = baudRate.data();
-    const char* end = begin + baudRate.size();
-    while (begin < end && *begin == ' ') ++begin;
-    std::from_chars(begin, end, rate);
-    if (rate <= 0 || rate >= 9600) return gapMs;
-    return static_cast<int>(std::lround(9600.0 / static_cast<double>(rate) * gapMs));
-}
-
-std::string SerialSettingsText(const std::string& baudRate, const std::string& parity, const std::string& stopBits) {
-    std::string text = baudRate + ",";
-    text += parity.empty() ? 'N' : parity[0];
-    text += ",8," + stopBits;
-    return text;
+int FrameGapInterval(int gapMs, uint32_t baudRate) {
+    if (baudRate == 0 || baudRate >= 9600) return gapMs;
+    return static_cast<int>(std::lround(9600.0 / static_cast<double>(baudRate) * gapMs));
 }
 
 }  // namespace lumora

@@ -27,13 +27,9 @@ void AppendModbusCrc(std::vector<uint8_t>& frame);
 // 0: the last two bytes are the CRC of the rest; 6: they are not; 7: fewer than 4 bytes.
 uint8_t CheckReplyCrc(const std::vector<uint8_t>& reply);
 
-// The end-of-frame gap in milliseconds for this gap and baud-rate text: the gap at 9600 baud or
-// more, stretched as 9600 / rate below it, to the nearest millisecond. A text that holds no
-// positive number keeps the gap.
-int FrameGapInterval(int gapMs, const std::string& baudRate);
-
-// The serial control's settings text: "9600,N,8,1" from rate, parity text and stop-bit text.
-std::string SerialSettingsText(const std::string& baudRate, const std::string& parity, const std::string& stopBits);
+// The end-of-frame gap in milliseconds for this gap and baud rate: the gap at 9600 baud or
+// more, stretched as 9600 / rate below it, to the nearest millisecond. A rate of 0 keeps the gap.
+int FrameGapInterval(int gapMs, uint32_t baudRate);
 
 // High and low byte of a 16-bit field, sent high byte first.
 inline uint8_t HighByte(unsigned value) { return static_cast<uint8_t>((value >> 8) & 0xFF); }

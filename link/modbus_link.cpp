@@ -160,6 +160,8 @@ void ResetLinkState() {
 void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp) {
     InstallSerialTransport(serial);
     InstallTcpTransport(tcp);
+    // A serial control the link takes over talks with the link's settings from the start.
+    ApplySerialSettings();
     if (tcp) tcp->onError = [](int number, void*) { HandleTcpError(number); };
 }
 
@@ -194,8 +196,7 @@ void CloseSerialPort() {
 }
 
 void ApplySerialSettings() {
-    if (SerialTransport* serial = Serial())
-        serial->SetSettings(SerialSettingsText(gstrBaudRate, gstrParity, gstrStopBits));
+    if (SerialTransport* serial = Serial()) serial->SetSettings(gCommSettings.line);
 }
 
 bool SerialPortIsOpen() { return Serial() && Serial()->IsOpen(); }
@@ -204,7 +205,7 @@ bool SerialPortIsOpen() { return Serial() && Serial()->IsOpen(); }
 
 void SetFrameGapTimer(int ms) {
     gFrameGapMs = ms;
-    gFrameGapIntervalMs = FrameGapInterval(ms, gstrBaudRate);
+    gFrameGapIntervalMs = FrameGapInterval(ms, gCommSettings.line.baudRate);
 }
 
 int FrameGapTimerInterval() { return gFrameGapIntervalMs; }

@@ -46,7 +46,8 @@ struct LinkHooks {
 };
 extern LinkHooks gLinkHooks;
 
-// Installs the transports the link uses and routes TCP errors to HandleTcpError.
+// Installs the transports the link uses (the serial one gets the link's serial settings) and
+// routes TCP errors to HandleTcpError.
 void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp);
 
 // Texts of the link.
@@ -57,6 +58,9 @@ extern const char* const kEthernetFailureText;  // the Ethernet failure warning
 // Serial port.
 bool OpenSerialPort();
 void CloseSerialPort();
+// Gives the serial control the settings of gCommSettings.line; they take effect when the port
+// next opens. Called when the ladder window loads, after every Config.ini write and after the
+// Comm Port Settings dialog's own exchanges at 9600 baud.
 void ApplySerialSettings();
 bool SerialPortIsOpen();
 

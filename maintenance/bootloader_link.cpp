@@ -220,7 +220,7 @@ bool OpenFirmwarePort() {
         if (gComm1->IsOpen()) gComm1->Close();
         gComm1->SetPortNumber(gintPortSelection & 0x7FFF);
         // The update always talks at 9600 baud, no parity, 8 data bits, 1 stop bit.
-        gComm1->SetSettings("9600,N,8,1");
+        gComm1->SetSettings(SerialLine{});
         ResetReception();
         std::string error;
         if (!gComm1->Open(error)) {

@@ -381,16 +381,20 @@ bool UpdateFirmware(bool verify, const std::string& path) {
     }
 }
 
-bool FirmwareLinkSettingsOk() {
-    return gstrBaudRate == "9600" && (gstrParity == "None" || gstrParity == "N" || gstrParity == "n") &&
-           gstrStopBits == "1";
+bool FirmwareLinkSettingsOk() { return gCommSettings.line == kFirmwareLinkSettings; }
+
+std::string FirmwareSettingsText() {
+    const SerialLine& s = kFirmwareLinkSettings;
+    return "Change Comm Port settings on both Device and Application Software to \nBaud Rate <" +
+           BaudRateText(s.baudRate) + ">, Parity <" + std::string(ParityText(s.parity)) + ">, Stop Bit <" +
+           StopBitsText(s.stopBits) + "> and then proceed.";
 }
 
 bool StartFirmwareUpdate(const std::string& path, const std::function<void(bool)>& running) {
     if (gRunning) return false;
     if (!MakePortReady()) return false;
     if (!FirmwareLinkSettingsOk()) {
-        Error(kFirmwareSettingsText);
+        Error(FirmwareSettingsText());
         return false;
     }
     gblnProbeMode = false;

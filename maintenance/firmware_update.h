@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/hook.h"
+#include "platform/transport.h"
 
 namespace lumora {
 
@@ -37,11 +38,14 @@ bool FlashKind2Firmware(bool verify, const std::string& path);
 uint8_t DetectBootloaderKind();
 bool UpdateFirmware(bool verify, const std::string& path);
 
-// True when the link's serial settings are 9600 baud, no parity, 8 data bits and 1 stop bit.
+// The serial settings an update needs on the link (whatever the link): 9600 baud, no parity,
+// 8 data bits, 1 stop bit.
+inline constexpr SerialLine kFirmwareLinkSettings{9600, SerialParity::None, 8, 1};
+// True when the link's serial settings are those.
 bool FirmwareLinkSettingsOk();
-inline constexpr const char* kFirmwareSettingsText =
-    "Change Comm Port settings on both Device and Application Software to \n"
-    "Baud Rate <9600>, Parity <NONE>, Stop Bit <1> and then proceed.";
+// "Change Comm Port settings on both Device and Application Software to " CR LF "Baud Rate
+// <9600>, Parity <NONE>, Stop Bit <1> and then proceed.", the values as the dialog names them.
+std::string FirmwareSettingsText();
 
 // The Start button: port and settings checks, Comm1 open around the update, "Successful!".
 // `running` is told when the window enters and leaves its running state. True on success.

@@ -28,14 +28,27 @@ public:
     virtual std::vector<uint8_t> ReadAll() = 0;
 };
 
-// The serial control: a COM number (mapped to a device by the platform) and the settings
-// text "9600,N,8,1". The settings are applied when the port opens.
+// Parity of a serial line, numbered as the device's settings registers and Config.ini number it.
+enum class SerialParity : uint8_t { None = 0, Even = 1, Odd = 2 };
+
+// The line settings of a serial port: baud rate, parity, data bits and stop bits. The serial
+// control's default is 9600 baud, no parity, 8 data bits, 1 stop bit.
+struct SerialLine {
+    uint32_t baudRate = 9600;
+    SerialParity parity = SerialParity::None;
+    uint8_t dataBits = 8;
+    uint8_t stopBits = 1;
+    bool operator==(const SerialLine&) const = default;
+};
+
+// The serial control: a COM number (mapped to a device by the platform) and its line
+// settings. The settings are applied when the port opens.
 class SerialTransport : public Transport {
 public:
     virtual void SetPortNumber(int com) = 0;
     virtual int PortNumber() const = 0;
-    virtual void SetSettings(const std::string& settings) = 0;
-    virtual std::string Settings() const = 0;
+    virtual void SetSettings(const SerialLine& settings) = 0;
+    virtual SerialLine Settings() const = 0;
 };
 
 // TCP client states, numbered as the system's TCP control numbers them.

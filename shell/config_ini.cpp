@@ -5,6 +5,7 @@
 
 #include "editions/series.h"
 #include "link/comm_settings.h"
+#include "link/modbus_link.h"
 #include "model/file_lock.h"
 #include "model/program_image.h"
 #include "model/undo.h"
@@ -23,7 +24,6 @@ namespace lumora {
 
 uint8_t gbytLanguageDlg = 0;
 int16_t gintUsbDriverFlag = 0;
-ConfigIniHooks gConfigIniHooks;
 
 namespace {
 
@@ -82,6 +82,49 @@ bool ReadNumber(std::string_view fileText, std::string_view key, NumberRange ran
 
 bool ReadText(std::string_view fileText, std::string_view key, std::string& text) {
     return FindConfigKey(fileText, key, text);
+}
+
+// A baud rate as StrBaudRate holds it: a positive whole number.
+bool BaudRateOfText(const std::string& text, uint32_t& rate) {
+    double number = 0;
+    if (!ConfigNumber(text, number) || number < 1 || number > 2147483647.0) return false;
+    rate = static_cast<uint32_t>(number);
+    return true;
+}
+
+// The serial settings of the file. The index keys (the dialog's list entries) decide; a text
+// key is taken where its index is missing or unusable, and StrBaudRate also where BaudRate
+// names no entry of the list.
+void ReadSerialSettings(std::string_view fileText, std::string& problems) {
+    CommSettings& s = gCommSettings;
+    long n = 0;
+    std::string text;
+    bool rateFromIndex = false;
+    if (ReadNumber(fileText, "BaudRate:= ", kByte, n, problems)) {
+        s.baudIndex = static_cast<uint8_t>(n >= 6 ? 0 : n);
+        if (s.baudIndex < kBaudRateCount) {
+            s.line.baudRate = kBaudRates[s.baudIndex];
+            rateFromIndex = true;
+        }
+    }
+    if (ReadText(fileText, "StrBaudRate:= ", text) && !rateFromIndex) BaudRateOfText(text, s.line.baudRate);
+    text.clear();
+    if (ReadNumber(fileText, "Parity:= ", kByte, n, problems)) {
+        s.line.parity = ParityOfIndex(n >= 3 ? 0 : static_cast<unsigned>(n));
+    } else if (ReadText(fileText, "StrParity:= ", text) && !text.empty()) {
+        // The texts written over the years: "NONE", "None", "none", "EVEN", "even", ...
+        if (text[0] == 'n') s.line.parity = SerialParity::None;
+        if (text[0] == 'e') s.line.parity = SerialParity::Even;
+        if (text[0] == 'o') s.line.parity = SerialParity::Odd;
+    }
+    text.clear();
+    if (ReadNumber(fileText, "StopBit:= ", kByte, n, problems)) {
+        s.line.stopBits = StopBitsOfIndex(n >= 2 ? 0 : static_cast<unsigned>(n));
+    } else if (ReadText(fileText, "StrStopBit:= ", text)) {
+        if (text == "1") s.line.stopBits = 1;
+        if (text == "2") s.line.stopBits = 2;
+    }
+    s.line.dataBits = 8;
 }
 
 // Writes the whole text to fd; false (errno set) when a write fails.
@@ -206,12 +249,7 @@ void ReadConfigText(std::string_view fileText, std::string& problems) {
     }
     if (ReadNumber(fileText, "LanguageDlg:=", kByte, n, problems)) gbytLanguageDlg = static_cast<uint8_t>(n);
     if (ReadNumber(fileText, "Value:= ", kInt16, n, problems)) gintUsbDriverFlag = static_cast<int16_t>(n);
-    if (ReadNumber(fileText, "BaudRate:= ", kByte, n, problems)) gbytBaudIndex = static_cast<uint8_t>(n >= 6 ? 0 : n);
-    if (ReadText(fileText, "StrBaudRate:= ", text)) gstrBaudRate = text;
-    if (ReadNumber(fileText, "Parity:= ", kByte, n, problems)) gbytParityIndex = static_cast<uint8_t>(n >= 3 ? 0 : n);
-    if (ReadText(fileText, "StrParity:= ", text)) gstrParity = text;
-    if (ReadNumber(fileText, "StopBit:= ", kByte, n, problems)) gbytStopIndex = static_cast<uint8_t>(n >= 2 ? 0 : n);
-    if (ReadText(fileText, "StrStopBit:= ", text)) gstrStopBits = text;
+    ReadSerialSettings(fileText, problems);
 }
 
 void ReadConfigIni() { ReadConfigIni(ConfigIniPath()); }
@@ -324,12 +362,12 @@ std::string ConfigIniText() {
         "Ethernet Port:= " + std::to_string(glngEthernetPort),
         "IP Address:= " + gstrIpAddress,
         "Value:= " + std::to_string(gintUsbDriverFlag),
-        "BaudRate:= " + std::to_string(gbytBaudIndex),
-        "StrBaudRate:= " + gstrBaudRate,
-        "Parity:= " + std::to_string(gbytParityIndex),
-        "StrParity:= " + gstrParity,
-        "StopBit:= " + std::to_string(gbytStopIndex),
-        "StrStopBit:= " + gstrStopBits,
+        "BaudRate:= " + std::to_string(gCommSettings.baudIndex),
+        "StrBaudRate:= " + BaudRateText(gCommSettings.line.baudRate),
+        "Parity:= " + std::to_string(static_cast<int>(gCommSettings.line.parity)),
+        "StrParity:= " + std::string(ParityText(gCommSettings.line.parity)),
+        "StopBit:= " + std::to_string(StopBitIndex(gCommSettings.line.stopBits)),
+        "StrStopBit:= " + StopBitsText(gCommSettings.line.stopBits),
     };
     std::string out;
     size_t next = 0;
@@ -347,7 +385,7 @@ bool WriteConfigIni(const std::string& path) {
         ShowError("Unable to write " + path + ": " + error.message());
         return false;
     }
-    if (!gblnEthernet) gConfigIniHooks.applySerialSettings();
+    if (!gblnEthernet) ApplySerialSettings();
     return true;
 }
 

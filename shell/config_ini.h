@@ -9,8 +9,6 @@
 // still read, so that the next write keeps them.
 #pragma once
 
-#include "platform/hook.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,7 +62,7 @@ void SetConfigDefaults();
 std::string ConfigIniText();
 // Rewrites the file (through a temporary file in the same folder, which replaces it only when
 // complete); a failure is shown in an error box and returns false. Afterwards, unless the link
-// is Ethernet, the serial settings are applied through the hook.
+// is Ethernet, the serial settings are applied to the link's serial control.
 bool WriteConfigIni();
 bool WriteConfigIni(const std::string& path);
 
@@ -80,10 +78,5 @@ std::string DefaultConfigIniText();
 // False only when a file was needed and could not be written (the reader then reports the
 // missing file).
 bool SeedConfigIni(const std::string& programFolder, const std::string& executableFolder);
-
-struct ConfigIniHooks {
-    Hook<void()> applySerialSettings;
-};
-extern ConfigIniHooks gConfigIniHooks;
 
 }  // namespace lumora

@@ -8,6 +8,7 @@
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
+#include "link/modbus_link.h"
 #include "model/project_file.h"
 #include "model/used_flags.h"
 #include "platform/desktop.h"
@@ -73,6 +74,8 @@ void RegisterEditorWindows() {
         ConvertOldElementNumbers();
         form->Load();
         PurgeUnusedTextMessages();
+        // The serial control takes the settings that Config.ini gave.
+        ApplySerialSettings();
         QWidget* child = AddChild(main, form);
         // Activation and deactivation of the ladder window.
         static bool firstActivation = true;

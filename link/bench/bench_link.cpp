@@ -49,7 +49,7 @@ void BM_ImageRoundTripOnTheFakeClock(benchmark::State& state) {
     gblnEthernet = false;
     gintPortSelection = 1;
     gbytModbusId = 1;
-    gstrBaudRate = "9600";
+    gCommSettings.line = SerialLine{};
     OpenSerialPort();
     ProgramImage image, back;
     for (int i = 0; i < ProgramImage::size(); ++i) image[i] = static_cast<uint8_t>(i);

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     for (Edition edition : {Edition::Telvik, Edition::Mardun}) {
         SelectEdition(edition);
         for (const char* baud : {"9600", "115200"}) {
-            gstrBaudRate = baud;
+            gCommSettings.line.baudRate = static_cast<uint32_t>(std::atoi(baud));
             ApplySerialSettings();
             std::vector<double> measured;
             double wireMs = 0, gapsMs = 0;
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
                 const auto& e = server.endpoint();
                 const double bits = static_cast<double>(e.requestBytes + e.replyBytes) * 10.0;
                 wireMs = bits / std::atof(baud) * 1000.0;
-                gapsMs = static_cast<double>(e.requestsAnswered) * FrameGapInterval(80, baud);
+                gapsMs = static_cast<double>(e.requestsAnswered) *
+                         FrameGapInterval(80, static_cast<uint32_t>(std::atoi(baud)));
             }
             std::sort(measured.begin(), measured.end());
             const double median = measured[measured.size() / 2];

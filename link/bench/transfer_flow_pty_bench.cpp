@@ -55,7 +55,7 @@ double PrescribedMs(const testing::DeviceEmulator& device, int stops, const char
     double gaps = 0;
     for (const auto& r : device.requests) {
         const bool compatibilityQuery = IsTelvik() && r.size() > 3 && r[1] == 100 && r[3] == 14;
-        gaps += FrameGapInterval(compatibilityQuery ? 50 : 80, baud);
+        gaps += FrameGapInterval(compatibilityQuery ? 50 : 80, static_cast<uint32_t>(std::atoi(baud)));
     }
     return gaps + stops * 400.0;
 }
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     for (Edition edition : {Edition::Telvik, Edition::Mardun}) {
         SelectEdition(edition);
         for (const char* baud : {"9600", "115200"}) {
-            gstrBaudRate = baud;
+            gCommSettings.line.baudRate = static_cast<uint32_t>(std::atoi(baud));
             ApplySerialSettings();
             std::vector<double> writeMs, readMs;
             double writeBound = 0, readBound = 0, writeWire = 0, readWire = 0;

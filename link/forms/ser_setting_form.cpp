@@ -43,7 +43,9 @@ constexpr const char* kNoIpAddress = "1.1.1.1";
 // "1.1.1.1" stands for no address; so does the empty address of a Config.ini that never had one.
 bool IpAddressSet() { return !gstrIpAddress.empty() && gstrIpAddress != kNoIpAddress; }
 
-constexpr const char* kConfigSerial = "9600,n,8,1";
+// The device's own communication settings are read and written at 9600 baud, no parity, 8
+// data bits, 1 stop bit.
+constexpr SerialLine kDeviceSettingsLine{9600, SerialParity::None, 8, 1};
 
 ser_setting_form::PortLister& Lister() {
     static ser_setting_form::PortLister lister = [] { return ListComPorts(); };
@@ -200,13 +202,12 @@ ser_setting_form::ser_setting_form(QWidget* parent)
         cmdConnect->setEnabled(true);
     }
     if (IpAddressSet()) DisplayIPAddress();
-    CmbBaud->addItems({"9600", "4800", "2400", "1200"});
-    cmbParity->addItems({"NONE", "EVEN", "ODD"});
-    cmbStop->addItems({"1", "2"});
+    for (uint32_t rate : kBaudRates) CmbBaud->addItem(ToQ(BaudRateText(rate)));
+    for (SerialParity parity : {SerialParity::None, SerialParity::Even, SerialParity::Odd})
+        cmbParity->addItem(ToQ(std::string(ParityText(parity))));
+    for (uint8_t stopBits : {1, 2}) cmbStop->addItem(ToQ(StopBitsText(stopBits)));
     // An index outside its list (a hand-edited Config.ini) shows the first entry.
-    CmbBaud->setCurrentIndex(gbytBaudIndex < CmbBaud->count() ? gbytBaudIndex : 0);
-    cmbParity->setCurrentIndex(gbytParityIndex < cmbParity->count() ? gbytParityIndex : 0);
-    cmbStop->setCurrentIndex(gbytStopIndex < cmbStop->count() ? gbytStopIndex : 0);
+    ShowSerialChoice();
     FillCommPortList();
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
@@ -413,9 +414,12 @@ bool ser_setting_form::ValidateIPAndPort() {
 
 int ser_setting_form::ModbusIdValue() const { return static_cast<int>(Value(txtModbusID)); }
 
-bool ser_setting_form::CheckModbusId() {
+bool ser_setting_form::CheckModbusId(bool forOk) {
     const int id = ModbusIdValue();
-    if (txtModbusID->text().trimmed().isEmpty() || id < 1 || id > 247) {
+    // OK also keeps 254, the ID of a device that was never set (the shipped Config.ini's ID,
+    // which the probe asks as well); a device is only ever given 1 to 247.
+    const bool accepted = (id >= 1 && id <= 247) || (forOk && id == 254);
+    if (txtModbusID->text().trimmed().isEmpty() || !accepted) {
         Inform("Modbus ID should be within 1 to 247");
         txtModbusID->setFocus();
         return false;
@@ -449,13 +453,16 @@ bool ser_setting_form::TakeLinkChoice(bool forRead) {
 
 void ser_setting_form::ShowReadResult() {
     txtModbusID->setText(QString::number(gbytModbusId));
-    CmbBaud->setCurrentIndex(gbytBaudIndex < CmbBaud->count() ? gbytBaudIndex : 0);
-    cmbParity->setCurrentIndex(gbytParityIndex < cmbParity->count() ? gbytParityIndex : 0);
-    cmbStop->setCurrentIndex(gbytStopIndex < cmbStop->count() ? gbytStopIndex : 0);
-    gstrBaudRate = FromQ(CmbBaud->currentText());
-    gstrParity = FromQ(cmbParity->currentText());
-    gstrStopBits = FromQ(cmbStop->currentText());
+    ShowSerialChoice();
     Inform(LinkText(4306, "Device data has been read successfully."));
+}
+
+void ser_setting_form::ShowSerialChoice() {
+    const uint8_t parity = static_cast<uint8_t>(gCommSettings.line.parity);
+    const uint8_t stop = StopBitIndex(gCommSettings.line.stopBits);
+    CmbBaud->setCurrentIndex(gCommSettings.baudIndex < CmbBaud->count() ? gCommSettings.baudIndex : 0);
+    cmbParity->setCurrentIndex(parity < cmbParity->count() ? parity : 0);
+    cmbStop->setCurrentIndex(stop < cmbStop->count() ? stop : 0);
 }
 
 void ser_setting_form::SetBusy(bool busy) {
@@ -475,7 +482,7 @@ void ser_setting_form::btnReadPara_Click() {
     }
     EnableDialogFrames(false);
     SetBusy(true);
-    if (SerialTransport* serial = InstalledSerialTransport()) serial->SetSettings(kConfigSerial);
+    if (SerialTransport* serial = InstalledSerialTransport()) serial->SetSettings(kDeviceSettingsLine);
     Command1->setEnabled(false);
     if (!gblnEthernet) {
         if (OpenSerialPort() && ReadCommSettings()) ShowReadResult();
@@ -502,7 +509,7 @@ void ser_setting_form::btnWritePara_Click() {
         const uint8_t stop = static_cast<uint8_t>(cmbStop->currentIndex());
         EnableDialogFrames(false);
         SetBusy(true);
-        if (SerialTransport* serial = InstalledSerialTransport()) serial->SetSettings(kConfigSerial);
+        if (SerialTransport* serial = InstalledSerialTransport()) serial->SetSettings(kDeviceSettingsLine);
         Command1->setEnabled(false);
         // A device protected by its password is changed only after the password was given.
         bool written = false;
@@ -516,12 +523,7 @@ void ser_setting_form::btnWritePara_Click() {
         }
         if (written) {
             gbytModbusId = id;
-            gbytBaudIndex = baud;
-            gbytParityIndex = parity;
-            gbytStopIndex = stop;
-            gstrBaudRate = FromQ(CmbBaud->currentText());
-            gstrParity = FromQ(cmbParity->currentText());
-            gstrStopBits = FromQ(cmbStop->currentText());
+            SetSerialChoice(gCommSettings, baud, parity, stop);
             Inform(LinkText(4298, "Data has been written successfully in device."));
             if (gblnEthernet)
                 for (QLineEdit* box : {txtIPAddress, txtIPAddress1, txtIPAddress2, txtIPAddress3, txtPortNumber})
@@ -574,7 +576,7 @@ void ser_setting_form::cmdConnect_Click() {
 }
 
 void ser_setting_form::Command1_Click() {
-    if (!CheckModbusId()) return;
+    if (!CheckModbusId(true)) return;
     if (optUSB->isChecked()) {
         gblnEthernet = false;
         gintPortSelection = -32768;
@@ -587,12 +589,9 @@ void ser_setting_form::Command1_Click() {
             Warn("Please enter valid IP Address and/or Port Number");
     }
     gbytModbusId = static_cast<uint8_t>(ModbusIdValue());
-    gbytBaudIndex = static_cast<uint8_t>(std::max(0, CmbBaud->currentIndex()));
-    gbytParityIndex = static_cast<uint8_t>(std::max(0, cmbParity->currentIndex()));
-    gbytStopIndex = static_cast<uint8_t>(std::max(0, cmbStop->currentIndex()));
-    gstrBaudRate = FromQ(CmbBaud->currentText());
-    gstrParity = FromQ(cmbParity->currentText());
-    gstrStopBits = FromQ(cmbStop->currentText());
+    SetSerialChoice(gCommSettings, static_cast<unsigned>(std::max(0, CmbBaud->currentIndex())),
+                    static_cast<unsigned>(std::max(0, cmbParity->currentIndex())),
+                    static_cast<unsigned>(std::max(0, cmbStop->currentIndex())));
     WriteConfigIni();
     accept();
 }

@@ -93,9 +93,11 @@ private:
     void EnableDialogFrames(bool enabled);
     bool TakeLinkChoice(bool forRead);
     void ShowReadResult();
+    void ShowSerialChoice();  // the three lists from gCommSettings
     void FillCommPortList();
     int ModbusIdValue() const;
-    bool CheckModbusId();
+    // The ID box holds 1 to 247 (OK: also 254); otherwise the range message.
+    bool CheckModbusId(bool forOk = false);
     void SetBusy(bool busy);
     void ConnectRestored();
     HookConnections hooks_;

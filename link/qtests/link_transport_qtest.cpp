@@ -2,6 +2,7 @@
 // a loopback port, with the device emulator on the far end in this process.
 #include <QCoreApplication>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include "editions/series.h"
@@ -14,6 +15,8 @@
 #include "model/program_image.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_link.h"
+#include "model/file_lock.h"
+#include "shell/config_ini.h"
 
 using namespace lumora;
 using lumora::testing::DeviceEmulator;
@@ -58,6 +61,8 @@ private slots:
         QVERIFY2(socat_.Start(), "socat could not make a pseudo-terminal pair");
         QSettings().remove(QStringLiteral("ComPorts"));  // the table of an earlier run
         RememberComPort(5, socat_.portA());
+        QVERIFY(folder_.isValid());
+        gstrProgramFolder = folder_.path().toStdString();
     }
 
     void cleanupTestCase() {
@@ -70,8 +75,7 @@ private slots:
         gblnEthernet = false;
         gintPortSelection = 5;
         gbytModbusId = 1;
-        gstrParity = "NONE";
-        gstrStopBits = "1";
+        gCommSettings.line = SerialLine{};
         gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
     }
 
@@ -109,16 +113,19 @@ private slots:
         QFETCH(QString, baud);
         QFETCH(int, edition);
         SelectEdition(edition == 0 ? Edition::Telvik : Edition::Mardun);
-        gstrBaudRate = baud.toStdString();
-        gstrParity = "EVEN";  // set before open: a pseudo-terminal refuses parity once open
-        ApplySerialSettings();
-        QCOMPARE(QString::fromStdString(serial_.Settings()), baud + ",E,8,1");
+        // Set before open: a pseudo-terminal refuses parity once open. The settings reach the
+        // serial control as the program's settings always do, when Config.ini is written.
+        gCommSettings.line.baudRate = baud.toUInt();
+        gCommSettings.line.parity = SerialParity::Even;
+        QVERIFY(WriteConfigIni());
+        QCOMPARE(serial_.Settings(), (SerialLine{baud.toUInt(), SerialParity::Even, 8, 1}));
         DeviceEmulator device;
         testing::PtyEmulatorServer server(device, socat_.portB());
         QVERIFY(server.Open());
         TestResponder responder;
         QVERIFY(OpenSerialPort());
         QVERIFY(serial_.port().baudRate() == baud.toInt());
+        QCOMPARE(serial_.port().parity(), QSerialPort::EvenParity);
         QVERIFY(RoundTrip(device, 5));
         QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
     }
@@ -134,8 +141,8 @@ private slots:
     }
 
     void faultsOverPty() {
-        gstrBaudRate = "115200";
-        ApplySerialSettings();
+        gCommSettings.line.baudRate = 115200;
+        QVERIFY(WriteConfigIni());
         DeviceEmulator device;
         testing::PtyEmulatorServer server(device, socat_.portB());
         QVERIFY(server.Open());
@@ -238,6 +245,7 @@ private:
 
     QtEventPump pump_;
     EventPump* previousPump_ = nullptr;
+    QTemporaryDir folder_;  // the program folder: Config.ini
     QtSerialTransport serial_;
     QtTcpTransport tcp_;
     testing::SocatPair socat_;

@@ -56,13 +56,13 @@ public:
     std::vector<uint8_t> ReadAll() override { return open_ ? line.TakeAll() : std::vector<uint8_t>{}; }
     void SetPortNumber(int com) override { port_ = com; }
     int PortNumber() const override { return port_; }
-    void SetSettings(const std::string& settings) override { settings_ = settings; }
-    std::string Settings() const override { return settings_; }
+    void SetSettings(const SerialLine& settings) override { settings_ = settings; }
+    SerialLine Settings() const override { return settings_; }
 
 private:
     bool open_ = false;
     int port_ = 0;
-    std::string settings_ = "9600,N,8,1";
+    SerialLine settings_;
 };
 
 class FakeTcpClient : public TcpTransport {

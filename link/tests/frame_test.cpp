@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/modbus_frame.h"
+#include "link/comm_settings.h"
 
 namespace lumora {
 namespace {
@@ -61,20 +62,40 @@ TEST(CheckReplyCrc, ShortWrongAndRight) {
 }
 
 TEST(FrameGap, ScaledBelow9600Baud) {
-    EXPECT_EQ(FrameGapInterval(80, "9600"), 80);
-    EXPECT_EQ(FrameGapInterval(80, "19200"), 80);
-    EXPECT_EQ(FrameGapInterval(80, "4800"), 160);
-    EXPECT_EQ(FrameGapInterval(80, "2400"), 320);
-    EXPECT_EQ(FrameGapInterval(80, "1200"), 640);
-    EXPECT_EQ(FrameGapInterval(50, "4800"), 100);
-    EXPECT_EQ(FrameGapInterval(80, ""), 80);
-    EXPECT_EQ(FrameGapInterval(80, "fast"), 80);
+    EXPECT_EQ(FrameGapInterval(80, 9600), 80);
+    EXPECT_EQ(FrameGapInterval(80, 19200), 80);
+    EXPECT_EQ(FrameGapInterval(80, 4800), 160);
+    EXPECT_EQ(FrameGapInterval(80, 2400), 320);
+    EXPECT_EQ(FrameGapInterval(80, 1200), 640);
+    EXPECT_EQ(FrameGapInterval(50, 4800), 100);
+    EXPECT_EQ(FrameGapInterval(80, 0), 80);
 }
 
-TEST(SerialSettings, TextFromTheThreeSettings) {
-    EXPECT_EQ(SerialSettingsText("9600", "NONE", "1"), "9600,N,8,1");
-    EXPECT_EQ(SerialSettingsText("4800", "EVEN", "2"), "4800,E,8,2");
-    EXPECT_EQ(SerialSettingsText("2400", "ODD", "2"), "2400,O,8,2");
+// The list entries of the dialog and of the device's registers give one typed value; its
+// texts are those the dialog lists show.
+TEST(SerialSettings, ListEntriesAndTheirTexts) {
+    struct Case {
+        unsigned baud, parity, stop;
+        SerialLine line;
+        const char *baudText, *parityText, *stopText;
+    } cases[] = {
+        {0, 0, 0, {9600, SerialParity::None, 8, 1}, "9600", "NONE", "1"},
+        {1, 1, 1, {4800, SerialParity::Even, 8, 2}, "4800", "EVEN", "2"},
+        {2, 2, 1, {2400, SerialParity::Odd, 8, 2}, "2400", "ODD", "2"},
+        {3, 0, 0, {1200, SerialParity::None, 8, 1}, "1200", "NONE", "1"},
+        // Indexes outside the lists: no parity, one stop bit, and the rate as it was.
+        {5, 3, 2, {1200, SerialParity::None, 8, 1}, "1200", "NONE", "1"},
+    };
+    CommSettings settings;
+    for (const Case& c : cases) {
+        SetSerialChoice(settings, c.baud, c.parity, c.stop);
+        EXPECT_EQ(settings.baudIndex, c.baud);
+        EXPECT_EQ(settings.line, c.line) << c.baud;
+        EXPECT_EQ(BaudRateText(settings.line.baudRate), c.baudText);
+        EXPECT_EQ(ParityText(settings.line.parity), c.parityText);
+        EXPECT_EQ(StopBitsText(settings.line.stopBits), c.stopText);
+        EXPECT_EQ(StopBitIndex(settings.line.stopBits), c.stop == 1 ? 1 : 0);
+    }
 }
 
 }  // namespace

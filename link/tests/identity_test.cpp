@@ -157,19 +157,19 @@ TEST_F(LinkTest, CommSettingsFromTheDeviceAreChecked) {
     };
     for (const Case& c : cases) {
         gbytModbusId = 1;
-        gbytBaudIndex = gbytParityIndex = gbytStopIndex = 0;
+        SetSerialChoice(gCommSettings, 0, 0, 0);
         h->device.comm = c.registers;
         h->responder.clear();
         EXPECT_EQ(ReadCommSettings(), c.text == nullptr) << c.registers[0];
         if (c.text) {
             EXPECT_EQ(h->responder.lastText(), c.text);
             EXPECT_EQ(gbytModbusId, 1);
-            EXPECT_EQ(gbytBaudIndex, 0);
+            EXPECT_EQ(gCommSettings.baudIndex, 0);
+            EXPECT_EQ(gCommSettings.line, SerialLine{});
         } else {
             EXPECT_EQ(gbytModbusId, 247);
-            EXPECT_EQ(gbytBaudIndex, 3);
-            EXPECT_EQ(gbytParityIndex, 2);
-            EXPECT_EQ(gbytStopIndex, 1);
+            EXPECT_EQ(gCommSettings.baudIndex, 3);
+            EXPECT_EQ(gCommSettings.line, (SerialLine{1200, SerialParity::Odd, 8, 2}));
         }
     }
 }

@@ -36,9 +36,7 @@ struct LinkHarness {
         gblnEthernetConnected = false;
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gstrBaudRate = "9600";
-        gstrParity = "None";
-        gstrStopBits = "1";
+        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
         gbytProbeStep = 0;
         gblnCommError = false;

@@ -111,9 +111,8 @@ TEST_F(LinkTest, CommSettingsGoToUnitOneWhateverTheStoredId) {
     EXPECT_TRUE(ReadCommSettings());
     EXPECT_EQ(h->Sent(0)[0], 1);
     EXPECT_EQ(gbytModbusId, 9);
-    EXPECT_EQ(gbytBaudIndex, 1);
-    EXPECT_EQ(gbytParityIndex, 2);
-    EXPECT_EQ(gbytStopIndex, 1);
+    EXPECT_EQ(gCommSettings.baudIndex, 1);
+    EXPECT_EQ(gCommSettings.line, (SerialLine{4800, SerialParity::Odd, 8, 2}));
 }
 
 TEST_P(LinkEditionTest, ClockRegistersOfTheEdition) {

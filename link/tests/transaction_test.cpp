@@ -173,7 +173,7 @@ TEST_F(LinkTest, LateReplyBeyondTheTimeoutIsATimeout) {
 }
 
 TEST_F(LinkTest, FrameGapStretchesAtLowBaudRates) {
-    gstrBaudRate = "1200";
+    SetSerialChoice(gCommSettings, 3, 0, 0);  // 1200 baud
     h->OpenSerial();
     Bytes request = TimeRead(), reply;
     const int64_t start = h->pump.MonotonicMicros();

@@ -187,6 +187,9 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     setFixedSize(size());
     CentreOnScreen(this);
 
+    // A serial control installed for the window (a test's stand-in) is used; otherwise the
+    // window has its own.
+    if (!comm1) comm1 = FirmwareSerial();
     if (!comm1) {
         ownPort_ = std::make_unique<QtSerialTransport>();
         comm1 = ownPort_.get();

@@ -27,7 +27,8 @@ class frmUpdateFirmware : public QDialog {
     Q_OBJECT
 
 public:
-    // The window talks on `comm1` (its own serial control); nullptr: a Qt serial port of its own.
+    // The window talks on `comm1` (its own serial control); nullptr: the one installed with
+    // InstallFirmwareSerial, else a Qt serial port of its own.
     explicit frmUpdateFirmware(QWidget* parent = nullptr, SerialTransport* comm1 = nullptr);
     ~frmUpdateFirmware() override;
 

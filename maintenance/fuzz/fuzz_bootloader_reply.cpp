@@ -58,8 +58,8 @@ public:
     }
     void SetPortNumber(int) override {}
     int PortNumber() const override { return 1; }
-    void SetSettings(const std::string&) override {}
-    std::string Settings() const override { return "9600,N,8,1"; }
+    void SetSettings(const SerialLine&) override {}
+    SerialLine Settings() const override { return {}; }
 
 private:
     bool open_ = false;

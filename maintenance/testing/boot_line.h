@@ -49,13 +49,13 @@ public:
     std::vector<uint8_t> ReadAll() override { return open_ ? line.TakeAll() : std::vector<uint8_t>{}; }
     void SetPortNumber(int com) override { port_ = com; }
     int PortNumber() const override { return port_; }
-    void SetSettings(const std::string& s) override { settings_ = s; }
-    std::string Settings() const override { return settings_; }
+    void SetSettings(const SerialLine& s) override { settings_ = s; }
+    SerialLine Settings() const override { return settings_; }
 
 private:
     bool open_ = false;
     int port_ = 0;
-    std::string settings_;
+    SerialLine settings_;
 };
 
 class FakeBootTcp : public TcpTransport {

@@ -203,10 +203,12 @@ TEST_P(UpdateTest, StartRefusesOtherLinkSettingsAlsoOnEthernet) {
     const std::string path = Kind2File(Compat());
     for (bool ethernet : {false, true}) {
         if (ethernet) h->UseEthernet();
-        gstrParity = "Even";
+        gCommSettings.line.parity = SerialParity::Even;
         h->responder.clear();
         EXPECT_FALSE(Start(path));
-        EXPECT_EQ(h->responder.lastText(), kFirmwareSettingsText);
+        EXPECT_EQ(h->responder.lastText(),
+                  "Change Comm Port settings on both Device and Application Software to \n"
+                  "Baud Rate <9600>, Parity <NONE>, Stop Bit <1> and then proceed.");
         EXPECT_TRUE(h->device.requests.empty());
     }
 }

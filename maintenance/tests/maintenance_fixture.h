@@ -50,9 +50,7 @@ struct FirmwareHarness {
         gblnEthernet = false;
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gstrBaudRate = "9600";
-        gstrParity = "None";
-        gstrStopBits = "1";
+        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnFirmwareStop = false;
         gblnDeviceAnswered = false;
         gbytBootloaderKind = 1;

@@ -105,16 +105,12 @@ bool QtSerialTransport::Open(std::string& error) {
     if (port_.isOpen()) port_.close();
     port_.setPortName(DevicePathForCom(com_));
     // The parameters are set before the port opens (a pseudo-terminal refuses some of them after).
-    const QStringList parts = QString::fromStdString(settings_).split(QLatin1Char(','));
-    bool ok = false;
-    const int baud = parts.value(0).trimmed().toInt(&ok);
-    port_.setBaudRate(ok && baud > 0 ? baud : 9600);
-    const QString parity = parts.value(1).trimmed().toUpper();
-    port_.setParity(parity == QLatin1String("E")   ? QSerialPort::EvenParity
-                    : parity == QLatin1String("O") ? QSerialPort::OddParity
-                                                   : QSerialPort::NoParity);
-    port_.setDataBits(parts.value(2).trimmed() == QLatin1String("7") ? QSerialPort::Data7 : QSerialPort::Data8);
-    port_.setStopBits(parts.value(3).trimmed() == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_.setBaudRate(settings_.baudRate > 0 ? static_cast<qint32>(settings_.baudRate) : 9600);
+    port_.setParity(settings_.parity == SerialParity::Even  ? QSerialPort::EvenParity
+                    : settings_.parity == SerialParity::Odd ? QSerialPort::OddParity
+                                                            : QSerialPort::NoParity);
+    port_.setDataBits(settings_.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
+    port_.setStopBits(settings_.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         error = port_.errorString().toStdString();

@@ -50,14 +50,14 @@ public:
     std::vector<uint8_t> ReadAll() override;
     void SetPortNumber(int com) override { com_ = com; }
     int PortNumber() const override { return com_; }
-    void SetSettings(const std::string& settings) override { settings_ = settings; }
-    std::string Settings() const override { return settings_; }
+    void SetSettings(const SerialLine& settings) override { settings_ = settings; }
+    SerialLine Settings() const override { return settings_; }
     QSerialPort& port() { return port_; }
 
 private:
     QSerialPort port_;
     int com_ = 1;
-    std::string settings_ = "9600,N,8,1";
+    SerialLine settings_;
 };
 
 class QtTcpTransport : public TcpTransport {

@@ -15,15 +15,16 @@ namespace {
 struct Numbers {
     int32_t port, ethernetPort;
     bool bigEndian;
-    uint8_t modbusId, languageDlg, baud, parity, stop;
+    uint8_t modbusId, languageDlg, baud;
+    lumora::SerialLine line;
     int16_t language, usbDriver;
     bool operator==(const Numbers&) const = default;
 };
 
 Numbers Current() {
     using namespace lumora;
-    return {gintPortSelection, glngEthernetPort, gblnBigEndian, gbytModbusId,     gbytLanguageDlg,
-            gbytBaudIndex,     gbytParityIndex,  gbytStopIndex, gintLanguageBase, gintUsbDriverFlag};
+    return {gintPortSelection,       glngEthernetPort,   gblnBigEndian,    gbytModbusId,     gbytLanguageDlg,
+            gCommSettings.baudIndex, gCommSettings.line, gintLanguageBase, gintUsbDriverFlag};
 }
 
 void CheckRanges() {
@@ -33,7 +34,9 @@ void CheckRanges() {
         __builtin_trap();
     if (gbytModbusId == 0) __builtin_trap();
     if (IsMardun() && gbytModbusId > 247 && gbytModbusId != 254) __builtin_trap();
-    if (gbytBaudIndex >= 6 || gbytParityIndex >= 3 || gbytStopIndex >= 2) __builtin_trap();
+    const SerialLine& line = gCommSettings.line;
+    if (gCommSettings.baudIndex >= 6 || static_cast<int>(line.parity) >= 3) __builtin_trap();
+    if (line.baudRate == 0 || line.dataBits != 8 || (line.stopBits != 1 && line.stopBits != 2)) __builtin_trap();
 }
 
 }  // namespace
@@ -48,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRanges();
     // A value written as text is read back through the same key search; one that holds ":="
     // can stand for another key, so only then may the numbers differ.
-    for (const std::string* s : {&gstrIpAddress, &gstrBaudRate, &gstrParity, &gstrStopBits})
-        if (s->find(":=") != std::string::npos) return 0;
+    if (gstrIpAddress.find(":=") != std::string::npos) return 0;
     Numbers before = Current();
     // The Mardun reader lowers an ID above 247, the unset 254 of the defaults too.
     if (IsMardun() && before.modbusId > 247) before.modbusId = 247;

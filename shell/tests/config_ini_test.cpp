@@ -35,7 +35,8 @@ protected:
         glngEthernetPort = 502;
         gstrIpAddress.clear();
         gintUsbDriverFlag = 0;
-        gbytBaudIndex = gbytParityIndex = gbytStopIndex = 0;
+        gCommSettings.baudIndex = 0;
+        gCommSettings.line = SerialLine{};
     }
     void TearDown() override {
         SetConfigDefaults();
@@ -64,12 +65,8 @@ TEST_P(ConfigIniTest, ValueRules) {
         {"ModbusID:= 250", nullptr, &gbytModbusId, 250, true, false},
         {"ModbusID:= 250", nullptr, &gbytModbusId, 247, false, true},
         {"ModbusID:= 247", nullptr, &gbytModbusId, 247, false, false},
-        {"BaudRate:= 7", nullptr, &gbytBaudIndex, 0, false, false},
-        {"BaudRate:= 5", nullptr, &gbytBaudIndex, 5, false, false},
-        {"Parity:= 3", nullptr, &gbytParityIndex, 0, false, false},
-        {"Parity:= 2", nullptr, &gbytParityIndex, 2, false, false},
-        {"StopBit:= 2", nullptr, &gbytStopIndex, 0, false, false},
-        {"StopBit:= 1", nullptr, &gbytStopIndex, 1, false, false},
+        {"BaudRate:= 7", nullptr, &gCommSettings.baudIndex, 0, false, false},
+        {"BaudRate:= 5", nullptr, &gCommSettings.baudIndex, 5, false, false},
         {"Port:=3", &gintPortSelection, nullptr, 0, false, false},  // the blank is missing: "3" is lost
         {"Port:=13", &gintPortSelection, nullptr, 3, false, false},
         {"Port:= 3", &gintPortSelection, nullptr, 3, false, false},
@@ -86,10 +83,54 @@ TEST_P(ConfigIniTest, ValueRules) {
     for (const Case& c : cases) {
         if ((c.telvikOnly && !telvik()) || (c.mardunOnly && telvik())) continue;
         SetConfigDefaults();
-        gbytBaudIndex = gbytParityIndex = gbytStopIndex = 9;
+        gCommSettings.baudIndex = 9;
         EXPECT_EQ(Read(Lines({c.line})), "") << c.line;
         const long actual = c.target32 != nullptr ? *c.target32 : *c.target8;
         EXPECT_EQ(actual, c.expected) << c.line;
+    }
+}
+
+// The serial settings: the index keys decide, with the Part's range rules; the texts count
+// where the index is missing or names no list entry. Every spelling the program ever wrote
+// ("None" in the first shipped file, "NONE" from the dialog, "none" after a read and a write)
+// reads as the same setting.
+TEST_P(ConfigIniTest, SerialSettingsInEverySpellingWritten) {
+    struct Case {
+        std::initializer_list<const char*> lines;
+        uint8_t baudIndex;
+        SerialLine line;
+    } cases[] = {
+        {{"BaudRate:= 0", "StrBaudRate:= 9600", "Parity:= 0", "StrParity:= None", "StopBit:= 0", "StrStopBit:= 1"},
+         0,
+         {9600, SerialParity::None, 8, 1}},
+        {{"BaudRate:= 0", "StrBaudRate:= 9600", "Parity:= 0", "StrParity:= NONE", "StopBit:= 0", "StrStopBit:= 1"},
+         0,
+         {9600, SerialParity::None, 8, 1}},
+        {{"BaudRate:= 0", "StrBaudRate:= 9600", "Parity:= 0", "StrParity:= none", "StopBit:= 0", "StrStopBit:= 1"},
+         0,
+         {9600, SerialParity::None, 8, 1}},
+        {{"BaudRate:= 1", "StrBaudRate:= 4800", "Parity:= 1", "StrParity:= EVEN", "StopBit:= 1", "StrStopBit:= 2"},
+         1,
+         {4800, SerialParity::Even, 8, 2}},
+        {{"BaudRate:= 1", "StrBaudRate:= 4800", "Parity:= 1", "StrParity:= Even", "StopBit:= 1", "StrStopBit:= 2"},
+         1,
+         {4800, SerialParity::Even, 8, 2}},
+        {{"BaudRate:= 3", "StrBaudRate:= 1200", "Parity:= 2", "StrParity:= odd", "StopBit:= 0", "StrStopBit:= 1"},
+         3,
+         {1200, SerialParity::Odd, 8, 1}},
+        // Out of range: parity 3 and stop bit 2 become the first entries; baud 7 becomes 0.
+        {{"BaudRate:= 7", "StrBaudRate:= 9600", "Parity:= 3", "StopBit:= 2"}, 0, {9600, SerialParity::None, 8, 1}},
+        // Baud indexes 4 and 5 stay, and the rate is the file's own.
+        {{"BaudRate:= 5", "StrBaudRate:= 19200", "Parity:= 0", "StopBit:= 0"}, 5, {19200, SerialParity::None, 8, 1}},
+        // No serial keys at all: the settings stay as they were.
+        {{"Port:= 2"}, 0, {9600, SerialParity::None, 8, 1}},
+    };
+    for (const Case& c : cases) {
+        gCommSettings.baudIndex = 0;
+        gCommSettings.line = SerialLine{};
+        EXPECT_EQ(Read(Lines(c.lines)), "") << *c.lines.begin();
+        EXPECT_EQ(gCommSettings.baudIndex, c.baudIndex) << *c.lines.begin();
+        EXPECT_EQ(gCommSettings.line, c.line) << *c.lines.begin();
     }
 }
 
@@ -118,15 +159,13 @@ TEST_P(ConfigIniTest, OneBadValueIsReportedAndTheRestIsStillRead) {
     EXPECT_NE(problems.find("ModbusID"), std::string::npos) << problems;
     EXPECT_NE(problems.find("Parity"), std::string::npos) << problems;
     EXPECT_EQ(gbytModbusId, 254) << "the bad value is skipped";
-    EXPECT_EQ(gbytParityIndex, 0);
     EXPECT_EQ(gbytLanguageDlg, 1);
     EXPECT_EQ(gintLanguageBase, 900);
     EXPECT_EQ(gintPortSelection, 1000);
     EXPECT_EQ(gintUsbDriverFlag, 1);
-    EXPECT_EQ(gbytBaudIndex, 3);
-    EXPECT_EQ(gstrBaudRate, "1200");
-    EXPECT_EQ(gstrParity, "even") << "values are read in lower case";
-    EXPECT_EQ(gbytStopIndex, 1);
+    EXPECT_EQ(gCommSettings.baudIndex, 3);
+    EXPECT_EQ(gCommSettings.line, (SerialLine{1200, SerialParity::Even, 8, 2}))
+        << "the unusable Parity index leaves the parity to StrParity";
     EXPECT_NE(Read(Lines({"Port:= 40000"})), "") << "outside 16 bits";
     EXPECT_NE(Read(Lines({"BaudRate:= 256"})), "");
 }
@@ -176,12 +215,7 @@ TEST_P(ConfigIniTest, WrittenFileHas55LinesAndReadsBack) {
     glngEthernetPort = 502;
     gstrIpAddress = "192.168.1.20";
     gintUsbDriverFlag = 1;
-    gbytBaudIndex = 2;
-    gstrBaudRate = "2400";
-    gbytParityIndex = 1;
-    gstrParity = "Even";
-    gbytStopIndex = 1;
-    gstrStopBits = "2";
+    SetSerialChoice(gCommSettings, 2, 1, 1);  // 2400 baud, even parity, 2 stop bits
     ASSERT_TRUE(WriteConfigIni(path));
     const auto first = ReadBytes(path);
     ASSERT_TRUE(WriteConfigIni(path));
@@ -197,10 +231,15 @@ TEST_P(ConfigIniTest, WrittenFileHas55LinesAndReadsBack) {
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n") << "line 55 is empty";
     EXPECT_EQ(text.substr(0, 35), "// Comments are written like this\r\n");
     EXPECT_NE(text.find("// First Time USB Driver Installation Setting \r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nBaudRate:= 2\r\nStrBaudRate:= 2400\r\n\r\n// Parity\r\nParity:= 1\r\nStrParity:= EVEN\r\n"
+                        "\r\n// StopBit\r\nStopBit:= 1\r\nStrStopBit:= 2\r\n\r\n"),
+              std::string::npos);
+    const CommSettings written = gCommSettings;
 
     SetConfigDefaults();
     gstrIpAddress.clear();
-    gbytBaudIndex = gbytParityIndex = gbytStopIndex = 0;
+    gCommSettings.baudIndex = 0;
+    gCommSettings.line = SerialLine{};
     ReadConfigIni(path);
     EXPECT_TRUE(responder.shown().empty());
     EXPECT_EQ(gbytLanguageDlg, 1);
@@ -211,14 +250,30 @@ TEST_P(ConfigIniTest, WrittenFileHas55LinesAndReadsBack) {
     EXPECT_EQ(glngEthernetPort, 502);
     EXPECT_EQ(gstrIpAddress, "192.168.1.20");
     EXPECT_EQ(gintUsbDriverFlag, 1);
-    EXPECT_EQ(gbytBaudIndex, 2);
-    EXPECT_EQ(gbytParityIndex, 1);
-    EXPECT_EQ(gstrParity, "even");
-    EXPECT_EQ(gbytStopIndex, 1);
-    EXPECT_EQ(gstrStopBits, "2");
+    EXPECT_EQ(gCommSettings.baudIndex, written.baudIndex);
+    EXPECT_EQ(gCommSettings.line, written.line) << "the serial settings read back are those written";
     ASSERT_TRUE(WriteConfigIni(path));
     const auto again = ReadBytes(path);
     EXPECT_EQ(std::string(again.begin(), again.end()).find("Port:= -32765"), text.find("Port:= -32765"));
+    EXPECT_EQ(again, first) << "a file read and written again keeps its bytes";
+}
+
+// The file the program ships reads to the defaults and writes back byte for byte; its serial
+// lines are those of 9600 baud, no parity, one stop bit.
+TEST_P(ConfigIniTest, ShippedFileRoundTrips) {
+    const std::string shipped = DefaultConfigIniText();
+    EXPECT_NE(shipped.find("\r\nBaudRate:= 0\r\nStrBaudRate:= 9600\r\n"), std::string::npos);
+    EXPECT_NE(shipped.find("\r\nParity:= 0\r\nStrParity:= NONE\r\n"), std::string::npos);
+    EXPECT_NE(shipped.find("\r\nStopBit:= 0\r\nStrStopBit:= 1\r\n"), std::string::npos);
+    gCommSettings.line = SerialLine{4800, SerialParity::Odd, 8, 2};
+    gCommSettings.baudIndex = 1;
+    EXPECT_EQ(Read(shipped), "");
+    EXPECT_EQ(gCommSettings.line, SerialLine{});
+    EXPECT_EQ(gCommSettings.baudIndex, 0);
+    // The Mardun reader lowers the unset ID 254 to 247; nothing else changes.
+    std::string expected = shipped;
+    if (!telvik()) expected.replace(expected.find("ModbusID:= 254"), 14, "ModbusID:= 247");
+    EXPECT_EQ(ConfigIniText(), expected);
 }
 
 TEST_P(ConfigIniTest, WriteFailureIsShownAndReturnsFalse) {

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     std::printf("With Device over a pty, %.1f s a rate\n", deviceSeconds);
     std::printf("  %-7s %9s %12s %12s %9s\n", "baud", "passes/s", "pass (ms)", "waits (ms)", "ratio");
     for (const char* baud : {"9600", "115200"}) {
-        gstrBaudRate = baud;
+        gCommSettings.line.baudRate = static_cast<uint32_t>(std::atoi(baud));
         ApplySerialSettings();
         testing::DeviceEmulator device;
         testing::PtyEmulatorServer server(device, socat.portB());
@@ -250,8 +250,8 @@ int main(int argc, char** argv) {
             static_cast<double>(d.loopRequests) / static_cast<double>(std::max<int64_t>(d.loopPasses, 1));
         const double bytesPerRequest =
             static_cast<double>(e.requestBytes + e.replyBytes) / static_cast<double>(e.requestsAnswered);
-        const double waitsMs =
-            perPass * (bytesPerRequest * 10.0 / std::atof(baud) * 1000.0 + FrameGapInterval(80, baud));
+        const double waitsMs = perPass * (bytesPerRequest * 10.0 / std::atof(baud) * 1000.0 +
+                                          FrameGapInterval(80, static_cast<uint32_t>(std::atoi(baud))));
         if (d.loopPasses < 2) {
             std::fprintf(stderr, "too few passes at %s baud; give more seconds\n", baud);
             return 1;

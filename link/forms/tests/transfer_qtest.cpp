@@ -124,10 +124,8 @@ private slots:
         gblnEthernet = gblnEthernetConnected = false;
         gintPortSelection = 5;
         gbytModbusId = 1;
-        gbytBaudIndex = gbytParityIndex = gbytStopIndex = 0;
-        gstrBaudRate = "9600";
-        gstrParity = "NONE";
-        gstrStopBits = "1";
+        gCommSettings.baudIndex = 0;
+        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnBigEndian = false;
         gblnCommError = false;
         ResetProgram();
@@ -359,18 +357,69 @@ private slots:
         QVERIFY(!gblnEthernetConnected);
     }
 
-    // Read Parameters at 9600,n,8,1 gives the user's own serial settings back, also after
-    // Cancel.
-    void readParametersKeepsTheUsersSerialSettings() {
+    // OK keeps the IDs the program itself uses: 1 to 247 and 254 (a device never set, the
+    // shipped Config.ini's ID); every other value gets the range message and the dialog
+    // stays. Write Parameters gives a device only 1 to 247.
+    void okKeepsTheModbusIdsTheProgramUses() {
+        TestResponder responder;
+        struct Case {
+            const char* text;
+            bool accepted;
+        } cases[] = {{"1", true},    {"247", true},  {"254", true},  {"0", false}, {"248", false},
+                     {"253", false}, {"255", false}, {"999", false}, {"", false}};
+        for (const Case& c : cases) {
+            gbytModbusId = 1;
+            responder.clear();
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            settings.findChild<QLineEdit*>("txtModbusID")->setText(c.text);
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            if (c.accepted) {
+                QVERIFY2(responder.shown().empty(), c.text);
+                QCOMPARE(settings.result(), int(QDialog::Accepted));
+                QCOMPARE(int(gbytModbusId), QString(c.text).toInt());
+                QVERIFY(ConfigText().contains(QString("\r\nModbusID:= %1\r\n").arg(c.text)));
+            } else {
+                QCOMPARE(responder.lastText(), std::string("Modbus ID should be within 1 to 247"));
+                QVERIFY2(settings.isVisible(), c.text);
+                QCOMPARE(int(gbytModbusId), 1);
+            }
+        }
+        // The device itself is never given 254.
+        gintModel = 3;
+        responder.clear();
+        ser_setting_form settings;
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        settings.findChild<QLineEdit*>("txtModbusID")->setText("254");
+        QTest::mouseClick(settings.findChild<QPushButton*>("btnWritePara"), Qt::LeftButton);
+        QCOMPARE(responder.lastText(), std::string("Modbus ID should be within 1 to 247"));
+    }
+
+    // OK gives the serial control the chosen settings at once. Read Parameters talks at 9600
+    // baud, no parity, one stop bit, and leaves the settings it read (in memory) on the
+    // control, also after Cancel.
+    void commPortSettingsReachTheSerialControl() {
         DeviceEmulator device;
         testing::PtyEmulatorServer server(device, socat_.portB());
         QVERIFY(server.Open());
         TestResponder responder;
         gintModel = 3;
-        gstrBaudRate = "4800";
-        gbytBaudIndex = 1;
-        ApplySerialSettings();
-        device.comm = {1, 1, 0, 0};
+        {
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            settings.findChild<QComboBox*>("CmbBaud")->setCurrentIndex(2);
+            settings.findChild<QComboBox*>("cmbParity")->setCurrentIndex(2);
+            settings.findChild<QComboBox*>("cmbStop")->setCurrentIndex(1);
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            QCOMPARE(settings.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(serial_.Settings(), (SerialLine{2400, SerialParity::Odd, 8, 2}));
+        QVERIFY(ConfigText().contains("\r\nStrBaudRate:= 2400\r\n"));
+        QVERIFY(ConfigText().contains("\r\nStrParity:= ODD\r\n"));
+        device.comm = {1, 1, 0, 0};  // 4800 baud, no parity, one stop bit
         {
             ser_setting_form settings;
             settings.show();
@@ -378,9 +427,12 @@ private slots:
             QTest::qWait(20);
             QTest::mouseClick(settings.findChild<QPushButton*>("btnReadPara"), Qt::LeftButton);
             QCOMPARE(responder.lastText(), std::string("Device data has been read successfully."));
+            QCOMPARE(settings.findChild<QComboBox*>("CmbBaud")->currentText(), QString("4800"));
+            QCOMPARE(settings.findChild<QComboBox*>("cmbParity")->currentText(), QString("NONE"));
             QTest::mouseClick(settings.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
         }
-        QCOMPARE(QString::fromStdString(serial_.Settings()), QString("4800,N,8,1"));
+        QCOMPARE(serial_.Settings(), (SerialLine{4800, SerialParity::None, 8, 1}));
+        QVERIFY2(ConfigText().contains("\r\nStrBaudRate:= 2400\r\n"), "Cancel writes nothing");
     }
 
 private:

@@ -348,7 +348,6 @@ private slots:
             gblnEthernet = false;
             gintPortSelection = 7;
             gbytModbusId = 1;
-            ApplySerialSettings();
             frmClockSettings pty;
             pty.show();
             pty.cmdReadClock->click();

@@ -55,9 +55,7 @@ struct DialogHarness {
         gblnEthernet = false;
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gstrBaudRate = "9600";
-        gstrParity = "None";
-        gstrStopBits = "1";
+        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
         gblnProbeTryAgain = gblnProbeCancel = false;
         gblnCommError = false;

@@ -269,9 +269,7 @@ private slots:
             gblnEthernet = false;
             gintPortSelection = 9;
             gbytModbusId = 1;
-            gstrBaudRate = "9600";
-            gstrParity = "None";
-            gstrStopBits = "1";
+            gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
             gstrProgramFolder = folder.path().toStdString();
             frmUpdateFirmware window;  // with its own Qt serial port
             window.show();

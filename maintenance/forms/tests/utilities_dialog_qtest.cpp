@@ -200,7 +200,6 @@ private slots:
             gintPortSelection = 8;
             gbytModbusId = 1;
             gblnBigEndian = false;
-            ApplySerialSettings();
             frmDeviceUtilities window;
             window.show();
             window.btnDeviceStop->click();
