@@ -1,6 +1,6 @@
 // The device utilities dialog against the device emulator: every password entry is checked
 // against the settings record read afresh before the device is stopped, removing the password
-// clears only its bit, Start and Stop pass the password gate, and Set mode writes the backlight.
+// keeps only flag bits 0, 2 and 3, Start and Stop pass the password gate, and Set mode writes the backlight.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,9 +123,9 @@ private slots:
         QVERIFY(dlg->PasswordPanelOpen());
     }
 
-    void removingThePasswordClearsOnlyItsBit() {
+    void removingThePasswordKeepsOnlyFlagBitsZeroTwoAndThree() {
         h->ProtectDevice(1234);
-        h->device.settings[2] |= 0x10 | 0x01;
+        h->device.settings[2] = 0xFF;  // every flag on, bit 4 and the password's bit 1 among them
         h->device.settings[3] = 2;
         dlg->RemovePassswordButton->click();
         QVERIFY(dlg->txtOldPass->isVisible());
@@ -135,7 +135,7 @@ private slots:
         dlg->OKPasswordButton->click();
         QCOMPARE(h->responder.lastText(), std::string("Password has been removed successfully."));
         QCOMPARE(DevicePassword(), int16_t{0});
-        QCOMPARE(int(h->device.settings[2]), 0x11);
+        QCOMPARE(int(h->device.settings[2]), 0x0D);
         QCOMPARE(int(h->device.settings[3]), 2);
 
         h->responder.clear();
