@@ -1,11 +1,13 @@
 #include "link/device_areas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <vector>
 
 #include "editions/series.h"
 #include "link/device_requests.h"
+#include "link/modbus_link.h"
 #include "model/program_image.h"
 #include "platform/message_box.h"
 
@@ -22,12 +24,26 @@ void ShowWriteError(const std::exception& e) { MsgBox(e.what(), MsgButtons::Ok, 
 bool UploadInto(uint8_t area, uint8_t* target, int size) {
     std::vector<uint8_t> bytes;
     const int n = ReadDeviceArea(area, bytes);
-    if (n <= 0) return false;
-    const int kept = std::min(n, size);
-    std::copy(bytes.begin(), bytes.begin() + kept, target);
-    std::fill(target + kept, target + size, uint8_t{0});
-    return true;
+    const int kept = std::clamp(n, 0, size);
+    if (n > 0) {
+        std::copy(bytes.begin(), bytes.begin() + kept, target);
+        std::fill(target + kept, target + size, uint8_t{0});
+    }
+    WipeBytes(bytes);
+    return n > 0;
 }
+
+// The settings record carries the device password: once it has been read or written, no copy
+// stays behind in the link's buffers or in ours.
+struct SettingsExchange {
+    uint8_t bytes[DeviceSettingsRecord::kSize] = {};
+    std::vector<uint8_t> frame = std::vector<uint8_t>(DeviceSettingsRecord::kSize);
+    ~SettingsExchange() {
+        ::explicit_bzero(bytes, sizeof bytes);
+        WipeBytes(frame);
+        WipeLinkBuffers();
+    }
+};
 
 }  // namespace
 
@@ -73,9 +89,9 @@ bool ReadBlockDataArea(ProgramImage& image) {
 
 bool ReadSettingsArea(DeviceSettingsRecord& record) {
     try {
-        uint8_t bytes[DeviceSettingsRecord::kSize];
-        if (!UploadInto(kAreaSettings, bytes, DeviceSettingsRecord::kSize)) return false;
-        record.FromBytes(bytes);
+        SettingsExchange exchange;
+        if (!UploadInto(kAreaSettings, exchange.bytes, DeviceSettingsRecord::kSize)) return false;
+        record.FromBytes(exchange.bytes);
         return true;
     } catch (const std::exception& e) {
         ShowReadError(e);
@@ -110,9 +126,9 @@ bool WriteBlockDataArea(const ProgramImage& image) {
 
 bool WriteSettingsArea(const DeviceSettingsRecord& record) {
     try {
-        std::vector<uint8_t> bytes(DeviceSettingsRecord::kSize);
-        record.ToBytes(bytes.data());
-        return WriteDeviceArea(kAreaSettings, bytes, DeviceSettingsRecord::kSize);
+        SettingsExchange exchange;
+        record.ToBytes(exchange.frame.data());
+        return WriteDeviceArea(kAreaSettings, exchange.frame, DeviceSettingsRecord::kSize);
     } catch (const std::exception& e) {
         ShowWriteError(e);
         return false;

@@ -185,8 +185,22 @@ uint8_t ReadAreaPage(uint8_t phase, uint8_t area, std::vector<uint8_t>& request,
     return reply[5];
 }
 
-int ReadDeviceArea(uint8_t area, std::vector<uint8_t>& bytes) {
+namespace {
+// Frames of an area (the settings record among them, with the device password) are wiped
+// when the exchange ends, however it ends.
+struct WipedFrames {
     std::vector<uint8_t> request, reply;
+    ~WipedFrames() {
+        WipeBytes(request);
+        WipeBytes(reply);
+    }
+};
+}  // namespace
+
+int ReadDeviceArea(uint8_t area, std::vector<uint8_t>& bytes) {
+    WipedFrames frames;
+    std::vector<uint8_t>& request = frames.request;
+    std::vector<uint8_t>& reply = frames.reply;
     const int pages = ReadAreaPageCount(area, request, reply);
     if (pages == 0) return 0;
     const int size = pages * PageSize();
@@ -220,11 +234,10 @@ bool WriteAreaPage(uint8_t area, const std::vector<uint8_t>& bytes, int count, i
     if (count < 0 || count > 255 || offset < 0 || static_cast<size_t>(offset) + count > bytes.size()) {
         throw std::out_of_range("The page lies outside the data to write.");
     }
-    std::vector<uint8_t> request =
-        BuildMakerWrite(phase, area, page, bytes.data() + offset, static_cast<uint8_t>(count));
-    std::vector<uint8_t> reply;
+    WipedFrames frames;
+    frames.request = BuildMakerWrite(phase, area, page, bytes.data() + offset, static_cast<uint8_t>(count));
     bool pageFlag = true;
-    return ModbusTransaction(request, reply, kGap, pageFlag);
+    return ModbusTransaction(frames.request, frames.reply, kGap, pageFlag);
 }
 
 bool WriteDeviceArea(uint8_t area, const std::vector<uint8_t>& bytes, int count) {

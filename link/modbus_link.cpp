@@ -1,5 +1,6 @@
 #include "link/modbus_link.h"
 
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -155,6 +156,20 @@ void ResetLinkState() {
     gbytSerialReply.clear();
     gbytEthernetReply.clear();
     gintCommAbort[0] = gintCommAbort[1] = 0;
+}
+
+void WipeBytes(std::vector<uint8_t>& bytes) {
+    // The bytes past the size are the remains of longer contents: the resize zeroes them, and
+    // explicit_bzero the rest in a way the compiler cannot drop.
+    bytes.resize(bytes.capacity());
+    if (!bytes.empty()) ::explicit_bzero(bytes.data(), bytes.size());
+    bytes.clear();
+}
+
+void WipeLinkBuffers() {
+    WipeBytes(gbytSendBuffer);
+    WipeBytes(gbytSerialReply);
+    WipeBytes(gbytEthernetReply);
 }
 
 void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp) {

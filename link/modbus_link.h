@@ -115,4 +115,10 @@ inline constexpr int64_t kWaitPollMicros = 500;
 // Resets the link's timers and reception state (tests and the start of a new program run).
 void ResetLinkState();
 
+// Overwrites every byte a buffer holds or has held (its whole capacity) and empties it.
+void WipeBytes(std::vector<uint8_t>& bytes);
+// Wipes the link's copies of the last request and of the last replies: the end of an exchange
+// that carried a secret (the settings record with the device password).
+void WipeLinkBuffers();
+
 }  // namespace lumora

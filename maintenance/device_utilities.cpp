@@ -45,10 +45,14 @@ DeviceSettingsRecord WithPassword(const DeviceSettingsRecord& record, int16_t pa
     return r;
 }
 
+// Removing the password keeps only bits 0, 2 and 3 of the flags: the password-on bit and the
+// bits above 3 go with it.
+constexpr uint8_t kFlagsKeptWithoutPassword = 13;
+
 DeviceSettingsRecord WithoutPassword(const DeviceSettingsRecord& record) {
     DeviceSettingsRecord r = record;
     r.Password = 0;
-    r.Flags = static_cast<uint8_t>(r.Flags & ~DeviceSettingsRecord::kFlagPasswordOn);
+    r.Flags = static_cast<uint8_t>(r.Flags & kFlagsKeptWithoutPassword);
     return r;
 }
 

@@ -35,7 +35,8 @@ int16_t PasswordNumber(const std::string& text);
 
 // The record with one change; the other bytes stay as read.
 DeviceSettingsRecord WithPassword(const DeviceSettingsRecord& record, int16_t password);
-// Password 0 and the password-on bit cleared; every other flag stays.
+// Password 0 and the flags byte And 13: bits 0, 2 and 3 stay, bit 1 (password on) and bits
+// 4 to 7 are cleared.
 DeviceSettingsRecord WithoutPassword(const DeviceSettingsRecord& record);
 DeviceSettingsRecord WithBacklight(const DeviceSettingsRecord& record, uint8_t mode);
 

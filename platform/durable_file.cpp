@@ -1,11 +1,17 @@
 #include "platform/durable_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <chrono>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace lumora {
 namespace {
@@ -44,6 +50,43 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The temporary file of a target is named like the target's lock file and never longer: a dot,
+// the name, "~" and hex digits, four of them, or three for a name that is already hidden (its
+// lock adds no dot). So every file whose lock can be made can also be saved in place.
+std::string TemporaryPrefix(const std::string& name) { return "." + name + "~"; }
+size_t TemporaryDigits(const std::string& name) { return name[0] == '.' ? 3 : 4; }
+
+bool HexDigits(std::string_view text) {
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// True when `entry` is a name this writer gives the temporary files of `name`: the present
+// form, or the earlier one (a dot, the name, ".tmp" and six hex digits).
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = TemporaryPrefix(name);
+    if (entry.size() == prefix.size() + TemporaryDigits(name) && entry.compare(0, prefix.size(), prefix) == 0)
+        return HexDigits(std::string_view(entry).substr(prefix.size()));
+    const std::string earlier = "." + name + ".tmp";
+    if (entry.size() == earlier.size() + 6 && entry.compare(0, earlier.size(), earlier) == 0)
+        return HexDigits(std::string_view(entry).substr(earlier.size()));
+    return false;
+}
+
+// Removes one temporary file when no writer holds it: a writer keeps its file locked from its
+// creation to its rename, and the system drops the lock of a writer that was killed.
+void RemoveIfStale(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(file.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        ::unlink(file.c_str());
+    ::close(fd);
+}
+
 // The permissions a new file gets where there is no old one: 0666 less the umask.
 mode_t DefaultMode() {
     const mode_t mask = ::umask(0);
@@ -55,34 +98,77 @@ mode_t DefaultMode() {
 
 void SetDurableFaultInjector(DurableFaultInjector injector) { gInjector = injector; }
 
+std::string ResolvedFilePath(const std::string& path) {
+    if (path.empty()) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved(real);
+    std::free(real);
+    struct stat st {};
+    return ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? resolved : path;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& path) {
+    const std::string name = NameOf(path);
+    if (path.empty() || name.empty() || name == "." || name == "..") return;
+    const std::string folder = FolderOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsTemporaryNameOf(entry->d_name, name)) stale.push_back(folder + "/" + entry->d_name);
+    ::closedir(dir);
+    for (const std::string& file : stale) RemoveIfStale(file);
+}
+
 std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
     const std::string name = NameOf(path);
     if (path.empty() || name.empty() || name == "." || name == "..") return Error(EINVAL);
     const std::string folder = FolderOf(path);
 
+    // What a writer that was killed left of this target goes first.
+    RemoveStaleTemporaryFiles(path);
+
     // A fresh hidden file beside the target, created exclusively: never an existing file or link.
     // Names differ by process, by call and by clock; an exclusive create refuses any name taken.
+    // The file stays locked (through `held`) until it has its new name, so that no other writer
+    // takes it for a stale one; a file another writer's clean-up has just locked is given up.
     static unsigned counter = 0;
     const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u ^
                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned digits = static_cast<unsigned>(TemporaryDigits(name));
+    const unsigned mask = (1u << (4 * digits)) - 1;
     std::string temp;
     int fd = -1;
+    int held = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%06x", (seed + 0x9E3779B9u * ++counter) & 0xFFFFFFu);
-        temp = folder + "/." + name + ".tmp" + suffix;
+        std::snprintf(suffix, sizeof suffix, "%0*x", static_cast<int>(digits), (seed + 0x9E3779B9u * ++counter) & mask);
+        temp = folder + "/" + TemporaryPrefix(name) + suffix;
         if (const int e = Fault(DurableStep::Create)) {
             errno = e;
             break;
         }
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0) {
+            if (errno != EEXIST) break;
+            continue;
+        }
+        held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0) break;
+        const int e = held < 0 ? errno : EEXIST;
+        if (held >= 0) ::close(held);
+        ::close(fd);
+        fd = held = -1;
+        errno = e;
+        if (e != EEXIST) break;
     }
     if (fd < 0) return Error(errno);
 
     auto fail = [&](int e) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
+        ::close(held);
         return Error(e);
     };
 
@@ -102,6 +188,7 @@ std::error_code WriteFileReplacing(const std::string& path, std::string_view byt
     if (closed != 0) return fail(errno);
     if (const int e = Fault(DurableStep::Rename)) return fail(e);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    ::close(held);
     if (durability == Durability::Synced) {
         // The rename itself reaches the disk with the folder's entry.
         if (const int e = Fault(DurableStep::SyncFolder)) return Error(e);

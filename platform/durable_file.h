@@ -20,6 +20,17 @@ enum class Durability { Synced, Fast };
 std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes,
                                    Durability durability = Durability::Synced);
 
+// The temporary file is hidden, named after the target and never longer than the target's lock
+// file name. A save first removes what a killed writer left of its target; the program does
+// the same when it opens a project file. Only this writer's names for that target are touched,
+// and only while no writer holds them.
+void RemoveStaleTemporaryFiles(const std::string& path);
+
+// The file a path names, with every link and relative step resolved, so that a program opened
+// through a link locks, saves and shows the file itself. The path as given where it names no
+// existing regular file.
+std::string ResolvedFilePath(const std::string& path);
+
 // For tests: the steps of a replacement where a fault can be injected, and the injector (it
 // returns the errno to fail the step with, or 0). nullptr removes it.
 enum class DurableStep { Create, Write, SyncFile, Close, Rename, SyncFolder };

@@ -8,6 +8,7 @@
 #include "model/undo.h"
 #include "model/used_flags.h"
 #include "platform/desktop.h"
+#include "platform/durable_file.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
@@ -72,7 +73,9 @@ std::string CommandLinePath(const std::string& argument) {
     return argument;
 }
 
-bool OpenCommandLineFile(const std::string& path) {
+bool OpenCommandLineFile(const std::string& argument) {
+    // A link is followed once, here: the lock, the saves and the caption are the file's own.
+    const std::string path = ResolvedFilePath(argument);
     gstrPendingFile = path;
     if (path.empty()) return true;
     if (IsMardun() && !IsLoadableFileVersion(path)) {
@@ -113,6 +116,7 @@ void OpenProgramFile() {
         }
         path = chosen.path;
     }
+    path = ResolvedFilePath(path);
     if (IsMardun() && !IsLoadableFileVersion(path)) {
         ShowIncompatibleFile();
         gShellHooks.setCellAreaEnabled(true);
@@ -127,6 +131,7 @@ void OpenProgramFile() {
         gstrProgramName = FileTitleOf(path);
         gblnModified = false;
         NewProgram();
+        RemoveStaleTemporaryFiles(path);
         if (!ReadProgramFile(path)) {
             // The unreadable file does not become the program's file: its lock goes, and a new
             // empty program without a path takes its place.
@@ -172,8 +177,8 @@ int16_t SaveProgram(bool saveAs) {
         const FileDialogResult chosen = ShowFileDialog(request);
         if (!chosen.accepted) return kSaveCancelled;
         gSaveDialogName = chosen.fileTitle;
-        target.path = chosen.path;
-        target.name = chosen.fileTitle;
+        target.path = ResolvedFilePath(chosen.path);
+        target.name = FileTitleOf(target.path);
     }
 
     int16_t result = kSaveDone;
@@ -242,6 +247,7 @@ void LoadStartupProgram() {
     }
     const std::string path = gstrPendingFile;
     NewProgram();
+    RemoveStaleTemporaryFiles(path);
     if (ReadProgramFile(path)) {
         gstrProgramPath = path;
         gstrProgramName = FileTitleOf(path);

@@ -126,7 +126,10 @@ int Form1::Text2_KeyPress(int index, int keyAscii) {
 void Form1::ShowControls(bool show) {
     for (int k = 0; k < 6; ++k) {
         if (!show) {
+            // Shown from its start, as a box that was just filled: a text longer than the box
+            // keeps its beginning in view.
             Text2[k]->setText(ToQ(gstrProjectInfo[k]));
+            Text2[k]->setCursorPosition(0);
         } else {
             // A box holds at most its length: a longer text from a file stays whole unless the
             // user changed the box.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include "platform/qt/window_frames.h"
 #include "editions/series.h"
@@ -290,7 +291,17 @@ void frmDeviceUtilities::ClearBoxes() {
     }
 }
 
+void frmDeviceUtilities::ForgetRecordPasswords() {
+    for (DeviceSettingsRecord* record : {&mudtDeviceRecord, &mudtNewRecord}) {
+        volatile int16_t* password = &record->Password;
+        *password = 0;
+    }
+}
+
+frmDeviceUtilities::~frmDeviceUtilities() { ForgetRecordPasswords(); }
+
 void frmDeviceUtilities::SetPasswordButton_Click() {
+    const auto forget = qScopeGuard([this] { ForgetRecordPasswords(); });
     if (!ProbeUntilFound([this] { OptAuto->setChecked(true); })) return;
     if (ExchangeSettingsRecord(mudtDeviceRecord, true)) {
         ShowPasswordPanel(true);
@@ -312,6 +323,7 @@ void frmDeviceUtilities::SetPasswordButton_Click() {
 }
 
 void frmDeviceUtilities::RemovePassswordButton_Click() {
+    const auto forget = qScopeGuard([this] { ForgetRecordPasswords(); });
     if (!ProbeUntilFound()) return;
     if (ExchangeSettingsRecord(mudtDeviceRecord, true)) {
         if (mudtDeviceRecord.Flags & DeviceSettingsRecord::kFlagPasswordOn) {
@@ -335,6 +347,7 @@ void frmDeviceUtilities::RemovePassswordButton_Click() {
 }
 
 void frmDeviceUtilities::OKPasswordButton_Click() {
+    const auto forget = qScopeGuard([this] { ForgetRecordPasswords(); });
     SetBusy(true);
     const PasswordEntries checked{mblnSettingPassword, !txtOldPass->isHidden(), txtOldPass->text().toStdString(),
                                   txtNewPass->text().toStdString(), txtConfirmPass->text().toStdString()};
@@ -390,6 +403,7 @@ void frmDeviceUtilities::CancelPasswordButton_Click() {
 }
 
 bool frmDeviceUtilities::SetBacklightMode() {
+    const auto forget = qScopeGuard([this] { ForgetRecordPasswords(); });
     if (!OptAuto->isChecked() && !optOn->isChecked() && !optOff->isChecked()) {
         Say(4240, "Please select one of the backlight option.", MsgIcon::Information, false);
         return false;

@@ -46,6 +46,7 @@ public:
     void Command1_Click();
 
     bool PasswordPanelOpen() const { return mblnPasswordPanelOpen; }
+    ~frmDeviceUtilities() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +63,8 @@ private:
     bool ProbeUntilFound(const std::function<void()>& beforeProbe = {});
     bool SetBacklightMode();
     void ClearBoxes();
+    // The device password in the records read and written: overwritten once a command ends.
+    void ForgetRecordPasswords();
 
     DeviceSettingsRecord mudtDeviceRecord;
     DeviceSettingsRecord mudtNewRecord;

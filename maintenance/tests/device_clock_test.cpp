@@ -149,7 +149,7 @@ TEST(DeviceUtilities, PasswordEntriesAreCheckedBeforeAnythingIsSent) {
     EXPECT_EQ(set.Flags, DeviceSettingsRecord::kFlagPasswordOn);
     const DeviceSettingsRecord removed = WithoutPassword(protectedRecord);
     EXPECT_EQ(removed.Password, 0);
-    EXPECT_EQ(removed.Flags, 0x11);  // only the password-on bit goes
+    EXPECT_EQ(removed.Flags, 0x01);  // And 13: bit 4 goes with the password-on bit
     EXPECT_EQ(WithBacklight(protectedRecord, 2).BacklightMode, 2);
     EXPECT_EQ(WithBacklight(protectedRecord, 2).Flags, protectedRecord.Flags);
 }

@@ -1,11 +1,17 @@
 // The durable writer: contents replaced whole, permissions kept, and a fault at any step
-// before the rename leaves the old file and no temporary file behind.
+// before the rename leaves the old file and no temporary file behind; every name whose lock
+// can be made can be saved; what a killed writer left is removed at the next save.
 #include "platform/durable_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -115,6 +121,145 @@ TEST_F(DurableFileTest, NeverWritesThroughALinkAtTheTemporaryName) {
     std::getline(in, kept);
     EXPECT_EQ(kept, "keep");
     EXPECT_EQ(Read(), "new");
+}
+
+TEST_F(DurableFileTest, EveryNameWhoseLockFitsCanBeSaved) {
+    // The program's lock file adds a dot and ".temp" to the name (only ".temp" to a hidden
+    // name); a name that leaves room for it must also leave room for the writer's own file.
+    for (const std::string& first : {std::string("p"), std::string(".")}) {
+        const size_t longest = NAME_MAX - (first == "." ? 5 : 6);
+        for (size_t length : {longest - 4, longest}) {
+            const std::string name = first + std::string(length - 5, 'x') + ".lx4";
+            ASSERT_EQ(name.size(), length);
+            const std::string path = folder_ + "/" + name;
+            EXPECT_FALSE(WriteFileReplacing(path, "one")) << length;
+            EXPECT_FALSE(WriteFileReplacing(path, "two")) << length;
+            EXPECT_EQ(Entries(), std::vector<std::string>{name});
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+// A writer in another process that stops at its write step: it is killed there, or it waits
+// on a pipe until the test lets it go on (a save in progress).
+class Writer {
+public:
+    Writer(const std::string& path, bool killed) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[1]);
+            static bool die;
+            static int gate;
+            die = killed;
+            gate = fds[0];
+            SetDurableFaultInjector([](DurableStep s) {
+                if (s != DurableStep::Write) return 0;
+                if (die) ::_exit(9);
+                char c;
+                while (::read(gate, &c, 1) < 0 && errno == EINTR) {}
+                return 0;
+            });
+            const bool ok = !WriteFileReplacing(path, "from the other writer");
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(fds[0]);
+        gate_ = fds[1];
+        if (killed) Finish();
+    }
+    ~Writer() { Finish(); }
+    // Lets the writer go on and gives its exit code.
+    int Finish() {
+        if (gate_ >= 0) {
+            ::close(gate_);
+            gate_ = -1;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            pid_ = -1;
+        }
+        return code_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int gate_ = -1;
+    int code_ = -1;
+};
+
+TEST_F(DurableFileTest, WhatAKilledWriterLeftGoesAtTheNextSave) {
+    ASSERT_FALSE(WriteFileReplacing(path_, "saved"));
+    const std::string other = folder_ + "/pump.lx4.bak";
+    ASSERT_FALSE(WriteFileReplacing(other, "another file"));
+    { Writer killed(path_, true); }
+    { Writer killed(other, true); }
+    ASSERT_EQ(Entries().size(), 4u) << "each killed writer left its temporary file";
+    // A file of the earlier naming, and names that only look alike, of the user's own.
+    const std::vector<std::string> users = {"pump.lx4~1a2b",  ".pump.lx4~1a2",     ".pump.lx4~1a2bc",
+                                            ".pump.lx4~wxyz", ".pump.lx4.tmp1a2b", ".pump.lx4.temp"};
+    for (const auto& name : users) std::ofstream(folder_ + "/" + name) << "keep";
+    std::ofstream(folder_ + "/.pump.lx4.tmp0a1b2c") << "left by an earlier writer";
+
+    ASSERT_FALSE(WriteFileReplacing(path_, "saved again"));
+    EXPECT_EQ(Read(), "saved again");
+    std::vector<std::string> expected = users;
+    expected.push_back("pump.lx4");
+    expected.push_back("pump.lx4.bak");
+    std::vector<std::string> left = Entries();
+    std::vector<std::string> others;
+    for (const auto& name : left)
+        if (name.rfind(".pump.lx4.bak~", 0) == 0) others.push_back(name);
+    EXPECT_EQ(others.size(), 1u) << "another file's leftovers wait for its own save";
+    for (const auto& name : others) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
+    // The other file's save removes its own.
+    ASSERT_FALSE(WriteFileReplacing(other, "another file again"));
+    EXPECT_EQ(Entries().size(), expected.size() - 1);
+}
+
+TEST_F(DurableFileTest, ASaveInProgressElsewhereIsLeftAlone) {
+    ASSERT_FALSE(WriteFileReplacing(path_, "saved"));
+    Writer busy(path_, false);
+    // Wait until the other writer has made its file.
+    for (int i = 0; i < 500 && Entries().size() < 2; ++i) ::usleep(10000);
+    ASSERT_EQ(Entries().size(), 2u);
+    ASSERT_FALSE(WriteFileReplacing(path_, "ours"));
+    EXPECT_EQ(Entries().size(), 2u) << "the other writer's file stays while it writes";
+    EXPECT_EQ(busy.Finish(), 0);
+    EXPECT_EQ(Read(), "from the other writer");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"pump.lx4"});
+}
+
+TEST_F(DurableFileTest, RemovingLeftoversAtOpenTouchesNothingElse) {
+    ASSERT_FALSE(WriteFileReplacing(path_, "saved"));
+    { Writer killed(path_, true); }
+    ASSERT_EQ(Entries().size(), 2u);
+    RemoveStaleTemporaryFiles(path_);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"pump.lx4"});
+    EXPECT_EQ(Read(), "saved");
+}
+
+TEST_F(DurableFileTest, AResolvedPathNamesTheFileItself) {
+    ASSERT_FALSE(WriteFileReplacing(path_, "x"));
+    char* real = ::realpath(path_.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string file = real;
+    std::free(real);
+    ASSERT_EQ(::symlink("pump.lx4", (folder_ + "/link.lx4").c_str()), 0);
+    ASSERT_EQ(::symlink((folder_ + "/link.lx4").c_str(), (folder_ + "/chain.lx4").c_str()), 0);
+    EXPECT_EQ(ResolvedFilePath(folder_ + "/chain.lx4"), file);
+    EXPECT_EQ(ResolvedFilePath(folder_ + "/./link.lx4"), file);
+    EXPECT_EQ(ResolvedFilePath(path_), file);
+    // Nothing to resolve to: the path as given.
+    EXPECT_EQ(ResolvedFilePath(folder_ + "/new.lx4"), folder_ + "/new.lx4");
+    ASSERT_EQ(::symlink("nowhere.lx4", (folder_ + "/dangling.lx4").c_str()), 0);
+    EXPECT_EQ(ResolvedFilePath(folder_ + "/dangling.lx4"), folder_ + "/dangling.lx4");
+    EXPECT_EQ(ResolvedFilePath(folder_), folder_);
 }
 
 }  // namespace

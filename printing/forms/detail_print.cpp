@@ -34,6 +34,10 @@ bool& gblnPrintingDetail = gblnPrintingLadder;
 namespace {
 
 PrintLayoutState gLayout;
+// The rung comment boxes' scroll bars while the sheets are captured: none, so that no arrow is
+// printed; afterwards the boxes get their own back.
+Qt::ScrollBarPolicy gCommentScrollBars[10];
+bool gCommentScrollBarsSaved = false;
 
 QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
@@ -83,6 +87,11 @@ bool SetPrintLayout(bool enter) {
             f->Command4->hide();
             gLayout.firstRung = gintTopRung;
             SetBackColours(*f, "#FFFFFF");
+            for (size_t r = 0; r < std::size(f->Text1) && r < std::size(gCommentScrollBars); ++r) {
+                gCommentScrollBars[r] = f->Text1[r]->verticalScrollBarPolicy();
+                f->Text1[r]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
+            gCommentScrollBarsSaved = true;
             // No click reaches the cells; the grid keeps its look (a disabled panel would grey it).
             f->Picture4->setAttribute(Qt::WA_TransparentForMouseEvents, true);
             f->Picture4->setFocusPolicy(Qt::NoFocus);
@@ -108,6 +117,10 @@ bool SetPrintLayout(bool enter) {
             for (int slot = 0; slot < kContactSlots; ++slot)
                 DrawConnectionCell(slot, kConnectionBackColour, DrawingScale());
             SetBackColours(*f, "#E0E0E0");
+            for (size_t r = 0; gCommentScrollBarsSaved && r < std::size(f->Text1) && r < std::size(gCommentScrollBars);
+                 ++r)
+                f->Text1[r]->setVerticalScrollBarPolicy(gCommentScrollBars[r]);
+            gCommentScrollBarsSaved = false;
             SetTopRung(gLayout.firstRung);
             RefreshLadderView(0);
         }

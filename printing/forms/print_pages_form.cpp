@@ -1,5 +1,7 @@
 #include "printing/forms/print_pages_form.h"
 
+#include "platform/qt/window_frames.h"
+
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
 #include "shell/forms/main_window.h"
@@ -62,6 +64,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     UpdateSelectButtons();
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
+    CentreOnScreen(this);
 }
 
 void print_pages_form::Activate() {

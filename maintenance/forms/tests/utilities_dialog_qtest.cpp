@@ -1,6 +1,6 @@
 // The device utilities dialog against the device emulator: every password entry is checked
 // against the settings record read afresh before the device is stopped, removing the password
-// clears only its bit, Start and Stop pass the password gate, and Set mode writes the backlight.
+// keeps only flag bits 0, 2 and 3, Start and Stop pass the password gate, and Set mode writes the backlight.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,9 +123,9 @@ private slots:
         QVERIFY(dlg->PasswordPanelOpen());
     }
 
-    void removingThePasswordClearsOnlyItsBit() {
+    void removingThePasswordKeepsOnlyFlagBitsZeroTwoAndThree() {
         h->ProtectDevice(1234);
-        h->device.settings[2] |= 0x10 | 0x01;
+        h->device.settings[2] = 0xFF;  // every flag on, bit 4 and the password's bit 1 among them
         h->device.settings[3] = 2;
         dlg->RemovePassswordButton->click();
         QVERIFY(dlg->txtOldPass->isVisible());
@@ -135,7 +135,7 @@ private slots:
         dlg->OKPasswordButton->click();
         QCOMPARE(h->responder.lastText(), std::string("Password has been removed successfully."));
         QCOMPARE(DevicePassword(), int16_t{0});
-        QCOMPARE(int(h->device.settings[2]), 0x11);
+        QCOMPARE(int(h->device.settings[2]), 0x0D);
         QCOMPARE(int(h->device.settings[3]), 2);
 
         h->responder.clear();
@@ -212,6 +212,58 @@ private slots:
             InstallLinkTransports(nullptr, nullptr);
         }
         SetPump(previous);
+    }
+
+    void noLinkBufferKeepsThePasswordOnceTheExchangeEnds() {
+        // The password's two bytes as the settings record carries them: 9173 = 0x23D5.
+        const auto holdsPassword = [](const std::vector<uint8_t>& buffer, int16_t password) {
+            const uint8_t low = static_cast<uint8_t>(password & 0xFF), high = static_cast<uint8_t>(password >> 8);
+            // Everything the buffer has held counts, also past its present size.
+            const uint8_t* bytes = buffer.data();
+            for (size_t i = 0; bytes && i + 1 < buffer.capacity(); ++i)
+                if (bytes[i] == low && bytes[i + 1] == high) return true;
+            return false;
+        };
+        const auto anyHolds = [&](int16_t password) {
+            return holdsPassword(gbytSendBuffer, password) || holdsPassword(gbytSerialReply, password) ||
+                   holdsPassword(gbytEthernetReply, password);
+        };
+        for (bool ethernet : {false, true}) {
+            Open();
+            h->ProtectDevice(9173);
+            if (ethernet) {
+                gblnEthernet = true;
+                gintPortSelection = kPortEthernet;
+                gstrIpAddress = "192.168.1.10";
+                glngEthernetPort = 502;
+                QVERIFY(lumora::Connect());
+            }
+            const QByteArray link = ethernet ? "Ethernet" : "serial";
+            // Set password, then Cancel: the record was read and nothing else happened.
+            dlg->SetPasswordButton->click();
+            QVERIFY(dlg->PasswordPanelOpen());
+            QVERIFY2(!anyHolds(9173), link);
+            dlg->CancelPasswordButton->click();
+            QVERIFY2(!anyHolds(9173), link);
+            // Stop passes the password gate, which reads the record.
+            h->passwords = {std::optional<int16_t>(9173)};
+            dlg->btnDeviceStop->click();
+            QCOMPARE(int(h->device.mode), 3);
+            QVERIFY2(!anyHolds(9173), link);
+            // A new password written: neither the old one nor the new one stays.
+            dlg->SetPasswordButton->click();
+            Type(dlg->txtOldPass, "9173");
+            Type(dlg->txtNewPass, "7618");  // 0x1DC2
+            Type(dlg->txtConfirmPass, "7618");
+            h->responder.Answer(MsgAnswer::Yes);
+            dlg->OKPasswordButton->click();
+            QCOMPARE(h->responder.lastText(), std::string("Password has been set successfully."));
+            QCOMPARE(DevicePassword(), int16_t{7618});
+            QVERIFY2(!anyHolds(9173) && !anyHolds(7618), link);
+            dlg.reset();
+            QVERIFY2(!anyHolds(7618), link);
+            gblnEthernet = false;
+        }
     }
 
     void cancelDropsThePanelAndSendsNothing() {

@@ -18,6 +18,11 @@
 #include "simulation/forms/register.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPicture>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <cerrno>
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -118,6 +123,57 @@ private slots:
         QVERIFY(!text.contains(Squeezed("Rung 31 comment")));
         QVERIFY(text.contains(Squeezed("3 of 4")));
         QCOMPARE(gstrProjectInfo[5], std::string("3 of 4"));
+        VerifyEditingLayout(run);
+    }
+
+    void theSheetHasNoScrollArrowsTheDialogIsCentredAndTheBoxesShowTheirStart() {
+        ShellRun run;
+        QVERIFY(Start(run, 12));
+        for (int r = 0; r < 12; ++r)
+            gstrRungComments[r] =
+                "A comment long enough to need more lines than its box shows, " + std::to_string(r + 1);
+        RefreshLadderView(-1);
+        const std::string approved = "Wilhelmina Oberkirchner-Hasselbach, Plant";  // 41 of its 44
+        gstrProjectInfo[3] = approved;
+        const QString pdf = Q(run.Path("sheets.pdf"));
+        ScriptedPrintDialog dialog(pdf);
+        bool seen = false;
+        QRect placed, screen;
+        int scrollBarsShown = -1, approvedCursor = -1;
+        QString approvedText;
+        WhenModal("print_pages_form", [&](QWidget* d) {
+            seen = true;
+            placed = d->frameGeometry();
+            screen = d->screen()->geometry();
+            // The staged sheet behind the dialog.
+            scrollBarsShown = 0;
+            for (QPlainTextEdit* t : ladder->Text1) scrollBarsShown += t->verticalScrollBar()->isVisible();
+            approvedText = ladder->Text2[3]->text();
+            approvedCursor = ladder->Text2[3]->cursorPosition();
+            qobject_cast<print_pages_form*>(d)->Command3->click();
+        });
+        run.Trigger("mnuFilePrintDetail");
+        QVERIFY(seen);
+        // Centred on the screen, not at its top-left corner over the staged ladder.
+        QVERIFY2((placed.center() - screen.center()).manhattanLength() <= 4,
+                 qPrintable(QString("dialog at %1,%2").arg(placed.x()).arg(placed.y())));
+        // The comment boxes print without scroll bars, the footer boxes from their start.
+        QCOMPARE(scrollBarsShown, 0);
+        QCOMPARE(approvedText, Q(approved));
+        QCOMPARE(approvedCursor, 0);
+        QCOMPARE(PdfPages(pdf, "detail-sheets"), 2);
+        // The last sheet as it was printed, for a look.
+        const QPicture sheet = ladder->picPrint->picture();
+        QImage image(sheet.boundingRect().size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawPicture(-sheet.boundingRect().topLeft(), sheet);
+        painter.end();
+        const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/printing-pages";
+        QDir().mkpath(dir);
+        QVERIFY(image.save(dir + "/detail-sheet.png"));
+        // Back in the editing layout the boxes scroll again.
+        for (QPlainTextEdit* t : ladder->Text1) QVERIFY(t->verticalScrollBar()->isVisible());
         VerifyEditingLayout(run);
     }
 

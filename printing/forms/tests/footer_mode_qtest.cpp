@@ -105,6 +105,18 @@ private slots:
         QVERIFY(!gblnModified);
     }
 
+    void aLongTextShowsItsStart() {
+        ShellRun run;
+        Form1* ladder = Start(run);
+        QVERIFY(ladder);
+        gstrProjectInfo[3] = "Wilhelmina Oberkirchner-Hasselbach";
+        run.Trigger("mnuEditPrintFooter");
+        QCOMPARE(ladder->Text2[3]->text(), QString("Wilhelmina Oberkirchner-Hasselbach"));
+        QCOMPARE(ladder->Text2[3]->cursorPosition(), 0);
+        ladder->Command4->click();
+        QCOMPARE(gstrProjectInfo[3], std::string("Wilhelmina Oberkirchner-Hasselbach"));
+    }
+
     void typedTextsBecomeProjectTextsAndMarkTheProgramModified() {
         ShellRun run;
         Form1* ladder = Start(run);

@@ -1,0 +1,20 @@
+# Runs scripts/gen_strings.py into a fresh folder and compares what it wrote with the
+# committed tables. -DPYTHON, -DSOURCE (the source tree), -DOUT (a scratch folder).
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${PYTHON} ${SOURCE}/scripts/gen_strings.py ${OUT}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "gen_strings.py failed (${result}): ${output}${error}")
+endif()
+foreach(edition telvik mardun)
+  set(made ${OUT}/strings_${edition}.inc)
+  set(committed ${SOURCE}/strings/strings_${edition}.inc)
+  if(NOT EXISTS ${made})
+    message(FATAL_ERROR "gen_strings.py wrote no ${made}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${made} ${committed} RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "strings_${edition}.inc differs from what gen_strings.py makes of strings.tsv")
+  endif()
+endforeach()
