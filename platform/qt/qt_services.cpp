@@ -1,5 +1,7 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/help_window.h"
+
 #include "platform/folders.h"
 #include "strings/string_table.h"
 
@@ -137,42 +139,17 @@ void QtSettingsService::Save(const std::string& app, const std::string& section,
     settings.setValue(ToQ(section) + "/" + ToQ(key), ToQ(value));
 }
 
-QString QtDesktopService::HelpPageFor(const std::string& helpFile) {
-    const QFileInfo info(ToQ(helpFile));
-    const QString page = info.absoluteDir().filePath("help/index.html");
-    return QFileInfo::exists(page) ? page : QString();
-}
-
-namespace {
-
-// The help boxes are built here in three languages, chosen by the language at the moment the
-// box shows: 900 Portuguese, 2700 Spanish, any other English.
-std::string InLanguage(const char* english, const char* portuguese, const char* spanish) {
-    if (gintLanguageBase == kLanguagePortuguese) return portuguese;
-    if (gintLanguageBase == kLanguageSpanish) return spanish;
-    return english;
-}
-
-}  // namespace
-
 void QtDesktopService::ShowHelp(const std::string& helpFile, int topic) {
-    const QString page = HelpPageFor(helpFile);
-    if (page.isEmpty()) {
-        MsgBox(InLanguage("The help pages are not installed on this computer.",
-                          "As páginas de ajuda não estão instaladas neste computador.",
-                          "Las páginas de ayuda no están instaladas en este equipo.") +
-                   "\r\n(" + helpFile + ", " + InLanguage("topic", "tópico", "tema") + " " + std::to_string(topic) +
+    if (HelpPages::FolderFor(helpFile).isEmpty()) {
+        MsgBox(HelpBoxText("The help pages are not installed on this computer.",
+                           "As páginas de ajuda não estão instaladas neste computador.",
+                           "Las páginas de ayuda no están instaladas en este equipo.") +
+                   "\r\n(" + helpFile + ", " + HelpBoxText("topic", "tópico", "tema") + " " + std::to_string(topic) +
                    ")",
                MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(page);
-    if (topic > 0) url.setFragment("topic-" + QString::number(topic));
-    if (!QDesktopServices::openUrl(url))
-        MsgBox(InLanguage("The help page could not be shown: ", "Não foi possível mostrar a página de ajuda: ",
-                          "No se pudo mostrar la página de ayuda: ") +
-                   FromQ(page),
-               MsgButtons::Ok, MsgIcon::Information);
+    frmHelp::ShowTopic(helpFile, topic);
 }
 
 MailResult QtDesktopService::ComposeMail(const std::string& subject, const std::string& body,

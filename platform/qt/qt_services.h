@@ -54,10 +54,6 @@ public:
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void ClearClipboard() override;
-
-    // The local help page that stands for a help file: the folder "help" beside it with
-    // index.html. Empty when it is not installed.
-    static QString HelpPageFor(const std::string& helpFile);
 };
 
 // The window that dialogs and boxes are owned by (the main window once it exists).

@@ -1,0 +1,204 @@
+// The help of the whole program: F1 and Help > Contents open the shipped pages in the
+// program's own help window, every topic the running program sets has its section, a block
+// dialog's F1 opens a help window that takes input over the dialog, and a topic without a page
+// is said once.
+#include "apps/register_windows.h"
+#include "editor/forms/form1.h"
+#include "editor/forms/form2.h"
+#include "editor/palette.h"
+#include "editor/selection.h"
+#include "editor/view_refresh.h"
+#include "platform/folders.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/qt_services.h"
+#include "shell/app_state.h"
+#include "shell/forms/tests/shell_fixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <set>
+
+using namespace lumora;
+using namespace lumora::testing;
+
+namespace {
+
+// The program with the real help service and the pages of the source tree installed beside it.
+class HelpRun : public ShellRun {
+public:
+    explicit HelpRun(Edition edition = Edition::Telvik) : ShellRun(edition) {
+        previousDesktop_ = SetDesktopService(&qtDesktop_);
+        savedInstall_ = gstrInstallFolder;
+        gstrInstallFolder = LUMORA_SOURCE_DIR;
+        frmHelp::ForgetReportedTopics();
+        WriteConfig(1, 0);
+    }
+    ~HelpRun() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmHelp") delete w;
+        gstrInstallFolder = savedInstall_;
+        SetDesktopService(previousDesktop_);
+    }
+    frmHelp* Help() const { return frmHelp::Current(); }
+    QString Shown() const { return Help() ? Help()->browser()->source().toString() : QString(); }
+
+private:
+    QtDesktopService qtDesktop_;
+    DesktopService* previousDesktop_ = nullptr;
+    std::string savedInstall_;
+};
+
+// The words of the section that a topic's anchor opens, as the help window shows it.
+QString SectionText(frmHelp* help, int topic) {
+    const QUrl url = help->pages().UrlOf(topic);
+    if (url.isEmpty()) return {};
+    QFile f(url.toLocalFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString html = QString::fromUtf8(f.readAll());
+    const int at = html.indexOf(QString("id=\"topic-%1\"").arg(topic));
+    return at < 0 ? QString() : html.mid(at, 4000);
+}
+
+}  // namespace
+
+class HelpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterSubsystemWindows(); }
+
+    void f1AndContentsOpenTheHelpWindow_data() {
+        QTest::addColumn<bool>("mardun");
+        QTest::newRow("Telvik") << false;
+        QTest::newRow("Mardun") << true;
+    }
+    void f1AndContentsOpenTheHelpWindow() {
+        QFETCH(bool, mardun);
+        HelpRun run(mardun ? Edition::Mardun : Edition::Telvik);
+        QCOMPARE(run.Start(), 0);
+        run.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(run.main));
+        QTest::keyClick(run.main, Qt::Key_F1);
+        QVERIFY(run.Help());
+        QVERIFY(run.Help()->isVisible());
+        QVERIFY2(run.Shown().endsWith("#topic-10"), qPrintable(run.Shown()));
+        QVERIFY(run.responder.shown().empty());
+        run.Trigger("mnuHelpContents");
+        QVERIFY2(run.Shown().endsWith("/index.html"), qPrintable(run.Shown()));
+        // Back and forward walk the pages shown.
+        auto* back = run.Help()->findChild<QToolButton*>("cmdBack");
+        auto* forward = run.Help()->findChild<QToolButton*>("cmdForward");
+        QVERIFY(back->isEnabled());
+        back->click();
+        QVERIFY(run.Shown().endsWith("#topic-10"));
+        QVERIFY(forward->isEnabled());
+        forward->click();
+        QVERIFY(run.Shown().endsWith("/index.html"));
+    }
+
+    // Every topic that the running program gives its windows, menu items, palette categories
+    // and ladder cells, in both editions, opens a section that says something.
+    void everyTopicOfTheRunningProgramHasItsSection() {
+        std::set<int> topics;
+        for (bool mardun : {false, true}) {
+            HelpRun run(mardun ? Edition::Mardun : Edition::Telvik);
+            QCOMPARE(run.Start(), 0);
+            for (QObject* o : run.main->findChildren<QObject*>())
+                if (o->property("HelpContextID").isValid()) topics.insert(o->property("HelpContextID").toInt());
+            topics.insert(run.main->property("HelpContextID").toInt());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->property("HelpContextID").isValid()) topics.insert(w->property("HelpContextID").toInt());
+            QVERIFY(Form2::Instance());
+            for (const char* key : {"Inputs", "Relay Outputs", "Auxilury Relay", "Counters", "Timers",
+                                    "Real Time Clock", "Analog Functions", "Text Display", "Z Keys"}) {
+                if (!Form2::Instance()->Button(key)) continue;
+                Form2::Instance()->ButtonClick(key);
+                topics.insert(Form2::Instance()->property("HelpContextID").toInt());
+            }
+            for (int code = 0; code < 256; ++code) topics.insert(HelpTopicOfCode(static_cast<int16_t>(code)));
+            run.Trigger("mnuHelpContents");
+            QVERIFY(run.Help());
+            for (int topic : topics) {
+                if (topic <= 0) continue;
+                const QString text = SectionText(run.Help(), topic);
+                QVERIFY2(!text.isEmpty(), qPrintable(QString("topic %1 has no section").arg(topic)));
+                QVERIFY2(text.count(' ') > 20, qPrintable(QString("topic %1 says too little").arg(topic)));
+            }
+        }
+        QVERIFY2(topics.size() >= 15, "the walk found too few topics");
+    }
+
+    void aBlockDialogsF1OpensHelpThatTakesInputOverTheDialog() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        run.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(run.main));
+        gintLadderCells[CellIndex(0, 0)] = kKindTimerT;
+        gintLadderCells[CellIndex(0, 1)] = 210;  // T1
+        RefreshLadderView(-1);
+        QWidget* cell = Form1::Instance()->findChild<QWidget*>("Pict_contact_0");
+        QVERIFY(cell);
+        bool seen = false;
+        QPointer<frmHelp> help;
+        WhenModal("timer_form", [&](QWidget* d) {
+            seen = true;
+            QTest::keyClick(d, Qt::Key_F1);
+            help = frmHelp::Current();
+            QVERIFY(help);
+            QVERIFY(help->isVisible());
+            QCOMPARE(help->parentWidget(), d);  // not blocked by the modal dialog
+            QVERIFY2(help->browser()->source().toString().endsWith("#topic-70"),
+                     qPrintable(help->browser()->source().toString()));
+            QVERIFY(d->isVisible());
+            d->close();
+        });
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QTest::keyClick(cell, Qt::Key_F4);
+        QVERIFY(seen);
+        QVERIFY(!help);  // it went with its dialog
+    }
+
+    void aTopicWithoutASectionIsSaidOnceAndTheContentsAreShown() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        frmHelp::ShowTopic(gstrHelpFile, 9999);
+        QCOMPARE(run.responder.shown().size(), size_t(1));
+        QVERIFY(run.responder.lastText().find("topic 9999") != std::string::npos);
+        QVERIFY(run.Shown().endsWith("/index.html"));
+        frmHelp::ShowTopic(gstrHelpFile, 9999);
+        QCOMPARE(run.responder.shown().size(), size_t(1));
+    }
+
+    void theSearchListsThePagesThatHoldEveryWord() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        run.Trigger("mnuHelpContents");
+        frmHelp* help = run.Help();
+        QVERIFY(help);
+        auto* search = help->findChild<QLineEdit*>("txtSearch");
+        auto* list = help->findChild<QListWidget*>("lstPages");
+        const int all = list->count();
+        QVERIFY(all > 5);
+        search->setText("dialout baud");
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(list->count() >= 1 && list->count() < all);
+        for (int i = 0; i < list->count(); ++i) {
+            const auto found = help->pages().Search("dialout baud");
+            QCOMPARE(list->item(i)->text(), found[i].title);
+        }
+        emit list->itemActivated(list->item(0));
+        QVERIFY(help->browser()->toPlainText().contains("dialout"));
+        search->setText("qqqzzzword");
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString("Nothing found"));
+        search->clear();
+        QCOMPARE(list->count(), all);
+    }
+};
+
+QTEST_MAIN(HelpTest)
+#include "help_qtest.moc"

@@ -1,0 +1,262 @@
+#include "platform/qt/help_window.h"
+
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
+#include "strings/string_table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumora {
+namespace {
+
+constexpr const char* kContentsPage = "index.html";
+
+QString PlainText(const QString& html) {
+    QString text = html;
+    text.remove(QRegularExpression("<(script|style)[^>]*>.*?</\\1>", QRegularExpression::DotMatchesEverythingOption |
+                                                                         QRegularExpression::CaseInsensitiveOption));
+    text.replace(QRegularExpression("<[^>]*>"), " ");
+    QTextDocument entities;
+    entities.setHtml(text);
+    return entities.toPlainText().simplified();
+}
+
+QString TitleOf(const QString& html, const QString& file) {
+    const auto m = QRegularExpression("<title>(.*?)</title>", QRegularExpression::DotMatchesEverythingOption |
+                                                                  QRegularExpression::CaseInsensitiveOption)
+                       .match(html);
+    return m.hasMatch() ? PlainText(m.captured(1)) : file;
+}
+
+std::set<int>& ReportedTopics() {
+    static std::set<int> reported;
+    return reported;
+}
+
+QPointer<frmHelp>& CurrentWindow() {
+    static QPointer<frmHelp> current;
+    return current;
+}
+
+QPointer<frmHelp>& MainHelpWindow() {
+    static QPointer<frmHelp> window;
+    return window;
+}
+
+}  // namespace
+
+std::string HelpBoxText(const char* english, const char* portuguese, const char* spanish) {
+    if (gintLanguageBase == kLanguagePortuguese) return portuguese;
+    if (gintLanguageBase == kLanguageSpanish) return spanish;
+    return english;
+}
+
+HelpPages::HelpPages(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(kContentsPage))) return;
+    folder_ = folder;
+    const QDir dir(folder);
+    QStringList files = dir.entryList({"*.html"}, QDir::Files, QDir::Name);
+    files.removeAll(kContentsPage);
+    files.prepend(kContentsPage);
+    static const QRegularExpression anchor("id=\"topic-([0-9]+)\"");
+    for (const QString& file : files) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString html = QString::fromUtf8(f.readAll());
+        pages_.push_back({file, TitleOf(html, file)});
+        text_.insert(file, PlainText(html));
+        for (auto it = anchor.globalMatch(html); it.hasNext();) {
+            const int topic = it.next().captured(1).toInt();
+            if (!topics_.contains(topic)) topics_.insert(topic, file);
+        }
+    }
+}
+
+QString HelpPages::FolderFor(const std::string& helpFile) {
+    QStringList candidates;
+    if (!helpFile.empty()) candidates << QFileInfo(ToQ(helpFile)).absoluteDir().filePath("help");
+    if (!gstrInstallFolder.empty()) candidates << QDir(ToQ(gstrInstallFolder)).filePath("help");
+    for (const QString& folder : candidates)
+        if (QFileInfo::exists(QDir(folder).filePath(kContentsPage))) return folder;
+    return {};
+}
+
+QUrl HelpPages::UrlOf(int topic) const {
+    if (!present()) return {};
+    if (topic <= 0) return QUrl::fromLocalFile(QDir(folder_).filePath(kContentsPage));
+    const auto it = topics_.find(topic);
+    if (it == topics_.end()) return {};
+    QUrl url = QUrl::fromLocalFile(QDir(folder_).filePath(it.value()));
+    url.setFragment("topic-" + QString::number(topic));
+    return url;
+}
+
+QList<HelpPages::Page> HelpPages::Search(const QString& words) const {
+    const QStringList wanted = words.simplified().split(' ', Qt::SkipEmptyParts);
+    QList<Page> found;
+    if (wanted.isEmpty()) return found;
+    for (const Page& page : pages_) {
+        const QString& text = text_.value(page.file);
+        const bool all = std::all_of(wanted.begin(), wanted.end(),
+                                     [&](const QString& w) { return text.contains(w, Qt::CaseInsensitive); });
+        if (all) found.push_back(page);
+    }
+    return found;
+}
+
+frmHelp::frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::Window), pages_(folder) {
+    setObjectName("frmHelp");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Lumora Help");
+
+    auto* bar = new QHBoxLayout;
+    auto button = [&](QToolButton*& b, const char* name, const QString& text, const QString& tip) {
+        b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+    };
+    button(cmdBack, "cmdBack", "< Back", "The page shown before");
+    button(cmdForward, "cmdForward", "Forward >", "The page shown after");
+    button(cmdContents, "cmdContents", "Contents", "The contents of the help");
+    bar->addSpacing(12);
+    auto* searchLabel = new QLabel("Search:", this);
+    bar->addWidget(searchLabel);
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName("txtSearch");
+    txtSearch->setPlaceholderText("Words to find in the pages");
+    txtSearch->setClearButtonEnabled(true);
+    searchLabel->setBuddy(txtSearch);
+    bar->addWidget(txtSearch, 1);
+
+    lstPages = new QListWidget(this);
+    lstPages->setObjectName("lstPages");
+    txtPage = new QTextBrowser(this);
+    txtPage->setObjectName("txtPage");
+    txtPage->setOpenExternalLinks(true);
+    txtPage->setSearchPaths({pages_.folder()});
+
+    auto* split = new QSplitter(this);
+    split->addWidget(lstPages);
+    split->addWidget(txtPage);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 680});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(cmdBack, &QToolButton::clicked, txtPage, &QTextBrowser::backward);
+    connect(cmdForward, &QToolButton::clicked, txtPage, &QTextBrowser::forward);
+    connect(cmdContents, &QToolButton::clicked, this, [this] {
+        txtSearch->clear();
+        ShowContentsList();
+        Open(pages_.UrlOf(0));
+    });
+    connect(txtPage, &QTextBrowser::backwardAvailable, cmdBack, &QToolButton::setEnabled);
+    connect(txtPage, &QTextBrowser::forwardAvailable, cmdForward, &QToolButton::setEnabled);
+    connect(txtSearch, &QLineEdit::returnPressed, this, &frmHelp::RunSearch);
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty()) ShowContentsList();
+    });
+    connect(lstPages, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        Open(QUrl::fromLocalFile(QDir(pages_.folder()).filePath(item->data(Qt::UserRole).toString())));
+        // A page found by a search opens at the first place that holds the first word.
+        const QString first = lastSearch_.simplified().section(' ', 0, 0);
+        if (!first.isEmpty()) txtPage->find(first);
+    });
+    connect(lstPages, &QListWidget::itemClicked, lstPages, &QListWidget::itemActivated);
+    cmdBack->setEnabled(false);
+    cmdForward->setEnabled(false);
+    ShowContentsList();
+    resize(920, 660);
+}
+
+void frmHelp::ShowContentsList() {
+    lastSearch_.clear();
+    lstPages->clear();
+    for (const auto& page : pages_.Pages()) {
+        auto* item = new QListWidgetItem(page.title, lstPages);
+        item->setData(Qt::UserRole, page.file);
+    }
+}
+
+void frmHelp::RunSearch() {
+    lastSearch_ = txtSearch->text();
+    if (lastSearch_.trimmed().isEmpty()) return ShowContentsList();
+    lstPages->clear();
+    const auto found = pages_.Search(lastSearch_);
+    for (const auto& page : found) {
+        auto* item = new QListWidgetItem(page.title, lstPages);
+        item->setData(Qt::UserRole, page.file);
+    }
+    if (found.isEmpty()) {
+        auto* item = new QListWidgetItem("Nothing found", lstPages);
+        item->setFlags(Qt::NoItemFlags);
+    }
+}
+
+void frmHelp::Open(const QUrl& url) {
+    if (url.isEmpty()) return;
+    txtPage->setSource(url);
+    // The section of a topic comes to the top of the view.
+    if (!url.fragment().isEmpty()) txtPage->scrollToAnchor(url.fragment());
+}
+
+frmHelp* frmHelp::Current() { return CurrentWindow().data(); }
+
+void frmHelp::ForgetReportedTopics() { ReportedTopics().clear(); }
+
+void frmHelp::ShowTopic(const std::string& helpFile, int topic) {
+    const QString folder = HelpPages::FolderFor(helpFile);
+    // Over a modal window a window of its own takes the input; it goes with that window.
+    QWidget* modal = QApplication::activeModalWidget();
+    frmHelp* window = nullptr;
+    if (modal) {
+        window = new frmHelp(folder, modal);
+    } else {
+        if (!MainHelpWindow() || MainHelpWindow()->pages().folder() != folder)
+            MainHelpWindow() = new frmHelp(folder, nullptr);
+        window = MainHelpWindow();
+    }
+    CurrentWindow() = window;
+    QUrl url = window->pages().UrlOf(topic);
+    if (url.isEmpty()) {
+        if (ReportedTopics().insert(topic).second)
+            MsgBox(HelpBoxText("The help has no page for this window (topic ",
+                               "A ajuda não tem página para esta janela (tópico ",
+                               "La ayuda no tiene página para esta ventana (tema ") +
+                       std::to_string(topic) +
+                       HelpBoxText("). The contents of the help are shown instead.", "). É mostrado o índice da ajuda.",
+                                   "). Se muestra el índice de la ayuda."),
+                   MsgButtons::Ok, MsgIcon::Information);
+        url = window->pages().UrlOf(0);
+    }
+    const bool first = !window->isVisible();
+    window->Open(url);
+    if (first) {
+        CentreOnScreen(window);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace lumora

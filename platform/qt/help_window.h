@@ -1,0 +1,97 @@
+// The program's help: HTML pages in the folder "help" shipped beside the programs, shown in a
+// help window of the program's own, so that help works on a machine without a browser.
+//
+// A help topic is a number that a window or a command sets (F1 asks for the topic of the
+// active window or menu item). Its section is the element with id="topic-N" in one of the
+// pages; topic 0 is the contents page index.html. The pages know their topics: nothing else
+// lists them.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <set>
+#include <string>
+
+class QLineEdit;
+class QListWidget;
+class QTextBrowser;
+class QToolButton;
+
+namespace lumora {
+
+// The texts of the help's own boxes, chosen by the language at the moment the box shows: 900
+// Portuguese, 2700 Spanish, any other English.
+std::string HelpBoxText(const char* english, const char* portuguese, const char* spanish);
+
+// The help pages of one folder and the topics they hold.
+class HelpPages {
+public:
+    // Reads the topics of every page in `folder` (no folder: no pages).
+    explicit HelpPages(const QString& folder);
+
+    // The folder of the help pages for a program whose help file is `helpFile`: "help" beside
+    // it, else "help" in the folder the program was installed in; empty when neither has the
+    // contents page.
+    static QString FolderFor(const std::string& helpFile);
+
+    bool present() const { return !folder_.isEmpty(); }
+    const QString& folder() const { return folder_; }
+    // The page and section of a topic (0: the contents page); empty when no page holds it.
+    QUrl UrlOf(int topic) const;
+    // Every topic that a page holds.
+    QList<int> Topics() const { return topics_.keys(); }
+    // The pages, contents first, each with its title.
+    struct Page {
+        QString file;
+        QString title;
+    };
+    const QList<Page>& Pages() const { return pages_; }
+    // The pages whose text holds every word of `words` (case-insensitive), in page order.
+    QList<Page> Search(const QString& words) const;
+
+private:
+    QString folder_;
+    QList<Page> pages_;
+    QHash<QString, QString> text_;  // file -> its text without markup
+    QHash<int, QString> topics_;    // topic -> file
+};
+
+// The help window: the page with back, forward, the contents and a search over the pages.
+class frmHelp : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmHelp(const QString& folder, QWidget* parent = nullptr);
+
+    // Shows a topic: in the window that is open (a new one over a modal window, so that it
+    // takes input while that window is up). A topic that no page holds is reported once in a
+    // run and the contents are shown instead; pages that are not installed are reported.
+    static void ShowTopic(const std::string& helpFile, int topic);
+    // The window ShowTopic used last, or nullptr.
+    static frmHelp* Current();
+    // Forgets the topics already reported missing (tests).
+    static void ForgetReportedTopics();
+
+    void Open(const QUrl& url);
+    QTextBrowser* browser() const { return txtPage; }
+    const HelpPages& pages() const { return pages_; }
+
+private:
+    void RunSearch();
+    void ShowContentsList();
+
+    HelpPages pages_;
+    QToolButton* cmdBack = nullptr;
+    QToolButton* cmdForward = nullptr;
+    QToolButton* cmdContents = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QListWidget* lstPages = nullptr;
+    QTextBrowser* txtPage = nullptr;
+    QString lastSearch_;
+};
+
+}  // namespace lumora
