@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+const fs::path kData = LUMORA_MODEL_TEST_DATA;
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
