@@ -3,8 +3,9 @@ BUILD   ?= build
 EDITION ?= telvik
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build run test fuzz bench format install uninstall package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format install uninstall package clean
 
 all: build
 
@@ -41,6 +42,14 @@ uninstall:
 package: build
 	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder
+# of its own (g++, as the normal build; Qt itself is not instrumented).
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=g++ -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
@@ -57,4 +66,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i --style=file
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz $(SANITIZE_BUILD)

@@ -30,6 +30,19 @@ function(lumora_qtest name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${LUMORA_TEST_ENV}")
 endfunction()
 
+# The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer over our own code (Qt
+# itself is not instrumented). Undefined behaviour stops the test at once, so a finding fails it.
+# Every program and test of that build links the sanitizers' defaults (sanitizer_options.cpp).
+if(LUMORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_library(lumora_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp)
+  target_compile_definitions(lumora_sanitizer_options PRIVATE
+    LUMORA_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
+  link_libraries(lumora_sanitizer_options)
+endif()
+
 # Sanitizer flags of the fuzz build: every library is built with coverage so that the
 # fuzzers see into it; the fuzzers themselves link libFuzzer's main.
 if(LUMORA_FUZZ)

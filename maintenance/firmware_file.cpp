@@ -22,7 +22,22 @@ constexpr const char* kPastEnd = "Input past end of file";
 
 void ShowFileError(const std::string& description) { MsgBox(description, MsgButtons::Ok, MsgIcon::Critical, kTitle); }
 
-bool ReadHeader(const std::string& path, FirmwareHeader& header) {
+// The bytes of the file last checked, as a length and a hash, so that the update can tell
+// the file it reads at Start from the one picked.
+struct FileFingerprint {
+    size_t size = 0;
+    uint64_t hash = 0;
+    bool operator==(const FileFingerprint&) const = default;
+};
+FileFingerprint gPickedFile;
+
+FileFingerprint FingerprintOf(std::span<const uint8_t> bytes) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    return {bytes.size(), hash};
+}
+
+bool ReadHeader(const std::string& path, FirmwareHeader& header, std::vector<uint8_t>* file = nullptr) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, error)) {
@@ -33,6 +48,7 @@ bool ReadHeader(const std::string& path, FirmwareHeader& header) {
         ShowFileError(kPastEnd);
         return false;
     }
+    if (file) *file = std::move(bytes);
     return true;
 }
 
@@ -196,8 +212,10 @@ std::string ReadFirmwareDateTime(const std::string& path) {
 
 bool CheckFirmwareFileSupported(const std::string& path) {
     FirmwareHeader header;
-    if (!ReadHeader(path, header)) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadHeader(path, header, &bytes)) return false;
     gbytFirmwareCompat = header.compat;
+    gPickedFile = FingerprintOf(bytes);
     if (ServesFirmwareFamily(header.compat[0])) return true;
     MsgBoxWithHelp("Selected .VREK files's Firmware Version is " + gstrFirmwareFileVersion +
                        ". Current software does not support \nthis firmware version. \n"
@@ -226,16 +244,21 @@ bool ExtractFirmwareImage(const std::string& path) {
 bool CheckFirmwareRecords(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, error)) return false;
-    FirmwareHeader header;
-    if (!ParseFirmwareHeader(bytes, header)) return false;
-    return CheckKind2Records(bytes, Kind2RecordCount(header.compat[0]));
+    return ReadWholeFile(path, bytes, error) && CheckFirmwareRecords(bytes);
 }
 
-bool CheckFirmwareImage() {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(FirmwareImagePath(), ec);
-    return !ec && size > Kind1LastBlockAddress();
+bool CheckFirmwareRecords(std::span<const uint8_t> file) {
+    FirmwareHeader header;
+    if (!ParseFirmwareHeader(file, header)) return false;
+    return CheckKind2Records(file, Kind2RecordCount(header.compat[0]));
 }
+
+bool IsPickedFirmware(std::span<const uint8_t> file) {
+    FirmwareHeader header;
+    return ParseFirmwareHeader(file, header) && header.version == gstrFirmwareFileVersion &&
+           header.compat == gbytFirmwareCompat && FingerprintOf(file) == gPickedFile;
+}
+
+bool CheckFirmwareImage(std::span<const uint8_t> image) { return image.size() > Kind1LastBlockAddress(); }
 
 }  // namespace lumora

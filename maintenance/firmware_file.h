@@ -66,8 +66,12 @@ void DeleteFirmwareImage();
 // Kind 2: every record that this build's update of the file's family flashes is present and
 // sound.
 bool CheckFirmwareRecords(const std::string& path);
-// Kind 1: the image file exists and reaches the last block address of this build.
-bool CheckFirmwareImage();
+bool CheckFirmwareRecords(std::span<const uint8_t> file);
+// True when the bytes are those of the file last checked by CheckFirmwareFileSupported, whose
+// version and compatibility bytes the update's dialogue, regions and records follow.
+bool IsPickedFirmware(std::span<const uint8_t> file);
+// Kind 1: the image read from the image file reaches the last block address of this build.
+bool CheckFirmwareImage(std::span<const uint8_t> image);
 
 // "VREK.bin" in the program folder.
 std::string FirmwareImagePath();

@@ -170,15 +170,22 @@ bool EraseKind2Memory() {
 bool FlashKind2Firmware(bool verify, const std::string& path) {
     try {
         InitProgress();
-        // Every record that will be flashed is checked before the device is touched.
-        if (!CheckFirmwareRecords(path)) {
-            InvalidFile();
-            return false;
-        }
+        // The file is read once and what is flashed is that reading: it must still be the
+        // file picked (the regions and records follow it; a file changed or cut on disk since
+        // is not flashed), and every record that will be flashed is checked before the device
+        // is touched.
         std::vector<uint8_t> file;
         std::string error;
         if (!ReadWholeFile(path, file, error)) {
-            Error(error);
+            InvalidFile();
+            return false;
+        }
+        if (!IsPickedFirmware(file)) {
+            Error("Unable to update firmware.");
+            return false;
+        }
+        if (!CheckFirmwareRecords(file)) {
+            InvalidFile();
             return false;
         }
         SetFirmwareStatus("Connecting...");
@@ -294,7 +301,7 @@ bool FlashKind1Firmware(bool verify, const std::string& path) {
         std::string error;
         if (!ReadWholeFile(path, file, error) || !HasFirmwareMagic(file)) return false;
         // The image must reach the last block address, so that every block carries data.
-        if (!CheckFirmwareImage() || !ReadWholeFile(FirmwareImagePath(), image, error)) {
+        if (!ReadWholeFile(FirmwareImagePath(), image, error) || !CheckFirmwareImage(image)) {
             InvalidFile();
             return false;
         }

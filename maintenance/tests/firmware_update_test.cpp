@@ -143,6 +143,52 @@ TEST_P(UpdateTest, ABadFileIsRefusedBeforeAnythingIsErased) {
     }
 }
 
+// The file is read again at Start: one changed or cut on disk since it was picked is not
+// flashed, whatever it now holds, and the device is not touched.
+TEST_P(UpdateTest, AFileChangedOnDiskAfterItWasPickedIsNotFlashed) {
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 4> picked, atStart;
+        int recordsAtStart;  // -1: as many as its family reads
+        const char* version;
+    };
+    const std::array<uint8_t, 4> extended{245, 1, 0, 3}, plain = Compat();
+    std::vector<Case> cases = {
+        {"one record fewer", plain, plain, Kind2RecordCount(plain[0]) - 1, "06.09.001"},
+        {"another version", plain, plain, -1, "06.09.002"},
+        {"the same header, other records", plain, plain, -1, "06.09.001"},
+    };
+    // A file of a family with fewer records than the family picked (Mardun 544 in place of 800).
+    if (!telvik()) cases.push_back({"a family of fewer records", extended, plain, -1, "06.09.001"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.reset();
+        h = std::make_unique<FirmwareHarness>();
+        h->device.info[1] = 1;
+        const std::string path = Kind2File(c.picked);
+        auto changed = MakeKind2File(c.version, c.atStart,
+                                     c.recordsAtStart < 0 ? Kind2RecordCount(c.atStart[0]) : c.recordsAtStart);
+        if (std::string(c.name) == "the same header, other records") {
+            std::swap_ranges(changed.begin() + 64, changed.begin() + 64 + 138, changed.begin() + 64 + 138);
+        }
+        WriteFile(path, changed);
+        EXPECT_FALSE(Start(path));
+        EXPECT_EQ(h->responder.lastText(), "Unable to update firmware.");
+        EXPECT_TRUE(h->device.erased.empty());
+        EXPECT_EQ(h->device.blockWrites, 0);
+        EXPECT_FALSE(h->device.inBootloader);
+        EXPECT_EQ(runningStates.back(), false);
+    }
+    // Put back as it was picked, the file is flashed.
+    h.reset();
+    h = std::make_unique<FirmwareHarness>();
+    h->device.info[1] = 1;
+    const std::string path = Kind2File(plain);
+    WriteFile(path, MakeKind2File("06.09.002", plain, Kind2RecordCount(plain[0])));
+    WriteFile(path, MakeKind2File("06.09.001", plain, Kind2RecordCount(plain[0])));
+    EXPECT_TRUE(Start(path)) << h->responder.lastText();
+}
+
 TEST_P(UpdateTest, ADeviceThatFallsSilentInTheMiddleEndsWithAClearFailure) {
     for (int kind : {1, 2}) {
         SCOPED_TRACE(kind);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "editions/series.h"
@@ -38,9 +41,10 @@ struct FirmwareHarness {
     std::filesystem::path folder;
 
     FirmwareHarness() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("lumora-maint-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        // A folder of its own for every harness: test processes run side by side.
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-maint-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder: " + pattern);
+        folder = pattern;
         gstrProgramFolder = folder.string();
         InstallLinkTransports(&linkSerial, nullptr);
         InstallTcpTransport(&tcp);

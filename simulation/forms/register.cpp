@@ -27,7 +27,9 @@ QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->paren
 
 // The list lives in a frame of the main window's MDI area. Hiding the list itself (its close
 // request) hides the frame too, and showing the frame (View > Program Errors) shows the list
-// inside it again, so that the two never disagree.
+// inside it again, so that the two never disagree. The two are also watched while the main
+// window is destroyed, when each is no longer of its own class: they are held as plain
+// objects and cast with qobject_cast, which then gives null.
 class FrameFollower : public QObject {
 public:
     FrameFollower(QMdiSubWindow* frame, error_form* list) : QObject(list), frame_(frame), list_(list) {
@@ -37,17 +39,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_ && event->type() == QEvent::HideToParent && frame_ && frame_->isVisible()) frame_->hide();
-        if (watched == frame_ && event->type() == QEvent::Show) {
-            if (list_ && list_->isHidden()) list_->show();
-            if (list_) list_->Form_Resize();
+        if (watched == list_.data() && event->type() == QEvent::HideToParent) {
+            auto* frame = qobject_cast<QMdiSubWindow*>(frame_.data());
+            if (frame && frame->isVisible()) frame->hide();
+        }
+        if (watched == frame_.data() && event->type() == QEvent::Show) {
+            if (auto* list = qobject_cast<error_form*>(list_.data())) {
+                if (list->isHidden()) list->show();
+                list->Form_Resize();
+            }
         }
         return false;
     }
 
 private:
-    QPointer<QMdiSubWindow> frame_;
-    QPointer<error_form> list_;
+    QPointer<QObject> frame_;
+    QPointer<QObject> list_;
 };
 
 void ErrorListChanged() {

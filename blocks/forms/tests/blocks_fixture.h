@@ -67,8 +67,9 @@ inline void PutRung(int rung, int16_t kind, int number, int16_t function, int16_
 }
 
 // Runs `act` on the modal window named `name` as soon as it is shown.
+// The timer belongs to the application, so that one whose window never came is freed with it.
 inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, bool* seen = nullptr) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(timer, &QTimer::timeout, [timer, name, act, started, seen] {

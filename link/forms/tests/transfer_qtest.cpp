@@ -78,9 +78,10 @@ QString ScreenDir() {
 void Picture(QWidget* w, const QString& name) { w->grab().save(ScreenDir() + "/" + name + ".png"); }
 
 // Runs `act` once the next modal dialog of type T is up (the dialog's own loop runs it).
+// The timer belongs to the application, so that one whose window never came is freed with it.
 template <class T>
 void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {

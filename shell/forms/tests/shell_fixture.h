@@ -42,8 +42,9 @@ namespace lumora::testing {
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Runs `act` on the modal dialog named `name` as soon as it is shown (polling the event loop).
+// The timer belongs to the application, so that one whose window never came is freed with it.
 inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, int timeoutMs = 5000) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(timer, &QTimer::timeout, [timer, name, act, started, timeoutMs] {

@@ -50,8 +50,9 @@ QString Folder() {
 bool Save(QWidget* w, const QString& name) { return w->grab().save(Folder() + "/" + name + ".png"); }
 
 // Runs `act` on the modal dialog named `name` once it is shown.
+// The timer belongs to the application, so that one whose window never came is freed with it.
 void WhenModal(const QString& name, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, name, act, tries] {
         QWidget* modal = QApplication::activeModalWidget();
