@@ -54,6 +54,24 @@ QPixmap CheckImage(int size) {
     return pm;
 }
 
+// The note's icon: an information sign.
+QPixmap NoteImage(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 60, 160), 1.2));
+    p.setBrush(QColor(60, 110, 210));
+    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    QFont f("DejaVu Serif");
+    f.setPixelSize(size * 3 / 4);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, "i");
+    return pm;
+}
+
 // A category icon: the element letter of the category on a small tile.
 QIcon CategoryIcon(const QString& text) {
     QPixmap pm(24, 24);
@@ -191,10 +209,15 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     Command1->setProperty("Tag", "4026");
     Command1->setGeometry(40, 436, 140, 24);
     connect(Command1, &QPushButton::clicked, this, [] { CancelPaletteSelection(); });
+    picNote = new QLabel(details);
+    picNote->setObjectName("picNote");
+    picNote->setGeometry(2, 464, 20, 20);
+    picNote->setPixmap(NoteImage(20));
+    picNote->hide();
     lblNote = new QLabel(details);
     lblNote->setObjectName("lblNote");
     lblNote->setWordWrap(true);
-    lblNote->setGeometry(0, 462, 220, 0);
+    lblNote->setGeometry(26, 462, 194, 0);
     lblNote->hide();
     resize(260, 520);
     hooks_ += gEditorHooks.paletteChanged.Add(HookOrder::Editor, [this] { Repaint(); });
@@ -308,10 +331,13 @@ void Form2::Repaint() {
     gintSuppressTextChange = before;
     lblNote->setText(ToQ(v.note));
     lblNote->setVisible(!v.note.empty());
-    // The note is as tall as its wrapped lines, and the details area reaches below it.
+    picNote->setVisible(!v.note.empty());
+    // The note is as tall as its wrapped lines (at least its icon), and the details area
+    // reaches below it.
     const int noteHeight = v.note.empty() ? 0 : lblNote->heightForWidth(lblNote->width());
     lblNote->resize(lblNote->width(), noteHeight);
-    details->resize(details->width(), std::max(470, lblNote->y() + noteHeight + 4));
+    const int noteBottom = std::max(lblNote->y() + noteHeight, v.note.empty() ? 0 : picNote->y() + picNote->height());
+    details->resize(details->width(), std::max(470, noteBottom + 4));
     setProperty("HelpContextID", v.helpTopic);
 }
 

@@ -53,6 +53,7 @@ public:
     QLineEdit* Text1[16] = {};
     QScrollBar* VScroll1 = nullptr;
     QPushButton* Command1 = nullptr;
+    QLabel* picNote = nullptr;  // the note's icon, left of its text
     QLabel* lblNote = nullptr;
     QWidget* details = nullptr;
 
