@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -137,9 +139,19 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     toggle_->setProperty("Key", QString("Show"));
     connect(toggle_, &QAction::triggered, this, [this] { ButtonClick(toggle_->property("Key").toString()); });
 
-    details = new QWidget(this);
+    // The expanded part scrolls when the window area is lower than it.
+    detailsArea = new QScrollArea(this);
+    detailsArea->setObjectName("detailsArea");
+    detailsArea->setFrameShape(QFrame::NoFrame);
+    detailsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    detailsArea->setGeometry(36, 0, 224, 520);
+    detailsArea->hide();
+    details = new QWidget;
     details->setObjectName("picDetails");
-    details->setGeometry(36, 0, 220, 470);
+    details->setGeometry(0, 0, 220, 470);
+    detailsArea->setWidget(details);
+    detailsArea->setWidgetResizable(false);
     Picture6 = new QWidget(details);
     Picture6->setObjectName("Picture6");
     Picture6->setGeometry(0, 0, 220, 44);
@@ -265,7 +277,7 @@ void Form2::OpenToolBar() {
 
 void Form2::ShowDetails(bool expand) {
     expanded_ = expand;
-    details->setVisible(expand);
+    detailsArea->setVisible(expand);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     QWidget* area = frame == this ? nullptr : frame->parentWidget();
     if (!area) {
@@ -354,6 +366,11 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    detailsArea->setGeometry(36, 0, std::max(0, width() - 36), height());
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
