@@ -918,7 +918,12 @@ int frmMain::HelpTopicFor(const QMenu* menu) const {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) DockChildWindows();
+    // Only a new size of the main window docks the children again: a bar shown or hidden
+    // (View > Toolbar, the print layouts) sizes them by its own steps.
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize && size() != dockedSize_) {
+        dockedSize_ = size();
+        DockChildWindows();
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             Desktop().ShowHelp(gstrHelpFile, HelpTopicFor(menu));

@@ -168,6 +168,7 @@ private:
     int toolbarWasHidden_ = 0;
     bool unloaded_ = false;
     bool docking_ = false;
+    QSize dockedSize_;  // the main window's size at the last docking
 };
 
 }  // namespace lumora
