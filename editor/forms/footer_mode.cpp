@@ -165,6 +165,10 @@ void Form1::LeaveFooterSteps() {
     gblnPrintFooterEditing = false;
     std::string before[6];
     for (int k = 0; k < 6; ++k) before[k] = gstrProjectInfo[k];
+    // The window takes the focus before the panel and its OK button hide: a hidden focused
+    // button would pass the focus on to the first rung number as a Tab does, which marks that
+    // rung.
+    setFocus();
     ShowControls(true);
     for (int k = 0; k < 6; ++k)
         if (gstrProjectInfo[k] != before[k]) gblnModified = true;

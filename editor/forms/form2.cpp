@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -51,6 +53,24 @@ QPixmap CheckImage(int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 140, 0), 2.2));
     p.drawPolyline(QPolygonF({{size * 0.15, size * 0.55}, {size * 0.42, size * 0.8}, {size * 0.88, size * 0.2}}));
+    return pm;
+}
+
+// The note's icon: an information sign.
+QPixmap NoteImage(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 60, 160), 1.2));
+    p.setBrush(QColor(60, 110, 210));
+    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    QFont f("DejaVu Serif");
+    f.setPixelSize(size * 3 / 4);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, "i");
     return pm;
 }
 
@@ -119,9 +139,19 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     toggle_->setProperty("Key", QString("Show"));
     connect(toggle_, &QAction::triggered, this, [this] { ButtonClick(toggle_->property("Key").toString()); });
 
-    details = new QWidget(this);
+    // The expanded part scrolls when the window area is lower than it.
+    detailsArea = new QScrollArea(this);
+    detailsArea->setObjectName("detailsArea");
+    detailsArea->setFrameShape(QFrame::NoFrame);
+    detailsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    detailsArea->setGeometry(36, 0, 224, 520);
+    detailsArea->hide();
+    details = new QWidget;
     details->setObjectName("picDetails");
-    details->setGeometry(36, 0, 220, 470);
+    details->setGeometry(0, 0, 220, 470);
+    detailsArea->setWidget(details);
+    detailsArea->setWidgetResizable(false);
     Picture6 = new QWidget(details);
     Picture6->setObjectName("Picture6");
     Picture6->setGeometry(0, 0, 220, 44);
@@ -191,10 +221,15 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     Command1->setProperty("Tag", "4026");
     Command1->setGeometry(40, 436, 140, 24);
     connect(Command1, &QPushButton::clicked, this, [] { CancelPaletteSelection(); });
+    picNote = new QLabel(details);
+    picNote->setObjectName("picNote");
+    picNote->setGeometry(2, 464, 20, 20);
+    picNote->setPixmap(NoteImage(20));
+    picNote->hide();
     lblNote = new QLabel(details);
     lblNote->setObjectName("lblNote");
     lblNote->setWordWrap(true);
-    lblNote->setGeometry(0, 462, 220, 0);
+    lblNote->setGeometry(26, 462, 194, 0);
     lblNote->hide();
     resize(260, 520);
     hooks_ += gEditorHooks.paletteChanged.Add(HookOrder::Editor, [this] { Repaint(); });
@@ -242,7 +277,7 @@ void Form2::OpenToolBar() {
 
 void Form2::ShowDetails(bool expand) {
     expanded_ = expand;
-    details->setVisible(expand);
+    detailsArea->setVisible(expand);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     QWidget* area = frame == this ? nullptr : frame->parentWidget();
     if (!area) {
@@ -308,10 +343,13 @@ void Form2::Repaint() {
     gintSuppressTextChange = before;
     lblNote->setText(ToQ(v.note));
     lblNote->setVisible(!v.note.empty());
-    // The note is as tall as its wrapped lines, and the details area reaches below it.
+    picNote->setVisible(!v.note.empty());
+    // The note is as tall as its wrapped lines (at least its icon), and the details area
+    // reaches below it.
     const int noteHeight = v.note.empty() ? 0 : lblNote->heightForWidth(lblNote->width());
     lblNote->resize(lblNote->width(), noteHeight);
-    details->resize(details->width(), std::max(470, lblNote->y() + noteHeight + 4));
+    const int noteBottom = std::max(lblNote->y() + noteHeight, v.note.empty() ? 0 : picNote->y() + picNote->height());
+    details->resize(details->width(), std::max(470, noteBottom + 4));
     setProperty("HelpContextID", v.helpTopic);
 }
 
@@ -328,6 +366,11 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    detailsArea->setGeometry(36, 0, std::max(0, width() - 36), height());
 }
 
 void Form2::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 class QToolBar;
 class QToolButton;
@@ -53,12 +54,15 @@ public:
     QLineEdit* Text1[16] = {};
     QScrollBar* VScroll1 = nullptr;
     QPushButton* Command1 = nullptr;
+    QLabel* picNote = nullptr;  // the note's icon, left of its text
     QLabel* lblNote = nullptr;
+    QScrollArea* detailsArea = nullptr;  // scrolls the expanded part in a low window area
     QWidget* details = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QActionGroup* group_ = nullptr;

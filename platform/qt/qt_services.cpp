@@ -186,8 +186,11 @@ bool QtDesktopService::StartProgram(const std::string& program, const std::vecto
 void QtDesktopService::Beep() { QApplication::beep(); }
 
 int QtDesktopService::ScreenHeightPixels() {
+    // The screen's own pixels: where the platform scales the program's windows (a high-density
+    // screen at 150 % or 200 %), it scales their fonts with them, so the layout must not shrink
+    // a second time for the smaller logical screen.
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 768;
+    return screen ? qRound(screen->geometry().height() * screen->devicePixelRatio()) : 768;
 }
 int QtDesktopService::ScreenWidthPixels() {
     QScreen* screen = QGuiApplication::primaryScreen();

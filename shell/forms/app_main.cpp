@@ -1,4 +1,5 @@
 #include "shell/forms/app_main.h"
+#include "shell/forms/localize.h"
 
 #include "platform/folders.h"
 
@@ -78,6 +79,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         if (!path.empty()) path = FromQ(QFileInfo(ToQ(path)).absoluteFilePath());
         if (!StartupBeforeMainWindow(path, FromQ(QLocale().toString(0.5)))) return 1;
         LoadQtTranslations(gintLanguageBase);  // the language of Config.ini
+        InstallCaptionFitting();
         main = new frmMain;
         gStarted = main;
         main->Load();

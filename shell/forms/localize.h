@@ -19,6 +19,13 @@ int DesignNumber(const QString& text);
 
 void LocalizeForm(QWidget* form);
 
+// Captions longer than their controls (a translation longer than the English) are fitted when
+// a window is shown: a label, check box or option button grows to the right into free room
+// of its container, and what still does not fit takes a smaller font. FitCaptions does it for
+// one window; InstallCaptionFitting makes every window of the program do it as it is shown.
+void FitCaptions(QWidget* window);
+void InstallCaptionFitting();
+
 // The text of a message in the current language, or nothing.
 bool LocalText(int number, QString& text);
 

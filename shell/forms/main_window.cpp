@@ -140,6 +140,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     mdiArea_->setObjectName("mdiArea");
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mdiArea_);
+    mdiArea_->viewport()->installEventFilter(this);  // the docked children follow its size
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
@@ -652,6 +653,42 @@ void frmMain::ArrangeChildWindows() {
     }
 }
 
+void frmMain::DockChildWindows() {
+    if (!gblnDockedLayout || !Form1 || docking_ || mnuEditPrintFooter->isChecked()) return;
+    QWidget* area = mdiArea_->viewport();
+    QWidget* ladder = FrameOf(Form1);
+    if (!ladder->isVisible()) return;
+    docking_ = true;
+    try {
+        // The palette stands at the right edge, as high as the window area; the ladder window
+        // ends where it begins and the error list stands below the ladder window, down to the
+        // bottom of the area. Where they do not fit, the ladder window gives way (it scrolls).
+        const int areaWidth = area->width(), areaHeight = area->height();
+        QWidget* palette = Form2 ? FrameOf(Form2) : nullptr;
+        int right = areaWidth;
+        if (palette && palette->isVisible()) {
+            const int width = std::min(palette->width(), areaWidth);
+            palette->setGeometry(areaWidth - width, 0, width, areaHeight);
+            right = palette->x();
+        }
+        const int least = 480 / 15;
+        QWidget* list = error_form ? FrameOf(error_form) : nullptr;
+        const bool listShown = list && list->isVisible();
+        const int listHeight = listShown ? std::clamp(list->height(), least, std::max(least, areaHeight - least)) : 0;
+        const int ladderHeight = std::max(least, areaHeight - listHeight);
+        ladder->setGeometry(0, 0, std::max(least, right), ladderHeight);
+        if (listShown) {
+            // The ladder window's own limits may have kept it smaller than asked.
+            const int top = std::min(ladder->height(), ladderHeight);
+            list->setGeometry(0, top, std::max(least, right), std::max(least, areaHeight - top));
+            ladder->setGeometry(0, 0, std::max(least, right), std::min(ladder->height(), top));
+        }
+    } catch (...) {
+        // A child window that refuses a size keeps its own.
+    }
+    docking_ = false;
+}
+
 int frmMain::ViewMode() const {
     if (mnuViewEditModeMode[1]->isChecked()) return 1;
     if (mnuViewEditModeMode[2]->isChecked()) return 2;
@@ -881,6 +918,12 @@ int frmMain::HelpTopicFor(const QMenu* menu) const {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Only a new size of the main window docks the children again: a bar shown or hidden
+    // (View > Toolbar, the print layouts) sizes them by its own steps.
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize && size() != dockedSize_) {
+        dockedSize_ = size();
+        DockChildWindows();
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             Desktop().ShowHelp(gstrHelpFile, HelpTopicFor(menu));

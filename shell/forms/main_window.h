@@ -50,6 +50,9 @@ public:
     void SetClipboardCommandsEnabled(bool enabled);
     void SyncToolbarToolTips();
     void ArrangeChildWindows();
+    // Keeps the docked children inside the window area at every size of the main window: the
+    // palette at its right edge, the error list below the ladder window.
+    void DockChildWindows();
     void LoadViewModeTick();  // LoadViewMode: ticks the stored drawing notation
     void SaveViewModeTick();  // SaveViewMode: stores the ticked notation
     int ViewMode() const;     // the ticked notation 0..2
@@ -164,6 +167,8 @@ private:
     QMap<QString, QAction*> buttons_;
     int toolbarWasHidden_ = 0;
     bool unloaded_ = false;
+    bool docking_ = false;
+    QSize dockedSize_;  // the main window's size at the last docking
 };
 
 }  // namespace lumora

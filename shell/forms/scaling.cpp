@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include <cmath>
+
 namespace lumora {
 namespace {
 
@@ -27,6 +29,17 @@ QList<QWidget*> ControlsOf(QWidget* form) {
     return controls;
 }
 
+// The window's own layout: where it stands now, when it was moved after it was placed (a load
+// that centres the window before it scales it), else as placed.
+QRectF WindowTwips(const QWidget* form) {
+    QRectF t = TwipsOf(form);
+    const QPoint placed(static_cast<int>(std::lround(t.left() / kTwipsPerPixel)),
+                        static_cast<int>(std::lround(t.top() / kTwipsPerPixel)));
+    if (form->isWindow() && form->pos() != placed)
+        t.moveTopLeft(QPointF(form->x() * kTwipsPerPixel, form->y() * kTwipsPerPixel));
+    return t;
+}
+
 template <typename F>
 void Apply(QWidget* form, F scale) {
     for (QWidget* w : ControlsOf(form)) {
@@ -35,7 +48,7 @@ void Apply(QWidget* form, F scale) {
         scale(l, KindOf(w));
         SetTwips(w, QRectF(l.left, l.top, l.width, l.height));
     }
-    const QRectF t = TwipsOf(form);
+    const QRectF t = WindowTwips(form);
     ControlLayout l{t.left(), t.top(), t.width(), t.height()};
     scale(l, ControlKind::Box);
     SetTwips(form, QRectF(l.left, l.top, l.width, l.height));

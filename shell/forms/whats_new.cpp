@@ -8,7 +8,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -136,6 +138,16 @@ void frmWhatsNew::LayoutScrollBar() {
     VScroll1->setPageStep(std::abs(max / 2) + 1);
     VScroll1->show();
     VScroll1->raise();
+}
+
+void frmWhatsNew::wheelEvent(QWheelEvent* event) {
+    // The wheel over any part of the window turns its scroll bar.
+    if (VScroll1->isVisible()) {
+        QCoreApplication::sendEvent(VScroll1, event);
+        event->accept();
+        return;
+    }
+    QDialog::wheelEvent(event);
 }
 
 void frmWhatsNew::resizeEvent(QResizeEvent* event) {

@@ -151,6 +151,40 @@ private slots:
         QCOMPARE(Cell(1, 3), int16_t(128));
     }
 
+    // A joining link placed or removed by a click is drawn at once: the window's picture of the
+    // cell shows the line after the first click and no line after the second (the wires of the
+    // connections beside it stay, as the removal leaves them).
+    void aJoiningLinkClickedAwayIsNoLongerDrawn() {
+        QWidget* cell = Find<QWidget>(form1, "Pict_contact_7");
+        QWidget* elsewhere = Find<QWidget>(form1, "Pict_contact_27");
+        const QPoint middle(cell->width() / 2, cell->height() / 2);
+        auto blueAcross = [&] {
+            const QImage picture = form1->grab().toImage();
+            int blue = 0;
+            for (int x = 4; x < cell->width() - 4; ++x) {
+                const QPoint at = cell->mapTo(form1, QPoint(x, middle.y()));
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (picture.pixelColor(at.x(), at.y() + dy) == ToQColor(glngLineColour)) {
+                        ++blue;
+                        break;
+                    }
+            }
+            return blue;
+        };
+        QCOMPARE(Cell(2, 3), int16_t(kEmptyCell));
+        for (bool selectedAfter : {false, true}) {
+            PressCell("Pict_contact_7", middle);
+            QCOMPARE(Cell(2, 3), int16_t(kJoiningLink));
+            if (!selectedAfter) PressCell("Pict_contact_27", QPoint(3, 3));
+            QVERIFY(blueAcross() > cell->width() / 2);
+            PressCell("Pict_contact_7", middle);
+            QCOMPARE(Cell(2, 3), int16_t(kEmptyCell));
+            if (!selectedAfter) QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(3, 3));
+            QCOMPARE(blueAcross(), 0);
+        }
+        QVERIFY(Cell(2, 2) & kWireRight);
+    }
+
     void cutsAndPastesARungWithUndoAndRedo() {
         const std::vector<int16_t> rung1(gintLadderCells, gintLadderCells + 12);
         QTest::mouseClick(Find<QPushButton>(form1, "Command2_0"), Qt::LeftButton);

@@ -40,6 +40,13 @@ private slots:
         auto* note = palette->findChild<QLabel*>("lblNote");
         QVERIFY(note && note->isVisible());
         QVERIFY(!note->text().isEmpty());
+        // The note area is an icon and the text beside it.
+        auto* icon = palette->findChild<QLabel*>("picNote");
+        QVERIFY(icon && icon->isVisible());
+        QVERIFY(!icon->pixmap().isNull());
+        QVERIFY(!icon->geometry().intersects(note->geometry()));
+        QCOMPARE(icon->parentWidget(), note->parentWidget());
+        QVERIFY(icon->parentWidget()->rect().contains(icon->geometry()));
         // The label is as tall as its wrapped text needs, and nothing of it is cut away by the
         QVERIFY2(note->height() >= note->heightForWidth(note->width()), qPrintable(note->text()));
         // widgets it lies in, up to the main window's workspace.
@@ -47,10 +54,16 @@ private slots:
             const QRect area(note->mapTo(w, QPoint(0, 0)), note->size());
             QVERIFY2(w->rect().contains(area), qPrintable(w->objectName() + " " + w->metaObject()->className()));
         }
+        // Another category hides the whole note area.
+        QAction* inputs = palette->Button("Inputs");
         const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/editor-screens";
         QDir().mkpath(dir);
         const QString name = QString("/palette_note_%1_%2.png").arg(base).arg(key.left(1));
         QVERIFY(palette->grab().save(dir + name));
+        inputs->trigger();
+        QApplication::processEvents();
+        QVERIFY(!note->isVisible());
+        QVERIFY(!icon->isVisible());
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 
 using namespace lumora;
@@ -140,6 +141,40 @@ private slots:
         QCOMPARE(gstrProjectInfo[2], std::string(44, 'v'));
         QCOMPARE(gstrProjectInfo[0], longer);
         QVERIFY(gblnModified);
+    }
+
+    // Leaving the mode selects the one remembered cell again: no other cell keeps the
+    // selection colour, whichever kind of cell was selected.
+    void leavingShowsOnlyTheRememberedCellSelected() {
+        ShellRun run;
+        Form1* ladder = Start(run);
+        QVERIFY(ladder);
+        auto selected = [] {
+            QStringList cells;
+            for (int p = 0; p < 30; ++p) {
+                if (CellBackColour(kSelContact, p) == kSelectionColour) cells << QString("contact %1").arg(p);
+                if (CellBackColour(kSelConnection, p) == kSelectionColour) cells << QString("connection %1").arg(p);
+            }
+            for (int q = 0; q < 10; ++q)
+                if (CellBackColour(kSelCoil, q) == kSelectionColour) cells << QString("coil %1").arg(q);
+            return cells;
+        };
+        const struct {
+            const char* name;
+            QString expected;
+        } cases[] = {{"Pict_contact_4", "contact 4"}, {"Pict_connect_7", "connection 7"}, {"Pict_coil_2", "coil 2"}};
+        for (const auto& c : cases) {
+            QWidget* cell = ladder->findChild<QWidget*>(c.name);
+            QVERIFY(cell);
+            QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(3, 3));
+            QCOMPARE(selected(), QStringList{c.expected});
+            run.Trigger("mnuEditPrintFooter");
+            QVERIFY(run.Action("mnuEditPrintFooter")->isChecked());
+            QTest::mouseClick(ladder->Command4, Qt::LeftButton);
+            QVERIFY(!run.Action("mnuEditPrintFooter")->isChecked());
+            QApplication::processEvents();
+            QVERIFY2(selected() == QStringList{c.expected}, qPrintable(selected().join(", ")));
+        }
     }
 
     void theDateBoxKeyFilter() {

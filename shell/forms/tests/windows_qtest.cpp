@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace lumora;
 using namespace lumora::testing;
@@ -326,6 +327,32 @@ private slots:
         QVERIFY(window.content->y() < 0);
         const QPoint last = window.Label1[18]->mapTo(&window, QPoint(0, 0));
         QVERIFY(last.y() + window.Label1[18]->height() <= window.height() + 2);
+    }
+
+    // The wheel turned over the text (a label, a tick, the title) scrolls the window: none of
+    // them takes the wheel, so the turn reaches the window, as a mouse's turn does.
+    void whatsNewScrollsWithTheWheel() {
+        SelectEdition(Edition::Telvik);
+        frmWhatsNew window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.VScroll1->isVisible());
+        auto turn = [&](QWidget* over, int delta) {
+            const QPointF at = over->mapTo(&window, QPoint(3, 3));
+            QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(over, &wheel);
+            if (!wheel.isAccepted()) QApplication::sendEvent(&window, &wheel);
+        };
+        for (QWidget* over : {static_cast<QWidget*>(window.Label1[3]), static_cast<QWidget*>(window.markRight[5]),
+                              static_cast<QWidget*>(window.lblTitle)}) {
+            window.VScroll1->setValue(0);
+            turn(over, -120);
+            QVERIFY2(window.VScroll1->value() > 0, qPrintable(over->objectName()));
+            QVERIFY(window.content->y() < 0);
+            turn(over, 120);
+            QCOMPARE(window.VScroll1->value(), 0);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "model/used_flags.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
+#include "platform/window_scale.h"
 #include "simulation/compiler.h"
 #include "simulation/run_tables.h"
 #include "simulation/scan.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -391,6 +393,25 @@ private slots:
             QVERIFY(Save(&d, QString("embedded-data-%1").arg(base)));
         }
         gintLanguageBase = 0;
+    }
+
+    // On a screen exactly 768 pixels high the screen factor is 1: the scaling keeps the place
+    // the load centred the window on (it moved them to the top-left corner).
+    void theEditorAndTheDialogOpenCentredOnA768PixelScreen() {
+        const std::optional<double> before = gvarScreenScale;
+        MeasureScreenScale(768);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        auto centred = [&](QWidget* w) {
+            const QPoint expected(screen.x() + (screen.width() - w->width()) / 2,
+                                  screen.y() + (screen.height() - w->height()) / 2);
+            return (w->pos() - expected).manhattanLength() <= 2;
+        };
+        OpenEditor(0);
+        QVERIFY2(centred(window.get()), qPrintable(QString("editor at %1,%2").arg(window->x()).arg(window->y())));
+        window.reset();
+        dlgSoftMsgEmbeddedData d;
+        QVERIFY2(centred(&d), qPrintable(QString("dialog at %1,%2").arg(d.x()).arg(d.y())));
+        gvarScreenScale = before;
     }
 
     void theRunsStepsReachTheScreen() {
