@@ -77,7 +77,7 @@ std::string DefaultConfigIniText();
 bool SeedConfigIni(const std::string& programFolder, const std::string& executableFolder);
 
 struct ConfigIniHooks {
-    Hook<void()> applySerialSettings;
+    Hook<void()> applySerialSettings{"ConfigIniHooks.applySerialSettings"};
 };
 extern ConfigIniHooks gConfigIniHooks;
 
