@@ -24,8 +24,6 @@ bool gblnClockFormOpen = false;
 bool gblnHourMeterFormOpen = false;
 bool gblnParametersOpen = false;
 
-Hook<void()> gRecordBlockUndoStep;
-
 namespace {
 
 template <typename T, std::size_t N>
@@ -64,10 +62,7 @@ bool BlockEdit::Commit() {
     if (!BlockDataDiffers(*before_, gProgram)) return false;
     // The snapshot must hold the program as it was before the save.
     std::swap(gProgram, *before_);
-    if (gRecordBlockUndoStep)
-        gRecordBlockUndoStep();
-    else
-        RecordUndoStep();
+    TakeUndoStep();
     std::swap(gProgram, *before_);
     gblnModified = true;
     return true;

@@ -52,9 +52,6 @@ private:
 // True when the block tables, the soft-text messages or the block comments of the two differ.
 bool BlockDataDiffers(const ProgramModel& a, const ProgramModel& b);
 
-// The undo step a dialog save records (tests count it); unset: the model's RecordUndoStep.
-extern Hook<void()> gRecordBlockUndoStep;
-
 // Comment text as a comment box takes it: "," and "&" dropped, at most 50 characters.
 std::string CleanComment(const std::string& text);
 

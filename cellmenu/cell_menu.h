@@ -53,7 +53,7 @@ extern CellMenuState gCellMenu;
 // only check marks.
 enum class CellMenuChange : uint8_t { Build, Hide, Marks };
 struct CellMenuHooks {
-    Hook<void(CellMenuChange change)> menuChanged;
+    Hook<void(CellMenuChange change)> menuChanged{"CellMenuHooks.menuChanged"};
 };
 extern CellMenuHooks gCellMenuHooks;
 

@@ -1,6 +1,7 @@
 #include "editor/editor_state.h"
 
 #include "editor/palette.h"
+#include "editor/selection.h"
 #include "model/program_model.h"
 #include "model/undo.h"
 #include "platform/window_scale.h"
@@ -41,10 +42,7 @@ Colour CellBackColour(int kind, int slot) {
 }
 
 void RecordEditUndoStep() {
-    if (gEditorHooks.recordUndoStep)
-        gEditorHooks.recordUndoStep();
-    else
-        RecordUndoStep();
+    TakeUndoStep();
     gblnModified = true;
 }
 
@@ -53,6 +51,11 @@ void InstallEditorServices() {
     static HookConnections installed;
     installed.clear();
     installed += gUndoHooks.selectedCell.Add(HookOrder::Editor, [] { return gintCurrentCell[0]; });
+    // A new program ends with the palette's comment boxes empty and the ladder at its first rung.
+    installed += gProgramModelHooks.afterNewProgram.Add(HookOrder::Editor, [] {
+        EmptyPaletteCommentBoxes();
+        if (gintTopRung != 0) SetTopRung(0);
+    });
     installed += gCheckerHooks.markUsedPaletteElements.Add(HookOrder::Editor, [] { MarkUsedPaletteElements(); });
 }
 

@@ -93,31 +93,29 @@ Colour CellBackColour(int kind, int slot);
 // ---- Hooks ----------------------------------------------------------------------------------
 struct EditorHooks {
     // Neighbours.
-    Hook<void()> recordUndoStep;  // replaces the undo snapshot (tests count the steps)
-    Hook<void()> checkProgram;    // replaces the program check
     // Ladder window.
-    Hook<void(int kind, int slot)> paintCell;  // repaint one cell from gLadderView
-    Hook<void()> headersChanged;               // number bar and rung comment boxes rewritten
-    Hook<void()> captionsChanged;              // comment captions rewritten
-    Hook<void(int kind, int slot)> focusCell;
-    Hook<void()> scrollChanged;       // gintTopRung moved (scroll bar to follow)
-    Hook<void()> restartScrollTimer;  // tmrScroller: clears blnIgnoreNextClick later
-    Hook<void(int topic)> setHelpTopic;
+    Hook<void(int kind, int slot)> paintCell{"EditorHooks.paintCell"};  // repaint one cell from gLadderView
+    Hook<void()> headersChanged{"EditorHooks.headersChanged"};          // number bar and rung comment boxes rewritten
+    Hook<void()> captionsChanged{"EditorHooks.captionsChanged"};        // comment captions rewritten
+    Hook<void(int kind, int slot)> focusCell{"EditorHooks.focusCell"};
+    Hook<void()> scrollChanged{"EditorHooks.scrollChanged"};            // gintTopRung moved (scroll bar to follow)
+    Hook<void()> restartScrollTimer{"EditorHooks.restartScrollTimer"};  // tmrScroller: clears blnIgnoreNextClick later
+    Hook<void(int topic)> setHelpTopic{"EditorHooks.setHelpTopic"};
     // Cell menu (filled by the cell-menu subsystem) and the main window's Edit menu.
-    Hook<void()> buildCellMenu;
-    Hook<void()> hideCellMenu;
-    Hook<void(bool disableJoiningLink)> popupCellMenu;
-    Hook<void()> showLineCommands;  // number-bar click: line captions on Cut/Copy/Paste
+    Hook<void()> buildCellMenu{"EditorHooks.buildCellMenu"};
+    Hook<void()> hideCellMenu{"EditorHooks.hideCellMenu"};
+    Hook<void(bool disableJoiningLink)> popupCellMenu{"EditorHooks.popupCellMenu"};
+    Hook<void()> showLineCommands{"EditorHooks.showLineCommands"};  // number-bar click: line captions on Cut/Copy/Paste
     // The main window's Edit menu as a pop-up at the pointer, with the cell items as the cell
     // menu last left them (filled by the ladder window; popupCellMenu calls it).
-    Hook<void()> showEditMenu;
+    Hook<void()> showEditMenu{"EditorHooks.showEditMenu"};
     // Element palette.
-    Hook<void()> paletteChanged;  // rows, labels, boxes, marks or the chosen row changed
+    Hook<void()> paletteChanged{"EditorHooks.paletteChanged"};  // rows, labels, boxes, marks or the chosen row changed
     // Clipboard text.
-    Hook<void(const std::string& text)> setClipboardText;
-    Hook<std::string()> clipboardText;
+    Hook<void(const std::string& text)> setClipboardText{"EditorHooks.setClipboardText"};
+    Hook<std::string()> clipboardText{"EditorHooks.clipboardText"};
     // A dropped project file: File > Open takes it as its pending file, without the dialog.
-    Hook<void(const std::string& path)> openDroppedProgram;
+    Hook<void(const std::string& path)> openDroppedProgram{"EditorHooks.openDroppedProgram"};
 };
 extern EditorHooks gEditorHooks;
 

@@ -247,6 +247,13 @@ void RefillPaletteCommentBoxes() {
     Changed();
 }
 
+void EmptyPaletteCommentBoxes() {
+    gintSuppressTextChange = 1;
+    for (auto& comment : gPaletteView.comment) comment.clear();
+    gintSuppressTextChange = 0;
+    Changed();
+}
+
 void PaletteCommentChanged(int row, const std::string& text) {
     if (gintSuppressTextChange != 0 || row < 0 || row >= kPaletteRows) return;
     const int16_t code = KindCode();

@@ -77,6 +77,8 @@ void ClearPaletteChoice();
 // The comment boxes of the shown kind filled again from the comment tables (block release,
 // a dialog's OK, the comments editor).
 void RefillPaletteCommentBoxes();
+// The 16 comment boxes emptied (a new program).
+void EmptyPaletteCommentBoxes();
 // A comment box changed by the user: stores the text (cleaned) as the comment of that row's
 // element and rewrites the ladder's captions; nothing while gintSuppressTextChange is set.
 void PaletteCommentChanged(int row, const std::string& text);

@@ -54,12 +54,9 @@ void Run(Step step) {
 }
 }  // namespace
 
-void RunProgramCheck() {
-    if (gEditorHooks.checkProgram)
-        gEditorHooks.checkProgram();
-    else
-        CheckProgram();
-}
+void CheckerProgramCheck::Check() { CheckProgram(); }
+
+void RunProgramCheck() { ProgramCheckSlot().Get()->Check(); }
 
 void RefreshLadderView(int16_t mode) {
     Pump().ProcessPendingEvents();

@@ -1,6 +1,8 @@
 // RefreshLadderView: makes the ten visible rungs match the program again.
 #pragma once
 
+#include "platform/service_slot.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,7 +10,20 @@ namespace lumora {
 
 // -1: redraw, then run the program check; any other value: redraw only.
 void RefreshLadderView(int16_t mode);
-// The program check through the installed check (the window's), else CheckProgram itself.
+// The program check: CheckProgram, unless a test has installed a stand-in that counts the
+// checks.
+class ProgramCheckService {
+public:
+    virtual ~ProgramCheckService() = default;
+    virtual void Check() = 0;
+};
+class CheckerProgramCheck final : public ProgramCheckService {
+public:
+    void Check() override;
+};
+inline ServiceSlot<ProgramCheckService, CheckerProgramCheck>& ProgramCheckSlot() {
+    return SlotOf<ProgramCheckService, CheckerProgramCheck>();
+}
 void RunProgramCheck();
 void RefreshRungHeaders();
 void ShowRungHeader(int r);

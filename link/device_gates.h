@@ -54,14 +54,14 @@ int32_t GetOsVersionInfo();
 struct GateHooks {
     // The password dialog frmPasswordCheck, modal: the four digits' value, or nothing when it
     // was cancelled or closed.
-    Hook<std::optional<int16_t>()> askPassword;
+    Hook<std::optional<int16_t>()> askPassword{"GateHooks.askPassword"};
     // CompileProgram: false when a step failed (it has shown its message).
-    Hook<bool()> compileProgram;
+    Hook<bool()> compileProgram{"GateHooks.compileProgram"};
     // The kind column ("Error", "Warning") of every row of the program error list.
-    Hook<std::vector<std::string>()> errorListKinds;
+    Hook<std::vector<std::string>()> errorListKinds{"GateHooks.errorListKinds"};
     // The main window's commands while a mode command runs: false locks Undo, Redo, the run
     // commands and Simulation > Stop; true unlocks them (Stop stays off).
-    Hook<void(bool enabled)> setMainCommandsEnabled;
+    Hook<void(bool enabled)> setMainCommandsEnabled{"GateHooks.setMainCommandsEnabled"};
 };
 extern GateHooks gGateHooks;
 

@@ -18,9 +18,9 @@ extern uint8_t gbytDeviceInfo[5];        // information reply bytes 15 to 19
 // Hooks into the clock dialog for the compatibility query.
 struct IdentityHooks {
     // frmClockSettings.DST_ConfirmMsg: true for Yes.
-    Hook<bool()> dstConfirm;
+    Hook<bool()> dstConfirm{"IdentityHooks.dstConfirm"};
     // frmClockSettings.DST_DeviceStopQuery: true when the device stopped.
-    Hook<bool()> dstDeviceStopQuery;
+    Hook<bool()> dstDeviceStopQuery{"IdentityHooks.dstDeviceStopQuery"};
 };
 extern IdentityHooks gIdentityHooks;
 

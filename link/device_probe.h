@@ -65,9 +65,9 @@ extern const char* const kCommErrorDialogText;
 
 struct ProbeHooks {
     // WriteConfigIni of the shell: the stored Modbus ID changed.
-    Hook<bool()> writeConfigIni;
+    Hook<bool()> writeConfigIni{"ProbeHooks.writeConfigIni"};
     // The screen's mouse pointer: the hourglass (true) or the normal pointer.
-    Hook<void(bool busy)> setWaitCursor;
+    Hook<void(bool busy)> setWaitCursor{"ProbeHooks.setWaitCursor"};
 };
 extern ProbeHooks gProbeHooks;
 

@@ -15,7 +15,7 @@ namespace lumora {
 
 bool gblnTransferFormOpen = false;
 TransferProgress gTransferProgress;
-Hook<void()> gTransferProgressChanged;
+Hook<void()> gTransferProgressChanged{"gTransferProgressChanged", "transfer_form"};
 RequestHooks gRequestHooks;
 
 namespace {
@@ -75,6 +75,12 @@ std::vector<uint8_t> BuildMakerWrite(uint8_t phase, uint8_t block, uint8_t page,
 
 // ---- blocks ----
 
+std::string FormatLongTime(uint8_t hour, uint8_t minute, uint8_t second) {
+    if (LongTimeFormatService* format = LongTimeFormatSlot().Get())
+        if (auto text = format->Format(hour, minute, second)) return *text;
+    return TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+}
+
 std::string ReadDeviceBlock(uint8_t block) {
     try {
         std::vector<uint8_t> request = BuildMakerRead(0, block), reply;
@@ -83,12 +89,8 @@ std::string ReadDeviceBlock(uint8_t block) {
             ReportUnusableReply();
             return {};
         }
-        if (block == kBlockDate) {
-            if (auto text = gRequestHooks.formatDeviceDate.Ask(reply[6], reply[7], reply[8])) return *text;
-            return FormatDeviceDate(reply[6], reply[7], reply[8]);
-        }
-        const std::string text = TwoDigits(reply[6]) + ":" + TwoDigits(reply[7]) + ":" + TwoDigits(reply[8]);
-        return gRequestHooks.formatLongTime.Ask(text, text);
+        if (block == kBlockDate) return FormatDeviceDate(reply[6], reply[7], reply[8]);
+        return FormatLongTime(reply[6], reply[7], reply[8]);
     } catch (const std::exception& e) {
         ShowException(e);
         return {};

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,15 +47,24 @@ extern Hook<void()> gTransferProgressChanged;
 void SetTransferProgressRange(int min, int max);
 void StepTransferProgress(int step);
 
-// Hooks into the clock dialog and the PC's regional formats; unset, the date takes the
-// short-date order of FormatDeviceDate and the time stays hh:mm:ss.
+// The PC's long time format (9:05:30 AM under a 12-hour format); the platform layer installs
+// it. Without it, or when it gives nothing, the time stays as the device gives it (09:05:30).
+class LongTimeFormatService {
+public:
+    virtual ~LongTimeFormatService() = default;
+    virtual std::optional<std::string> Format(int hour, int minute, int second) = 0;
+};
+inline ServiceSlot<LongTimeFormatService>& LongTimeFormatSlot() { return SlotOf<LongTimeFormatService>(); }
+// "hh:mm:ss" of the three reply bytes, in the long time format when one is installed.
+std::string FormatLongTime(uint8_t hour, uint8_t minute, uint8_t second);
+
+// Hooks into the clock dialog.
 struct RequestHooks {
-    Hook<std::string(uint8_t day, uint8_t month, uint8_t yearFrom2000)> formatDeviceDate;
-    Hook<std::string(const std::string& hhmmss)> formatLongTime;
     // frmClockSettings.SetClockSettings (reply, offset of the first register's low byte).
-    Hook<void(const std::vector<uint8_t>& reply, int offset)> setClockSettings;
+    Hook<void(const std::vector<uint8_t>& reply, int offset)> setClockSettings{"RequestHooks.setClockSettings",
+                                                                               "frmClockSettings"};
     // frmClockSettings.SetDSTSettings (reply): non-zero when accepted.
-    Hook<int(const std::vector<uint8_t>& reply)> setDstSettings;
+    Hook<int(const std::vector<uint8_t>& reply)> setDstSettings{"RequestHooks.setDstSettings", "frmClockSettings"};
 };
 extern RequestHooks gRequestHooks;
 

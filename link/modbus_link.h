@@ -31,18 +31,18 @@ extern uint8_t gbytProbeStep;
 // Windows above the core that the link calls; unset hooks do nothing.
 struct LinkHooks {
     // frmCommunicationErrorMsg, shown modally when the probe's last step found no device (serial).
-    Hook<void()> showCommErrorDialog;
+    Hook<void()> showCommErrorDialog{"LinkHooks.showCommErrorDialog"};
     // Closes frmCommunicationErrorMsg when it is loaded (the user's abort outside a probe).
-    Hook<void()> closeCommErrorDialog;
+    Hook<void()> closeCommErrorDialog{"LinkHooks.closeCommErrorDialog"};
     // The TCP connection was closed after an error: the Comm Port Settings dialog takes its
     // unconnected look.
-    Hook<void()> ethernetDisconnected;
+    Hook<void()> ethernetDisconnected{"LinkHooks.ethernetDisconnected", "ser_setting_form"};
     // Shows the Comm Port Settings dialog modally (MakePortReady with no link chosen).
-    Hook<void()> showCommPortSettings;
+    Hook<void()> showCommPortSettings{"LinkHooks.showCommPortSettings"};
     // Connect has started (the dialog disables OK, Connect and the parameters, hourglass) and
     // has reached the connected state (the dialog enables them again, default pointer).
-    Hook<void()> connectStarted;
-    Hook<void()> connectFinished;
+    Hook<void()> connectStarted{"LinkHooks.connectStarted", "ser_setting_form"};
+    Hook<void()> connectFinished{"LinkHooks.connectFinished", "ser_setting_form"};
 };
 extern LinkHooks gLinkHooks;
 

@@ -11,7 +11,7 @@
 namespace lumora {
 
 int32_t glngUsbCableCount = 0;
-Hook<void(bool busy)> gSetWaitCursor;
+Hook<void(bool busy)> gSetWaitCursor{"gSetWaitCursor"};
 
 const char* const kUsbNotConnectedText = "The USB cable is not connected. Please connect it and try again.";
 const char* const kUsbUnavailableText =

@@ -55,17 +55,17 @@ extern const char* const kReadSuccessBoxText;  // "The program has been read suc
 
 struct TransferHooks {
     // SaveProgram (Save, not Save As): 0 when saved.
-    Hook<int16_t()> saveProgram;
+    Hook<int16_t()> saveProgram{"TransferHooks.saveProgram"};
     // ResetEditorSession: a new empty, unsaved program.
-    Hook<void()> resetEditorSession;
+    Hook<void()> resetEditorSession{"TransferHooks.resetEditorSession"};
     // The ladder window: remember the selected cell; select the first contact cell.
-    Hook<void()> rememberSelectedCell;
-    Hook<void()> selectFirstContactCell;
+    Hook<void()> rememberSelectedCell{"TransferHooks.rememberSelectedCell"};
+    Hook<void()> selectFirstContactCell{"TransferHooks.selectFirstContactCell"};
     // The palette shows its current category again.
-    Hook<void()> showPaletteCategory;
+    Hook<void()> showPaletteCategory{"TransferHooks.showPaletteCategory"};
     // The extension modules changed: palette module back to the base unit, the ladder
     // redrawn with a program check, the palette category shown again.
-    Hook<void()> modulesChanged;
+    Hook<void()> modulesChanged{"TransferHooks.modulesChanged"};
 };
 extern TransferHooks gTransferHooks;
 

@@ -20,8 +20,8 @@ extern FirmwareProgress gFirmwareProgress;
 extern std::string gstrFirmwareStatus;
 
 struct FirmwareHooks {
-    Hook<void()> progressChanged;
-    Hook<void()> statusChanged;
+    Hook<void()> progressChanged{"FirmwareHooks.progressChanged", "frmUpdateFirmware"};
+    Hook<void()> statusChanged{"FirmwareHooks.statusChanged", "frmUpdateFirmware"};
 };
 FirmwareHooks& FirmwareUpdateHooks();
 

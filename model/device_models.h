@@ -41,7 +41,7 @@ extern DeviceModelState gDeviceModelState;
 
 // Installed by the shell: puts a state on the windows.
 struct DeviceModelHooks {
-    Hook<void(const DeviceModelState& state)> showDeviceModel;
+    Hook<void(const DeviceModelState& state)> showDeviceModel{"DeviceModelHooks.showDeviceModel"};
 };
 extern DeviceModelHooks gDeviceModelHooks;
 

@@ -203,8 +203,8 @@ inline CommentArray CommentsOfKind(int16_t kind) { return CommentsOfKind(gProgra
 // Hooks that other subsystems install: NewProgram ends by emptying the palette's comment
 // boxes and scrolling the ladder view to the top; ResetProgram ends with ApplyDeviceModel.
 struct ProgramModelHooks {
-    Hook<void()> afterNewProgram;
-    Hook<void()> applyDeviceModel;
+    Hook<void()> afterNewProgram{"ProgramModelHooks.afterNewProgram"};
+    Hook<void()> applyDeviceModel{"ProgramModelHooks.applyDeviceModel"};
 };
 extern ProgramModelHooks gProgramModelHooks;
 

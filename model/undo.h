@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 #include <string>
@@ -83,14 +84,32 @@ ClassUndoRedo& UndoRedo();
 
 // Installed by the editor and the shell.
 struct UndoHooks {
-    Hook<int16_t()> selectedCell;                    // gintCurrentCell entry 0
-    Hook<void(bool enable)> updateUndoRedoCommands;  // Edit > Undo / Redo and the toolbar
+    Hook<int16_t()> selectedCell{"UndoHooks.selectedCell"};  // gintCurrentCell entry 0
+    Hook<void(bool enable)> updateUndoRedoCommands{
+        "UndoHooks.updateUndoRedoCommands"};  // Edit > Undo / Redo and the toolbar
 };
 extern UndoHooks gUndoHooks;
 
 // Called by every editing operation before it changes the program: records the snapshot,
 // updates the commands and sets gblnModified.
 void RecordUndoStep();
+
+// The undo step that the ladder edits and the block dialogs' saves take before they change the
+// program: RecordUndoStep, unless a test has installed a stand-in that counts the steps (and
+// looks at the program as it stands at that moment).
+class UndoStepService {
+public:
+    virtual ~UndoStepService() = default;
+    virtual void Record() = 0;
+};
+class SnapshotUndoStep final : public UndoStepService {
+public:
+    void Record() override { RecordUndoStep(); }
+};
+inline ServiceSlot<UndoStepService, SnapshotUndoStep>& UndoStepSlot() {
+    return SlotOf<UndoStepService, SnapshotUndoStep>();
+}
+inline void TakeUndoStep() { UndoStepSlot().Get()->Record(); }
 // Forgets all snapshots and removes both folders; counters back to 0; commands updated.
 void ClearUndoHistory();
 // Deletes the snapshot files and both folders, ignoring every error.

@@ -4,15 +4,28 @@
 // order they were added); a query hook asks its listeners in that order and takes the first
 // answer, or the caller's fallback when nobody is connected.
 //
-//   Hook<void(int)> cellPainted;
+//   Hook<void(int)> cellPainted{"EditorHooks.cellPainted"};
 //   HookConnection c = cellPainted.Add(HookOrder::Window, [](int cell) { ... });
 //   cellPainted(42);
 //
 // Where the order of several listeners matters, it is written with the numbers below at the
 // place they are connected.
+//
+// No hook without its listener. A hook exists only where the running program connects a
+// listener to it: a step with one caller is a direct call, a service a test must replace is a
+// ServiceSlot. Every hook is named where it is declared ("Struct.member" for a member of a
+// hook table, the variable's own name for a global) and is listed by LiveHooks() for as long
+// as it exists, so that one whole-program test can check that each has a listener:
+//  - a hook whose listener is connected at start-up (the entry point's registration of the
+//    windows and the main window's start-up) is checked right after start-up;
+//  - a hook whose listener belongs to a window that is open only for a while names that
+//    window as its second argument, and the test checks it while that window is open:
+//      Hook<void()> progressChanged{"FirmwareHooks.progressChanged", "frmFirmware"};
+//    (the test keeps a table of how to open each such window).
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,20 +89,60 @@ private:
     std::vector<HookConnection> list_;
 };
 
+// What every hook tells the list of live hooks.
+class HookBase {
+public:
+    HookBase(const HookBase&) = delete;
+    HookBase& operator=(const HookBase&) = delete;
+
+    // "Struct.member", or the global's name.
+    const char* name() const { return name_; }
+    // The window whose listener connects only while it is open; "" for a hook connected at
+    // start-up.
+    const char* whileOpen() const { return whileOpen_; }
+    virtual std::size_t size() const = 0;
+
+protected:
+    HookBase(const char* name, const char* whileOpen);
+    ~HookBase();
+
+private:
+    const char* name_;
+    const char* whileOpen_;
+};
+
+namespace hook_detail {
+inline std::vector<const HookBase*>& Live() {
+    static std::vector<const HookBase*> live;
+    return live;
+}
+}  // namespace hook_detail
+
+// Every hook that exists now, in the order they were made.
+inline std::vector<const HookBase*> LiveHooks() { return hook_detail::Live(); }
+
+inline HookBase::HookBase(const char* name, const char* whileOpen)
+    : name_(name ? name : ""), whileOpen_(whileOpen ? whileOpen : "") {
+    hook_detail::Live().push_back(this);
+}
+inline HookBase::~HookBase() { std::erase(hook_detail::Live(), this); }
+
 template <class Signature>
 class Hook;
 
 template <class R, class... Args>
-class Hook<R(Args...)> {
+class Hook<R(Args...)> final : public HookBase {
 public:
     using Function = std::function<R(Args...)>;
 
-    Hook() : state_(std::make_shared<State>()) {}
-    Hook(const Hook&) = delete;
-    Hook& operator=(const Hook&) = delete;
+    // `name` and `whileOpen` are string literals (they are kept, not copied).
+    explicit Hook(const char* name, const char* whileOpen = "")
+        : HookBase(name, whileOpen), state_(std::make_shared<State>()) {}
     // A moved-to hook starts afresh with the other's listeners; connections to the listeners
-    // it had before become empty (a test resets a whole hook table this way).
-    Hook(Hook&& other) noexcept : state_(std::exchange(other.state_, std::make_shared<State>())) {}
+    // it had before become empty (a test resets a whole hook table this way). It keeps its own
+    // name; a hook made by moving takes the other's.
+    Hook(Hook&& other) noexcept
+        : HookBase(other.name(), other.whileOpen()), state_(std::exchange(other.state_, std::make_shared<State>())) {}
     Hook& operator=(Hook&& other) noexcept {
         if (this != &other) state_ = std::exchange(other.state_, std::make_shared<State>());
         return *this;
@@ -113,7 +166,7 @@ public:
     explicit operator bool() const { return !empty(); }
     // Drops every listener (their connections become empty).
     void Clear() { state_ = std::make_shared<State>(); }
-    std::size_t size() const { return state_->listeners.size(); }
+    std::size_t size() const override { return state_->listeners.size(); }
 
     // Notification: every listener in order. A listener may add or remove listeners while it
     // runs; the call goes to those connected when it began and still connected.

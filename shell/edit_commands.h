@@ -8,12 +8,12 @@ namespace lumora {
 
 struct EditCommandHooks {
     // Undo and redo enabled states on the Edit menu and the toolbar.
-    Hook<void(bool undo, bool redo)> setUndoRedoEnabled;
+    Hook<void(bool undo, bool redo)> setUndoRedoEnabled{"EditCommandHooks.setUndoRedoEnabled"};
     // The editor's steps around an undo: remember the selected cell and palette button and
     // paint the cell unselected; afterwards redraw with the check, go to the cell of the
     // undone step, press the palette button again, clear the number bar, reselect.
-    Hook<void()> beforeUndoRedo;
-    Hook<void(int cell)> afterUndoRedo;
+    Hook<void()> beforeUndoRedo{"EditCommandHooks.beforeUndoRedo"};
+    Hook<void(int cell)> afterUndoRedo{"EditCommandHooks.afterUndoRedo"};
 };
 extern EditCommandHooks gEditCommandHooks;
 

@@ -26,27 +26,27 @@ inline constexpr int16_t kSaveCancelled = 32755;  // the user cancelled the save
 inline constexpr int16_t kSaveFailed = 1;         // the lock was refused or the write failed
 
 struct ShellHooks {
-    Hook<void(const std::string& caption)> setCaption;
+    Hook<void(const std::string& caption)> setCaption{"ShellHooks.setCaption"};
     // The ladder's cell area on or off (off while a file operation runs).
-    Hook<void(bool enabled)> setCellAreaEnabled;
+    Hook<void(bool enabled)> setCellAreaEnabled{"ShellHooks.setCellAreaEnabled"};
     // RefreshLadderView with the program check.
-    Hook<void()> refreshLadderWithCheck;
+    Hook<void()> refreshLadderWithCheck{"ShellHooks.refreshLadderWithCheck"};
     // CheckProgram: refills the error list.
-    Hook<void()> checkProgram;
+    Hook<void()> checkProgram{"ShellHooks.checkProgram"};
     // The ladder window's and palette's steps after a file was opened: palette module back to
     // the base unit, palette activated, number bar cleared, the first contact cell selected,
     // the ladder at rung 1 and the cell area enabled again 750 ms later.
-    Hook<void()> afterOpen;
+    Hook<void()> afterOpen{"ShellHooks.afterOpen"};
     // Their steps of File > New: the palette on "Inputs" with the base module, the ladder at
     // rung 1, the error list and palette shown with their View items ticked, the first contact
     // cell selected.
-    Hook<void()> afterNew;
+    Hook<void()> afterNew{"ShellHooks.afterNew"};
     // Their order: the error list is shown (and ticked) first, then the ladder window and
     // palette take their steps, which end with the focus on the first contact cell.
     static constexpr int kAfterNewErrorList = 10;
     static constexpr int kAfterNewLadderAndPalette = 20;
     // The ladder window's steps after the session was reset (number bar cleared).
-    Hook<void()> afterReset;
+    Hook<void()> afterReset{"ShellHooks.afterReset"};
 };
 extern ShellHooks gShellHooks;
 

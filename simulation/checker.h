@@ -59,8 +59,8 @@ void CheckHourMeterBlocks();
 // Hooks that the windows install: the palette's used-element marks (the check's last step)
 // and a repaint of the error list after a check.
 struct CheckerHooks {
-    Hook<void()> markUsedPaletteElements;
-    Hook<void()> errorListChanged;
+    Hook<void()> markUsedPaletteElements{"CheckerHooks.markUsedPaletteElements"};
+    Hook<void()> errorListChanged{"CheckerHooks.errorListChanged"};
 };
 extern CheckerHooks gCheckerHooks;
 

@@ -48,8 +48,8 @@ void ClearPanelInputs();
 // The panel window follows: the state above changed (a check box or slider, by code or by a
 // coupled control), the lamps are to be shown again, the rows' enabled state changed.
 struct PanelHooks {
-    Hook<void()> inputsChanged;
-    Hook<void()> rowsEnabledChanged;
+    Hook<void()> inputsChanged{"PanelHooks.inputsChanged", "I_O_form"};
+    Hook<void()> rowsEnabledChanged{"PanelHooks.rowsEnabledChanged", "I_O_form"};
 };
 extern PanelHooks gPanelHooks;
 

@@ -112,9 +112,11 @@ LocalClockReading ReadLocalClock();
 // What the scan calls outside this subsystem. A null hook is skipped: without a device
 // screen the scan's last step counts as rendered.
 struct SimulationHooks {
-    Hook<LocalClockReading()> localTime;  // null: the PC's local time
-    Hook<void()> showSimulatedOutputs;    // the Simulate IO panel's lamps
-    Hook<bool()> evaluateSoftTextScreen;  // the device screen; false = failed
+    Hook<LocalClockReading()> localTime{"SimulationHooks.localTime"};  // null: the PC's local time
+    Hook<void()> showSimulatedOutputs{"SimulationHooks.showSimulatedOutputs",
+                                      "I_O_form"};  // the Simulate IO panel's lamps
+    Hook<bool()> evaluateSoftTextScreen{"SimulationHooks.evaluateSoftTextScreen",
+                                        "run_text_form"};  // the device screen; false = failed
 };
 extern SimulationHooks gSimulationHooks;
 

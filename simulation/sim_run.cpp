@@ -30,11 +30,10 @@ namespace lumora {
 bool gblnWithDevice = false;
 bool gblnRunStartsWithDevice = false;
 RunCounts gRunCounts;
-Hook<void()> gRunDisplayRefresh;
-Hook<bool()> gRunParametersRefresh;
-Hook<void()> gRunEnded;
+Hook<void()> gRunDisplayRefresh{"gRunDisplayRefresh"};
+Hook<bool()> gRunParametersRefresh{"gRunParametersRefresh", "run_parameters"};
+Hook<void()> gRunEnded{"gRunEnded"};
 RunWindowHooks gRunWindows;
-RunDeviceGates gRunDeviceGates;
 
 namespace {
 
@@ -83,9 +82,6 @@ private:
     int64_t nextPass_;
     int64_t nextDisplay_;
 };
-
-// A gate through its hook when one is connected, else the link's own.
-bool Gate(const Hook<bool()>& hook, bool (*linkGate)()) { return hook ? hook.Ask(false) : linkGate(); }
 
 bool ColourLadder() { return gRunWindows.colourLadderStates.Ask(true); }
 
@@ -168,10 +164,7 @@ void RunWithDeviceCommand() {
 
 int16_t PrepareSimulation() {
     gRunWindows.clearRungSelection();
-    const bool errors = gRunDeviceGates.checkProgramBeforeTransfer
-                            ? gRunDeviceGates.checkProgramBeforeTransfer.Ask(true)
-                            : RunProgramHasErrors();
-    if (errors) return 0;
+    if (RunProgramHasErrors()) return 0;
     gRunWindows.hideEditingWindows();
     // The panel starts with every input clear and every slider at 0.
     ClearPanelInputs();
@@ -241,13 +234,11 @@ int16_t SimulateWithDevice() {
         gblnRunStartsWithDevice = true;
         gintCommAbort[0] = 0;
         // The device's password guards every run that drives its outputs.
-        if (!Gate(gRunDeviceGates.checkDevicePassword, &CheckDevicePassword) ||
-            !Gate(gRunDeviceGates.checkDeviceExtensionModules, &CheckDeviceExtensionModules) || !PrepareSimulation() ||
-            !Gate(gRunDeviceGates.sendDeviceBlock8, &SendDeviceBlock8)) {
+        if (!CheckDevicePassword() || !CheckDeviceExtensionModules() || !PrepareSimulation() || !SendDeviceBlock8()) {
             EndSimulation();
             return 0;
         }
-        const bool statusCheck = Gate(gRunDeviceGates.isDeviceInfoCodeAbove2, &IsDeviceInfoCodeAbove2);
+        const bool statusCheck = IsDeviceInfoCodeAbove2();
         if (statusCheck && ReadDeviceStatus()) {
             ShowDeviceStatusError();
             EndSimulation();
@@ -304,7 +295,7 @@ int16_t EndSimulation() {
         if (gblnWithDevice) {
             if (SerialLink()) CloseSerialPort();
             // After a failed exchange the device is not sent the stop command.
-            if (!gblnCommError) Gate(gRunDeviceGates.stopDevice, &StopDevice);
+            if (!gblnCommError) StopDevice();
         }
         gblnRunMode = false;
         gblnWithDevice = false;

@@ -82,48 +82,43 @@ extern Hook<void()> gRunEnded;
 // The ladder window, the panel, the device screen and the main window, as the run steps
 // need them. Unset hooks do nothing (a run without windows).
 struct RunWindowHooks {
-    Hook<void()> clearRungSelection;  // Form1.SelectRung (-1)
-    Hook<void()> hideEditingWindows;  // the error list and the element palette go away
-    Hook<void()> showIoPanel;         // placed at the main window's bottom, rows enabled, shown
+    Hook<void()> clearRungSelection{"RunWindowHooks.clearRungSelection"};  // Form1.SelectRung (-1)
+    Hook<void()> hideEditingWindows{
+        "RunWindowHooks.hideEditingWindows"};                // the error list and the element palette go away
+    Hook<void()> showIoPanel{"RunWindowHooks.showIoPanel"};  // placed at the main window's bottom, rows enabled, shown
     // The device screen: loaded hidden and View > Device Screen ticked for a model with a display
     // (else the entry hidden); shown by the run; the device's keys while it is visible. The
     // screen unloads with the run's other windows (gRunEnded) and paints at display rate
     // (gRunDisplayRefresh, after the hour meter).
-    Hook<void(bool hasDisplay)> prepareDeviceScreen;
-    Hook<void(bool withKeys)> showDeviceScreen;  // With PC with its key window, With Device without
-    Hook<bool()> deviceScreenVisible;
-    Hook<void(int key, bool down)> deviceScreenKey;  // a device key pressed or released on the screen
-    Hook<void()> drawSelectedCell;
-    Hook<void()> rememberSelectedCell;
-    Hook<void()> reselectRememberedCell;
-    Hook<void()> buildCellMenu;
-    Hook<void()> focusLadder;
-    Hook<bool()> colourLadderStates;  // the ladder's live colours; false after an error (shown)
-    Hook<void()> unloadRunWindows;    // the panel (its unload repaints the ladder), the device screen
-    Hook<void()> showEditingWindows;  // View > Program Errors and Function Toolbox ticked and shown
+    Hook<void(bool hasDisplay)> prepareDeviceScreen{"RunWindowHooks.prepareDeviceScreen"};
+    Hook<void(bool withKeys)> showDeviceScreen{
+        "RunWindowHooks.showDeviceScreen"};  // With PC with its key window, With Device without
+    Hook<bool()> deviceScreenVisible{"RunWindowHooks.deviceScreenVisible"};
+    Hook<void(int key, bool down)> deviceScreenKey{
+        "RunWindowHooks.deviceScreenKey"};  // a device key pressed or released on the screen
+    Hook<void()> drawSelectedCell{"RunWindowHooks.drawSelectedCell"};
+    Hook<void()> rememberSelectedCell{"RunWindowHooks.rememberSelectedCell"};
+    Hook<void()> reselectRememberedCell{"RunWindowHooks.reselectRememberedCell"};
+    Hook<void()> buildCellMenu{"RunWindowHooks.buildCellMenu"};
+    Hook<void()> focusLadder{"RunWindowHooks.focusLadder"};
+    Hook<bool()> colourLadderStates{
+        "RunWindowHooks.colourLadderStates"};  // the ladder's live colours; false after an error (shown)
+    Hook<void()> unloadRunWindows{
+        "RunWindowHooks.unloadRunWindows"};  // the panel (its unload repaints the ladder), the device screen
+    Hook<void()> showEditingWindows{
+        "RunWindowHooks.showEditingWindows"};  // View > Program Errors and Function Toolbox ticked and shown
     // The With Device command: the hourglass pointer, and the main window's run commands with
     // Undo and Redo (false while the run goes on).
-    Hook<void(bool busy)> setWaitCursor;
-    Hook<void(bool enabled)> setRunCommandsEnabled;
+    Hook<void(bool busy)> setWaitCursor{"RunWindowHooks.setWaitCursor"};
+    Hook<void(bool enabled)> setRunCommandsEnabled{"RunWindowHooks.setRunCommandsEnabled"};
 };
 extern RunWindowHooks gRunWindows;
 
-// ---- What With Device asks of the device link's gates --------------------------------------
-// Each gives true to go on and has shown its own refusal. A hook that has no listener stands
-// for the link's own gate (link/device_gates.h: CheckDevicePassword, CheckDeviceExtensionModules,
-// SendDeviceBlock8, IsDeviceInfoCodeAbove2, StopDevice); the program gate, unconnected, is
-// RunProgramHasErrors below.
-struct RunDeviceGates {
-    Hook<bool()> checkDevicePassword;          // the device's password, before anything is sent
-    Hook<bool()> checkDeviceExtensionModules;  // the program's modules are set in the device
-    Hook<bool()> sendDeviceBlock8;
-    Hook<bool()> isDeviceInfoCodeAbove2;      // the device reports a status to watch
-    Hook<bool()> stopDevice;                  // the device into stop mode
-    Hook<bool()> checkProgramBeforeTransfer;  // true: the program has errors (refuse)
-};
-extern RunDeviceGates gRunDeviceGates;
-
-// The program gate used when none is connected: compiles and reads the error list.
+// ---- What With Device asks before it runs -------------------------------------------------
+// With Device calls the link's gates itself (link/device_gates.h: CheckDevicePassword,
+// CheckDeviceExtensionModules, SendDeviceBlock8, IsDeviceInfoCodeAbove2, StopDevice); each
+// gives true to go on and has shown its own refusal. The program gate is this one: it compiles
+// the program and reads the error list; true when the program has errors.
 bool RunProgramHasErrors();
 
 }  // namespace lumora

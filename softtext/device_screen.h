@@ -30,7 +30,7 @@ ScreenClockReading ReadScreenClock();
 
 struct DeviceScreenHooks {
     // The clock of the date, time and weekday cells; unconnected: ReadScreenClock.
-    Hook<ScreenClockReading()> localTime;
+    Hook<ScreenClockReading()> localTime{"DeviceScreenHooks.localTime"};
 };
 extern DeviceScreenHooks gDeviceScreenHooks;
 

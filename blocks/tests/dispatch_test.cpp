@@ -1,6 +1,8 @@
 // The properties of a ladder cell: which dialog opens on which block, modal while editing
 // (with the palette's comment boxes refilled when they show that kind) and modeless while
 // running (an open dialog closed first); a dialog save's undo step and modified flag.
+#include "editor/program_check_testing.h"
+#include "model/undo_testing.h"
 #include "blocks/block_state.h"
 #include "blocks/properties_dispatch.h"
 
@@ -45,7 +47,7 @@ protected:
         gblnRunMode = false;
         gblnTimerFormOpen = false;
         gLog.clear();
-        SoleListener(gEditorHooks.checkProgram, [] { gLog.push_back("check"); });
+        SoleProgramCheck([] { gLog.push_back("check"); });
         SetBlockDialogOpener(BlockKind::Timer, &OpenTimer, &CloseTimer);
         SetBlockDialogOpener(BlockKind::HourMeter, &OpenMeter, nullptr);
         LoadPaletteState();
@@ -53,7 +55,7 @@ protected:
     void TearDown() override {
         SetBlockDialogOpener(BlockKind::Timer, nullptr, nullptr);
         SetBlockDialogOpener(BlockKind::HourMeter, nullptr, nullptr);
-        gEditorHooks.checkProgram.Clear();
+        ProgramCheckSlot().Install(nullptr);
         gblnRunMode = false;
         SelectEdition(Edition::Telvik);
     }
@@ -125,7 +127,7 @@ TEST_F(DispatchTest, KindsWithoutADialogOnlyCheck) {
 TEST_F(DispatchTest, ASaveRecordsItsUndoStepBeforeTheChangeAndOnlyWhenSomethingChanged) {
     gUndo = 0;
     static std::string seen;
-    SoleListener(gRecordBlockUndoStep, [] {
+    SoleUndoStep([] {
         ++gUndo;
         seen = gstrTimerComments[0];
     });
@@ -152,7 +154,7 @@ TEST_F(DispatchTest, ASaveRecordsItsUndoStepBeforeTheChangeAndOnlyWhenSomethingC
         gbytSoftText[3][7] = 32;
         EXPECT_TRUE(edit.Commit());
     }
-    gRecordBlockUndoStep.Clear();
+    UndoStepSlot().Install(nullptr);
     EXPECT_EQ(CleanComment("a,b&c"), "abc");
     EXPECT_EQ(CleanComment(std::string(60, 'x')).size(), 50u);
 }

@@ -1,3 +1,5 @@
+#include "editor/program_check_testing.h"
+#include "model/undo_testing.h"
 #include "cellmenu/cell_actions.h"
 #include "platform/hook_testing.h"
 #include "cellmenu/cell_menu.h"
@@ -25,11 +27,11 @@ protected:
         CellMenuTest::SetUp();
         gModeAtUndo.clear();
         gChecks = 0;
-        SoleListener(gEditorHooks.recordUndoStep, [] {
+        SoleUndoStep([] {
             ++gUndoSteps;
             gModeAtUndo.push_back(gintLadderCells[gModeCellWatched]);
         });
-        SoleListener(gEditorHooks.checkProgram, [] { ++gChecks; });
+        SoleProgramCheck([] { ++gChecks; });
     }
     // Selects the coil of visible rung r as a click does.
     void ClickCoil(int r) {
@@ -47,7 +49,7 @@ class CellActionEditionTest : public CellMenuEditionTest {
 protected:
     void SetUp() override {
         CellMenuEditionTest::SetUp();
-        SoleListener(gEditorHooks.checkProgram, [] {});
+        SoleProgramCheck([] {});
     }
 };
 

@@ -1,6 +1,7 @@
 // RefreshLadderView of a full 250-rung program, with the program check: once with the cell
 // views computed as the ladder window computes them, once also painted with QPainter into
 // cell-sized images (offscreen), as the window paints them.
+#include "model/undo_testing.h"
 #include "editor/cell_drawing.h"
 #include "platform/hook_testing.h"
 #include "editor/editor_state.h"
@@ -74,7 +75,7 @@ void BM_RefreshLadderView_Computed(benchmark::State& state) {
     FullProgram();
     ResetEditorState();
     gEditorHooks = EditorHooks{};
-    SoleListener(gEditorHooks.recordUndoStep, [] {});
+    SoleUndoStep([] {});
     SoleListener(gEditorHooks.paintCell, &ComputeOnly);
     int16_t top = 0;
     for (auto _ : state) {
@@ -89,7 +90,7 @@ void BM_RefreshLadderView_Painted(benchmark::State& state) {
     FullProgram();
     ResetEditorState();
     gEditorHooks = EditorHooks{};
-    SoleListener(gEditorHooks.recordUndoStep, [] {});
+    SoleUndoStep([] {});
     SoleListener(gEditorHooks.paintCell, &Paint);
     QImage canvas(97, 49, QImage::Format_ARGB32_Premultiplied);
     gCanvas = &canvas;

@@ -1,5 +1,7 @@
 // Clipboard text from anywhere pasted into a rung and into an element: never a write outside
 // the grid, and a text that is refused changes nothing.
+#include "editor/program_check_testing.h"
+#include "model/undo_testing.h"
 #include "editions/series.h"
 #include "platform/hook_testing.h"
 #include "editor/clipboard_text.h"
@@ -27,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FakePump pump;
     static bool ready = [] {
         SetMessageService(&quiet);
-        SoleListener(gEditorHooks.recordUndoStep, [] {});
-        SoleListener(gEditorHooks.checkProgram, [] {});
+        SoleUndoStep([] {});
+        SoleProgramCheck([] {});
         return true;
     }();
     (void)ready;

@@ -2,6 +2,8 @@
 // message box recorded.
 #pragma once
 
+#include "model/undo_testing.h"
+#include "editor/view_refresh.h"
 #include "model/tests/edition_fixture.h"
 
 #include "editions/series.h"
@@ -25,8 +27,9 @@ inline void FreshEditor() {
     gblnModified = false;
     gblnRunMode = false;
     gEditorHooks = EditorHooks{};
+    ProgramCheckSlot().Install(nullptr);
     InstallEditorServices();
-    SoleListener(gEditorHooks.recordUndoStep, [] { ++gUndoSteps; });
+    SoleUndoStep([] { ++gUndoSteps; });
     gUndoSteps = 0;
     gintPalettePage = 0;
     gbytPressedPaletteButton = 0;

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
 
 #include "editor/editor_state.h"
 #include "editor/palette.h"
@@ -9,6 +12,7 @@
 #include "editor/view_refresh.h"
 #include "link/device_gates.h"
 #include "link/device_probe.h"
+#include "link/device_requests.h"
 #include "link/forms/comm_error_form.h"
 #include "link/forms/password_form.h"
 #include "link/forms/ser_setting_form.h"
@@ -27,6 +31,22 @@
 namespace lumora {
 
 namespace {
+
+// The PC's long time format. Qt's long format adds the time zone, which the long time format
+// of a time of day has not.
+class QtLongTimeFormat final : public LongTimeFormatService {
+public:
+    std::optional<std::string> Format(int hour, int minute, int second) override {
+        const QTime time(hour, minute, second);
+        if (!time.isValid()) return std::nullopt;
+        const QLocale locale = QLocale::system();
+        QString format = locale.timeFormat(QLocale::LongFormat);
+        format.remove(QRegularExpression(QStringLiteral(R"(\s*(?<![A-Za-z'])t+(?![A-Za-z']))")));
+        const QString text = locale.toString(time, format.trimmed());
+        if (text.isEmpty()) return std::nullopt;
+        return text.toStdString();
+    }
+};
 
 // The screen's hourglass, counted so that nested steps give it back once.
 int gBusyDepth = 0;
@@ -76,6 +96,8 @@ void RegisterLinkWindows() {
     if (registered) return;
     registered = true;
 
+    static QtLongTimeFormat longTime;
+    LongTimeFormatSlot().Install(&longTime);
     Connect(gSetWaitCursor.Add(HookOrder::Window, &WaitCursor));
     Connect(gLinkHooks.showCommErrorDialog.Add(HookOrder::Window, &ShowCommErrorDialog));
     Connect(gLinkHooks.closeCommErrorDialog.Add(HookOrder::Window, &CloseCommErrorDialog));

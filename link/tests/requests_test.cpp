@@ -1,4 +1,5 @@
 // Every request frame byte for byte, and the fields taken from the replies.
+#include <cstdio>
 #include <functional>
 #include "platform/hook_testing.h"
 
@@ -135,9 +136,21 @@ TEST_F(LinkTest, DateAndTimeBlocksAreReadAndFormatted) {
     SetShortDatePatternSource([] { return std::optional<std::string>("yyyy-MM-dd"); });
     EXPECT_NE(ReadDeviceDateTime(5).find("2024"), std::string::npos);
     SetShortDatePatternSource(nullptr);
-    SoleListener(gRequestHooks.formatLongTime, [](const std::string&) { return std::string("9:05:30 AM"); });
+    // A 12-hour long time format formats the three bytes; one that gives nothing keeps hh:mm:ss.
+    struct TwelveHours final : LongTimeFormatService {
+        std::optional<std::string> Format(int h, int m, int s) override {
+            if (h > 23) return std::nullopt;
+            char text[16];
+            std::snprintf(text, sizeof text, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, m, s, h < 12 ? "AM" : "PM");
+            return std::string(text);
+        }
+    } twelve;
+    LongTimeFormatSlot().Install(&twelve);
     EXPECT_EQ(ReadDeviceDateTime(6), "9:05:30 AM");
-    gRequestHooks = RequestHooks{};
+    EXPECT_EQ(FormatLongTime(23, 0, 1), "11:00:01 PM");
+    EXPECT_EQ(FormatLongTime(24, 0, 0), "24:00:00");
+    LongTimeFormatSlot().Install(nullptr);
+    EXPECT_EQ(ReadDeviceDateTime(6), "09:05:30");
     h->device.AddFault({Fault::Silence, 3});
     EXPECT_EQ(ReadDeviceDateTime(6), "");
 }

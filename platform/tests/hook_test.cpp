@@ -13,7 +13,7 @@ namespace lumora {
 namespace {
 
 TEST(Hook, CallsListenersInOrderAndEqualOrdersAsAdded) {
-    Hook<void(int)> hook;
+    Hook<void(int)> hook{"test.hook"};
     std::vector<std::string> calls;
     HookConnections c;
     c += hook.Add(20, [&](int v) { calls.push_back("b" + std::to_string(v)); });
@@ -24,7 +24,7 @@ TEST(Hook, CallsListenersInOrderAndEqualOrdersAsAdded) {
 }
 
 TEST(Hook, AConnectionRemovesItsListenerWhenDestroyed) {
-    Hook<void()> hook;
+    Hook<void()> hook{"test.hook"};
     int calls = 0;
     {
         HookConnection c = hook.Add(0, [&] { ++calls; });
@@ -38,7 +38,7 @@ TEST(Hook, AConnectionRemovesItsListenerWhenDestroyed) {
 }
 
 TEST(Hook, AListenerMayRemoveAnotherWhileTheHookRuns) {
-    Hook<void()> hook;
+    Hook<void()> hook{"test.hook"};
     std::vector<int> calls;
     HookConnection second;
     HookConnection first = hook.Add(1, [&] {
@@ -52,7 +52,7 @@ TEST(Hook, AListenerMayRemoveAnotherWhileTheHookRuns) {
 }
 
 TEST(Hook, AQueryTakesTheFirstAnswerOrTheFallback) {
-    Hook<int(int)> hook;
+    Hook<int(int)> hook{"test.hook"};
     EXPECT_EQ(hook.Ask(-1, 5), -1);
     EXPECT_FALSE(hook.Ask(5).has_value());
     HookConnection late = hook.Add(50, [](int v) { return v * 10; });
@@ -65,11 +65,42 @@ TEST(Hook, AQueryTakesTheFirstAnswerOrTheFallback) {
 TEST(Hook, AConnectionOutlivingItsHookIsHarmless) {
     HookConnection c;
     {
-        Hook<void()> hook;
+        Hook<void()> hook{"test.hook"};
         c = hook.Add(0, [] {});
     }
     c.reset();  // nothing to remove any more
     EXPECT_FALSE(c.connected());
+}
+
+TEST(Hook, TheLiveHooksAreListedByNameWhileTheyExist) {
+    auto listed = [](const char* name) -> const HookBase* {
+        for (const HookBase* h : LiveHooks())
+            if (std::string(h->name()) == name) return h;
+        return nullptr;
+    };
+    {
+        Hook<void()> shown{"test.shown"};
+        Hook<int()> asked{"test.asked", "frmTest"};
+        ASSERT_NE(listed("test.shown"), nullptr);
+        EXPECT_STREQ(listed("test.shown")->whileOpen(), "");
+        EXPECT_STREQ(listed("test.asked")->whileOpen(), "frmTest");
+        EXPECT_EQ(listed("test.shown")->size(), 0u);
+        HookConnection c = shown.Add(0, [] {});
+        EXPECT_EQ(listed("test.shown")->size(), 1u);
+        // A hook table reset by moving keeps each hook listed once under its name.
+        Hook<void()> other{"test.other"};
+        HookConnection d = other.Add(0, [] {});
+        shown = std::move(other);
+        EXPECT_EQ(listed("test.shown")->size(), 1u);
+        EXPECT_EQ(listed("test.other")->size(), 0u);
+        Hook<void()> made(std::move(shown));
+        int named = 0;
+        for (const HookBase* h : LiveHooks()) named += std::string(h->name()) == "test.shown";
+        EXPECT_EQ(named, 2);  // the moved-from hook stays, empty; the new one has the listener
+        EXPECT_EQ(made.size(), 1u);
+    }
+    EXPECT_EQ(listed("test.shown"), nullptr);
+    EXPECT_EQ(listed("test.asked"), nullptr);
 }
 
 TEST(Commands, EveryIdentifierHasItsNameBothWays) {

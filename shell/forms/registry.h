@@ -25,7 +25,7 @@ struct ChildWindowFactories {
     // made the active one, then Form1.SelectCell of the first contact cell and
     // Form2.OpenToolBar, then the error list takes its size and the ladder window is made
     // active again (the palette's docking moved the focus).
-    Hook<void(frmMain&)> afterStartup;
+    Hook<void(frmMain&)> afterStartup{"ChildWindowFactories.afterStartup"};
     static constexpr int kStartupActivateLadder = 10;
     static constexpr int kStartupSelectAndOpenPalette = 20;
     static constexpr int kStartupErrorListSize = 30;

@@ -46,7 +46,6 @@ class RunFixture {
 public:
     RunFixture() {
         gRunWindows = RunWindowHooks{};
-        gRunDeviceGates = RunDeviceGates{};
         gRunDisplayRefresh.Clear();
         gRunParametersRefresh.Clear();
         gRunEnded.Clear();
@@ -60,7 +59,6 @@ public:
     ~RunFixture() {
         env.pump.onPump = nullptr;
         gRunWindows = RunWindowHooks{};
-        gRunDeviceGates = RunDeviceGates{};
         gRunDisplayRefresh.Clear();
         gRunParametersRefresh.Clear();
         gRunEnded.Clear();
@@ -115,7 +113,6 @@ public:
         InstallLinkTransports(&serial, nullptr);
         InstallUsbCableFinder(nullptr);
         ResetLinkState();
-        gRunDeviceGates = RunDeviceGates{};
         gblnEthernet = false;
         gintPortSelection = 3;
         gbytModbusId = 1;
@@ -126,7 +123,6 @@ public:
     ~DeviceLine() {
         InstallLinkTransports(nullptr, nullptr);
         ResetLinkState();
-        gRunDeviceGates = RunDeviceGates{};
         gblnCommError = false;
     }
     // Requests of a function code (and, for function 100, of a block) received so far.
