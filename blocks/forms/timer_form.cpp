@@ -84,6 +84,8 @@ void timer_form::Build() {
     gd1->setSelectionBehavior(QAbstractItemView::SelectRows);
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
     gd1->verticalHeader()->setDefaultSectionSize(18);
+    // Tab goes on to the next control: moving the current row would change the mode.
+    gd1->setTabKeyNavigation(false);
     PlaceTwips(gd1, 120, 270, 4440, 2610);
     imgTimingDiag = new TimingDiagramView(fraMode);
     imgTimingDiag->setObjectName("imgTimingDiag");
