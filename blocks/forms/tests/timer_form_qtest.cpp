@@ -149,61 +149,71 @@ private slots:
         QCOMPARE(int(gbytSoftText[0][0]), int(kEmbeddedFieldMark));
     }
 
-    // Tab and Shift+Tab go from control to control and never change the mode; the arrow keys
-    // in the mode grid choose a mode as a click does.
-    void tabMovesTheFocusAndTheArrowKeysChooseTheMode() {
-        PutCoil(0, kCoilTrigger, kKindTimerT, 1);
-        gbytTimerParams[0][5] = 2;  // mode A, 002.0 s
-        w->Redraw();
-        auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-            QWidget* focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            QTest::keyClick(focus, Qt::Key(k), m);
-        };
+private:
+    // A key to the control that holds the focus in the dialog.
+    static void Key(QWidget* d, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* focus = d->focusWidget();
+        QTest::keyClick(focus ? focus : d, Qt::Key(k), m);
+    }
+    static void TabRound(QWidget* d) {
+        auto* grid = Child<QTableWidget>(d, "gd1");
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 30; ++i) {
+            Key(d, Qt::Key_Tab);
+            reached.insert(d->focusWidget());
+            QCOMPARE(grid->currentRow(), 0);
+        }
+        QVERIFY(reached.contains(grid));
+        QVERIFY(reached.contains(Box(d, 0)));
+        for (int i = 0; i < 30; ++i) {
+            Key(d, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(grid->currentRow(), 0);
+        }
+        QCOMPARE(Box(d, 0)->text(), QString("002.0"));
+        grid->setFocus();
+        Key(d, Qt::Key_Return);
+    }
+    static void ArrowKeys(QWidget* d) {
+        auto* grid = Child<QTableWidget>(d, "gd1");
+        grid->setFocus();
+        for (int i = 0; i < 3; ++i) Key(d, Qt::Key_Down);
+        QCOMPARE(grid->currentRow(), 3);  // D, two presets
+        QVERIFY(Child<QGroupBox>(d, "fraPreset2")->isVisible());
+        QCOMPARE(Child<QGroupBox>(d, "fraPreset1")->title(), QString("SP ON"));
+        QCOMPARE(Box(d, 0)->text(), QString("000.1"));
+        Key(d, Qt::Key_Up);
+        QCOMPARE(grid->currentRow(), 2);
+        QVERIFY(!Child<QGroupBox>(d, "fraPreset2")->isVisible());
+        Key(d, Qt::Key_Return);
+    }
+    // Runs a step on the timer dialog opened with F4; a step that fails leaves by Cancel.
+    void WithF4(void (*step)(QWidget*)) {
         bool seen = false;
         WhenModal(
             "timer_form",
-            [&](QWidget* d) {
-                auto* grid = Child<QTableWidget>(d, "gd1");
-                QSet<QWidget*> reached;
-                for (int i = 0; i < 30; ++i) {
-                    key(Qt::Key_Tab);
-                    reached.insert(QApplication::focusWidget());
-                    QCOMPARE(grid->currentRow(), 0);
-                }
-                QVERIFY(reached.contains(grid));
-                QVERIFY(reached.contains(Box(d, 0)));
-                for (int i = 0; i < 30; ++i) {
-                    key(Qt::Key_Backtab, Qt::ShiftModifier);
-                    QCOMPARE(grid->currentRow(), 0);
-                }
-                QCOMPARE(Box(d, 0)->text(), QString("002.0"));
-                grid->setFocus();
-                key(Qt::Key_Return);
+            [step](QWidget* d) {
+                step(d);
+                if (d->isVisible()) Button(d, "Command4")->click();
             },
             &seen);
         w->Click("Pict_coil_0");
         QTest::keyClick(Child(w->form1, "Pict_coil_0"), Qt::Key_F4);
         QVERIFY(seen);
         QVERIFY(!gblnTimerFormOpen);
+    }
+
+private slots:
+    // Tab and Shift+Tab go from control to control and never change the mode; the arrow keys
+    // in the mode grid choose a mode as a click does.
+    void tabMovesTheFocusAndTheArrowKeysChooseTheMode() {
+        PutCoil(0, kCoilTrigger, kKindTimerT, 1);
+        gbytTimerParams[0][5] = 2;  // mode A, 002.0 s
+        w->Redraw();
+        WithF4(&TabRound);
         QCOMPARE(int(gbytTimerParams[0][2]), 0);
         QCOMPARE(int(gbytTimerParams[0][5]), 2);
         QVERIFY(!gblnModified);
-
-        WhenModal("timer_form", [&](QWidget* d) {
-            auto* grid = Child<QTableWidget>(d, "gd1");
-            grid->setFocus();
-            for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
-            QCOMPARE(grid->currentRow(), 3);  // D, two presets
-            QVERIFY(Child<QGroupBox>(d, "fraPreset2")->isVisible());
-            QCOMPARE(Child<QGroupBox>(d, "fraPreset1")->title(), QString("SP ON"));
-            QCOMPARE(Box(d, 0)->text(), QString("000.1"));
-            key(Qt::Key_Up);
-            QCOMPARE(grid->currentRow(), 2);
-            QVERIFY(!Child<QGroupBox>(d, "fraPreset2")->isVisible());
-            key(Qt::Key_Return);
-        });
-        QTest::keyClick(Child(w->form1, "Pict_coil_0"), Qt::Key_F4);
+        WithF4(&ArrowKeys);
         QCOMPARE(int(gbytTimerParams[0][2]), 2);  // C
         QCOMPARE(int(gbytTimerParams[0][6]), 1);  // 000.1 s
         QVERIFY(gblnModified);

@@ -4,7 +4,6 @@
 
 #include "shell/forms/config_form.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -54,11 +53,11 @@ private slots:
         gblnModified = false;
         WhenModal("config_form", [](QWidget* d) {
             auto* grid = d->findChild<QTableWidget*>("gd1");
-            for (int i = 0; i < 14; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto focus = [d] { return d->focusWidget() ? d->focusWidget() : d; };
+            for (int i = 0; i < 14; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
             QCOMPARE(grid->currentRow(), 1);
             grid->setFocus();
-            for (int i = 0; i < 14; ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            for (int i = 0; i < 14; ++i) QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(grid->currentRow(), 1);
             grid->setFocus();
             QTest::keyClick(grid, Qt::Key_Down);
