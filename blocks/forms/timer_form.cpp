@@ -349,7 +349,7 @@ void timer_form::Text1_Change(int i) {
     if (i != 0 && i != 1 && i != 4 && i != 5) return;
     const std::string text = Text1[i]->text().toStdString();
     const BoxChange change = TimerBoxChanged(i == 0 || i == 5, text, Separator().toStdString());
-    if (change.maximumMessage) MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, Series().programTitle);
+    if (change.maximumMessage) MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
     if (change.text) Text1[i]->setText(ToQ(*change.text));
 }
 

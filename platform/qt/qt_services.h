@@ -60,7 +60,8 @@ public:
     static QString HelpPageFor(const std::string& helpFile);
 };
 
-// The window that dialogs and boxes are owned by (the main window once it exists).
+// The window that dialogs and boxes are owned by: the modal dialog in front, else the active
+// window, else the main window once it exists.
 void SetDialogOwner(QWidget* owner);
 QWidget* DialogOwner();
 

@@ -7,13 +7,27 @@
 #include "blocks/forms/timer_form.h"
 #include "blocks/forms/timing_pictures.h"
 
+#include "platform/qt/qt_services.h"
+
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QGroupBox>
 #include <QSet>
 #include <QTableWidget>
 
 using namespace lumora;
 using namespace lumora::testing;
+
+namespace {
+// What a message box shown over a dialog was like.
+struct BoxSeen {
+    bool shown = false;
+    bool ownedByDialog = false;
+    bool dialogVisible = false;
+    QString title;
+} gBoxSeen;
+}  // namespace
 
 class TimerFormTest : public QObject {
     Q_OBJECT
@@ -217,6 +231,32 @@ private slots:
         QCOMPARE(int(gbytTimerParams[0][2]), 2);  // C
         QCOMPARE(int(gbytTimerParams[0][6]), 1);  // 000.1 s
         QVERIFY(gblnModified);
+    }
+
+    // The dialog's own box belongs to the dialog, which stays shown beneath it, and carries
+    // the title of the block dialogs' boxes.
+    void theMaximumBoxBelongsToTheDialog() {
+        PutCoil(0, kCoilTrigger, kKindTimerT, 1);
+        w->Redraw();
+        QtMessageService qtBoxes;
+        MessageService* previous = SetMessageService(&qtBoxes);
+        gBoxSeen = {};
+        WithF4([](QWidget* d) {
+            QTimer::singleShot(50, d, [d] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                        gBoxSeen = {true, box->parentWidget() == d, d->isVisible(), box->windowTitle()};
+                        box->button(QMessageBox::Ok)->click();
+                    }
+            });
+            TypeInto(Box(d, 0), "1000");
+            QCOMPARE(Box(d, 0)->text(), QString("999.9"));
+        });
+        SetMessageService(previous);
+        QVERIFY(gBoxSeen.shown);
+        QVERIFY(gBoxSeen.ownedByDialog);
+        QVERIFY(gBoxSeen.dialogVisible);
+        QCOMPARE(gBoxSeen.title, QString("Lumora"));
     }
 
     void timeBasesAndBoxRules() {
