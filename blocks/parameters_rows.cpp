@@ -190,9 +190,8 @@ std::string TimerPresetText(const uint8_t d[4], int base, std::string_view separ
 std::string TimerElapsedText(double t, int base, std::string_view separator) {
     if (!(t > 0)) t = 0;
     if (base == kBaseSec) return FixedText(std::llround(t * 10.0), 3, 1, separator) + " s";
-    const int64_t whole = static_cast<int64_t>(std::floor(t));
-    if (base == kBaseMinSec) return ZeroPadded(whole / 60, 2) + ":" + ZeroPadded(whole % 60, 2) + " m:s";
-    return ZeroPadded(whole / 3600, 2) + ":" + ZeroPadded(whole % 3600 / 60, 2) + " h:m";
+    const ClockParts parts = TimerClockParts(t, base == kBaseMinSec ? 1 : 2);
+    return ZeroPadded(parts.high, 2) + ":" + ZeroPadded(parts.low, 2) + (base == kBaseMinSec ? " m:s" : " h:m");
 }
 
 std::string MeterStepsText(double seconds, int base, std::string_view separator) {

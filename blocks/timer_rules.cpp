@@ -2,6 +2,7 @@
 
 #include "blocks/number_text.h"
 #include "editions/series.h"
+#include "model/small_routines.h"
 
 #include <cmath>
 
@@ -127,10 +128,6 @@ const char* const kSections[14] = {
 int64_t ValueOr(std::string_view text, int places, int64_t fallback) {
     const auto v = ScaledValue(text, places);
     return v ? *v : fallback;
-}
-
-int64_t RoundHalfEven(double v) {
-    return static_cast<int64_t>(std::nearbyint(v));  // the default rounding mode: to nearest, ties to even
 }
 
 }  // namespace
@@ -323,14 +320,10 @@ PresetBoxes RunTimeBoxes(double v, int base, std::string_view separator) {
     PresetBoxes b;
     if (base == kBaseSec) {
         b.left = FixedText(std::llround(v * 10.0), 3, 1, separator);
-    } else if (base == kBaseMinSec) {
-        b.left = ZeroPadded(static_cast<int64_t>(std::floor(v / 60.0)), 2);
-        b.right = ZeroPadded(RoundHalfEven(v) % 60, 2);
     } else {
-        const int64_t h = static_cast<int64_t>(std::floor(v / 3600.0));
-        const int64_t r = RoundHalfEven(v - 3600.0 * static_cast<double>(h));
-        b.left = ZeroPadded(h, 2);
-        b.right = ZeroPadded(r / 60, 2);
+        const ClockParts parts = TimerClockParts(v, base == kBaseMinSec ? 1 : 2);
+        b.left = ZeroPadded(parts.high, 2);
+        b.right = ZeroPadded(parts.low, 2);
     }
     return b;
 }

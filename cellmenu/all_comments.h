@@ -33,8 +33,9 @@ public:
     CommentBuffers();
     // Program tables into the working copies.
     void CopyCommentsToBuffers();
-    // Working copies into the program tables (through the cleaning setter, so that no ","
-    // "&" or line break is stored), then the comment captions of the ladder.
+    // Working copies into the program tables, then the comment captions of the ladder. Only
+    // the comments that differ are stored, at most 50 characters without line breaks; a "," or
+    // "&" is kept only where the stored comment already held it.
     void CopyBuffersToComments() const;
     std::vector<std::string>& Of(const CommentTab& tab);
     const std::vector<std::string>& Of(const CommentTab& tab) const;

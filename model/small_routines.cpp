@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "strings/string_table.h"
 
+#include <cmath>
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -216,6 +217,14 @@ std::string FormatDeviceDate(uint8_t day, uint8_t month, uint8_t year) {
     } catch (...) {
         return {};
     }
+}
+
+ClockParts TimerClockParts(double seconds, int base) {
+    if (!(seconds > 0)) seconds = 0;
+    // The default rounding mode: to nearest, ties to even.
+    const auto whole = static_cast<int64_t>(std::nearbyint(seconds));
+    if (base == 1) return {whole / 60, whole % 60};
+    return {whole / 3600, whole % 3600 / 60};
 }
 
 }  // namespace lumora

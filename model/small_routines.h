@@ -51,4 +51,14 @@ void SetShortDatePatternSource(ShortDatePatternSource source);
 // or a missing message text gives an empty text without a message.
 std::string FormatDeviceDate(uint8_t day, uint8_t month, uint8_t year);
 
+// A running time of a timer in minutes and seconds (base 1) or hours and minutes (base 2): both
+// parts come from the time rounded to the nearest whole second (an exact half to the even
+// second), so that 59.7 s reads 01:00 and 3599.6 s reads 01:00 in hours and minutes. Every view
+// of a timer (its dialog, the Parameters window, the device screen) shows it by this rule.
+struct ClockParts {
+    int64_t high;  // minutes (base 1) or hours (base 2)
+    int64_t low;   // seconds (base 1) or minutes (base 2)
+};
+ClockParts TimerClockParts(double seconds, int base);
+
 }  // namespace lumora

@@ -66,9 +66,8 @@ std::string TimeText(double seconds, int base) {
         std::snprintf(buffer, sizeof buffer, "%05.1f", std::round(seconds * 10) / 10);
         return buffer;
     }
-    const long long whole = static_cast<long long>(std::floor(seconds));
-    if (base == 1) return Format2("%02lld:%02lld", whole / 60, whole % 60);
-    return Format2("%02lld:%02lld", whole / 3600, (whole / 60) % 60);
+    const ClockParts parts = TimerClockParts(seconds, base == 1 ? 1 : 2);
+    return Format2("%02lld:%02lld", static_cast<long long>(parts.high), static_cast<long long>(parts.low));
 }
 
 bool TwoPresetMode(int mode) { return mode >= 3 && mode <= (IsTelvik() ? 7 : 6); }

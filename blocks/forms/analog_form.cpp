@@ -160,7 +160,7 @@ void analog_form::Build() {
         });
     }
     connect(Text1, &QLineEdit::textChanged, this, [this] { ReferenceChanged(); });
-    connect(Text1, &QLineEdit::editingFinished, this, [this] { ReferenceLeft(); });
+    OnLeavingBox(Text1, this, [this] { ReferenceLeft(); });
     if (UpDown1) connect(UpDown1, &UpDownControl::changed, this, [this] { ShowDisplayValue(); });
 }
 

@@ -27,6 +27,9 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 namespace lumora {
 
 namespace {
@@ -92,6 +95,16 @@ void NumericBox::keyPressEvent(QKeyEvent* event) {
         if (!has) return QLineEdit::keyPressEvent(event);
     }
     event->accept();  // every other key is dropped
+}
+
+void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule) {
+    // The box signals returnPressed just before the editingFinished of the same Enter.
+    auto enter = std::make_shared<bool>(false);
+    QObject::connect(box, &QLineEdit::returnPressed, context, [enter] { *enter = true; });
+    QObject::connect(box, &QLineEdit::editingFinished, context, [enter, rule = std::move(rule)] {
+        if (std::exchange(*enter, false)) return;
+        rule();
+    });
 }
 
 // ---- Frame ---------------------------------------------------------------------------------

@@ -65,6 +65,11 @@ QGroupBox* LockedFrame(QWidget* dialog, double left, QRadioButton*& yes, QRadioB
 // The display-only "Used in program" box (text 4016) at (left, 330).
 QCheckBox* UsedInProgramBox(QWidget* dialog, const char* name, double left, double width);
 
+// Connects a box's leave rule: it runs when the focus moves on from the box (and when a test
+// emits editingFinished), but not for Enter, which presses the default button with the box
+// still holding the focus, so that OK's own checks see what the user typed.
+void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule);
+
 // The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
 // paste), the whole text selected when it gets the focus.
 class BlockCommentBox : public QLineEdit {

@@ -172,7 +172,7 @@ void counter_form::Build() {
             MarkModified();
             EnableUpdate(BoxValue(S(box)) != 0);
         });
-        connect(box, &QLineEdit::editingFinished, this, [this, box] { SetText(box, LeaveScalingBox(S(box))); });
+        OnLeavingBox(box, this, [this, box] { SetText(box, LeaveScalingBox(S(box))); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "blocks/analog_rules.h"
 #include "blocks/block_state.h"
 #include "blocks/forms/analog_boxes.h"
+#include "blocks/forms/block_frame.h"
 #include "model/program_model.h"
 #include "model/small_routines.h"
 #include "platform/commands.h"
@@ -95,7 +96,7 @@ void frmAnalogScaling::Build() {
             for (bool maxBox : {true, false}) {
                 SignedNumberBox* b = maxBox ? txtMax[i] : txtMin[i];
                 connect(b, &QLineEdit::textChanged, this, [this, i, maxBox] { BoxChanged(i, maxBox); });
-                connect(b, &QLineEdit::editingFinished, this, [this, i, maxBox] { BoxLeft(i, maxBox); });
+                OnLeavingBox(b, this, [this, i, maxBox] { BoxLeft(i, maxBox); });
                 UpDownControl* u = maxBox ? UpDown1[i] : UpDown2[i];
                 connect(u, &UpDownControl::changed, this, [this, i, maxBox] {
                     QLabel* l = maxBox ? lblMax[i] : lblMin[i];

@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace lumora {
@@ -164,6 +165,7 @@ void run_parameters::Build() {
         grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         grid->horizontalHeader()->setHighlightSections(false);
         grid->setWordWrap(false);
+        grid->setTabKeyNavigation(false);  // Tab goes on to the next control
         QStringList headers;
         for (int c = 0; c < ParamColumnCount(tab); ++c) headers << (c == 0 ? QString() : HeaderText(tab, c));
         grid->setHorizontalHeaderLabels(headers);
@@ -174,6 +176,7 @@ void run_parameters::Build() {
             // Sized to the header text in the window's font, plus 180 twips.
             if (c >= first && c <= last) width = grid->fontMetrics().horizontalAdvance(headers[c]) + 180 / 15;
             grid->setColumnWidth(c, width);
+            designWidths_[grid].push_back(width);
         }
         PlaceTwips(grid, 120, 480, 14640, 5400);
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this, tab](int row, int) { GridDoubleClick(tab, row); });
@@ -239,8 +242,29 @@ void run_parameters::Fill(ParamTab tab) {
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].cells.size(); ++c)
                 SetCell(grid, static_cast<int>(r), static_cast<int>(c), ToQ(rows[r].cells[c]));
+        FitColumns(grid, false);
     } catch (const std::exception& e) {
         ShowFault(e);
+    }
+}
+
+void run_parameters::FitColumns(QTableWidget* grid, bool widenOnly) {
+    const auto design = designWidths_.find(grid);
+    if (design == designWidths_.end()) return;
+    // The room a cell's text needs besides its own width: the 180 twips of the header rule.
+    constexpr int kTextRoom = 180 / 15;
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics headers(grid->horizontalHeader()->font());
+    for (int c = 0; c < grid->columnCount() && c < static_cast<int>(design->second.size()); ++c) {
+        int widest = 0;
+        if (const QTableWidgetItem* header = grid->horizontalHeaderItem(c))
+            widest = headers.horizontalAdvance(header->text());
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                widest = std::max(widest, cells.horizontalAdvance(item->text()));
+        int width = std::max(design->second[static_cast<size_t>(c)], widest + kTextRoom);
+        if (widenOnly) width = std::max(width, grid->columnWidth(c));
+        if (width != grid->columnWidth(c)) grid->setColumnWidth(c, width);
     }
 }
 
@@ -298,6 +322,7 @@ bool run_parameters::ShowRun(ParamTab tab) {
                 ++row;
             }
         }
+        FitColumns(grid, true);
     } catch (const std::exception& e) {
         ShowFault(e);
         return false;

@@ -11,6 +11,9 @@
 
 #include <QDialog>
 
+#include <map>
+#include <vector>
+
 class QPushButton;
 class QTabBar;
 class QTableWidget;
@@ -52,6 +55,10 @@ private:
     void Build();
     void Fill(ParamTab tab);
     bool ShowRun(ParamTab tab);
+    // Widens the grid's columns to the widest text they show (header and cells) in this
+    // platform's fonts, never below their designed widths; while running only widens, so that
+    // the columns do not move with every scan.
+    void FitColumns(QTableWidget* grid, bool widenOnly);
     void TabSwitch(int tab);
     void GridDoubleClick(ParamTab tab, int row);
     void Unload();
@@ -60,8 +67,9 @@ private:
     HookConnection refresh_;
     HookConnection runEnded_;
     bool unloaded_ = false;
-    bool runFilled_ = false;        // the grids were rebuilt since the run started
-    bool scalingReported_ = false;  // a scale that cannot be read was told in this run
+    bool runFilled_ = false;                                        // the grids were rebuilt since the run started
+    std::map<const QTableWidget*, std::vector<int>> designWidths_;  // each grid's columns as built
+    bool scalingReported_ = false;                                  // a scale that cannot be read was told in this run
 };
 
 }  // namespace lumora

@@ -84,6 +84,8 @@ void timer_form::Build() {
     gd1->setSelectionBehavior(QAbstractItemView::SelectRows);
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
     gd1->verticalHeader()->setDefaultSectionSize(18);
+    // Tab goes on to the next control: moving the current row would change the mode.
+    gd1->setTabKeyNavigation(false);
     PlaceTwips(gd1, 120, 270, 4440, 2610);
     imgTimingDiag = new TimingDiagramView(fraMode);
     imgTimingDiag->setObjectName("imgTimingDiag");
@@ -347,7 +349,7 @@ void timer_form::Text1_Change(int i) {
     if (i != 0 && i != 1 && i != 4 && i != 5) return;
     const std::string text = Text1[i]->text().toStdString();
     const BoxChange change = TimerBoxChanged(i == 0 || i == 5, text, Separator().toStdString());
-    if (change.maximumMessage) MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, Series().programTitle);
+    if (change.maximumMessage) MsgBox("Maximum Value is 999.9", MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
     if (change.text) Text1[i]->setText(ToQ(*change.text));
 }
 

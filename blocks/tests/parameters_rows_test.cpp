@@ -213,8 +213,9 @@ TEST(ParamTimes, ElapsedAndMeterSteps) {
         double t;
         int base;
         const char* text;
-    } elapsed[] = {{7.5, 0, "007.5 s"},    {75.4, 1, "01:15 m:s"},   {119.6, 1, "01:59 m:s"}, {120.0, 1, "02:00 m:s"},
-                   {3725, 2, "01:02 h:m"}, {3599.9, 2, "00:59 h:m"}, {6000, 1, "100:00 m:s"}};
+    } elapsed[] = {{7.5, 0, "007.5 s"},      {75.4, 1, "01:15 m:s"},   {119.4, 1, "01:59 m:s"},
+                   {119.6, 1, "02:00 m:s"},  {120.0, 1, "02:00 m:s"},  {3725, 2, "01:02 h:m"},
+                   {3599.4, 2, "00:59 h:m"}, {3599.9, 2, "01:00 h:m"}, {6000, 1, "100:00 m:s"}};
     for (const auto& e : elapsed) EXPECT_EQ(TimerElapsedText(e.t, e.base, "."), e.text) << e.t;
     EXPECT_EQ(MeterStepsText(3'599'964, 0, "."), "999.99");
     EXPECT_EQ(MeterStepsText(35'999'640, 1, "."), "9999.9");

@@ -157,9 +157,21 @@ struct RunCase {
 
 TEST(TimerLiveView, RunningTimeInEachBase) {
     const RunCase cases[] = {
-        {12.34, kBaseSec, "012.3", ""},   {0, kBaseSec, "000.0", ""},      {75, kBaseMinSec, "01", "15"},
-        {5400, kBaseHourMin, "01", "30"}, {59.4, kBaseMinSec, "00", "59"}, {3599, kBaseHourMin, "00", "59"},
+        {12.34, kBaseSec, "012.3", ""},
+        {0, kBaseSec, "000.0", ""},
+        {75, kBaseMinSec, "01", "15"},
+        {5400, kBaseHourMin, "01", "30"},
+        {59.4, kBaseMinSec, "00", "59"},
+        {3599, kBaseHourMin, "00", "59"},
         {2.5, kBaseMinSec, "00", "02"},  // an exact half goes to the even neighbour
+        // Minutes and seconds (hours and minutes) come from one rounded total.
+        {59.5, kBaseMinSec, "01", "00"},
+        {59.7, kBaseMinSec, "01", "00"},
+        {119.6, kBaseMinSec, "02", "00"},
+        {60.4, kBaseMinSec, "01", "00"},
+        {3599.4, kBaseHourMin, "00", "59"},
+        {3599.6, kBaseHourMin, "01", "00"},
+        {3659.6, kBaseHourMin, "01", "01"},
     };
     for (const RunCase& c : cases) {
         const PresetBoxes b = RunTimeBoxes(c.seconds, c.base, ".");

@@ -13,7 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -25,10 +25,36 @@ namespace lumora {
 
 // ---- txtComment --------------------------------------------------------------------------------
 
+namespace {
+
+// Pasted text cannot bring the two refused characters either. A comment that already holds
+// them (from the file) can still be edited: an edit is refused only when the text would hold
+// more of them than the cell's comment did.
+class NoNewCommaValidator : public QValidator {
+public:
+    explicit NoNewCommaValidator(const CommentEditBox* box) : QValidator(nullptr), box_(box) {}
+    State validate(QString& input, int&) const override {
+        for (QChar c : {QChar(','), QChar('&')})
+            if (input.count(c) > box_->cellText().count(c)) return Invalid;
+        return Acceptable;
+    }
+
+private:
+    const CommentEditBox* box_;
+};
+
+}  // namespace
+
 CommentEditBox::CommentEditBox(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(50);
-    // Pasted text cannot bring the two refused characters either.
-    setValidator(new QRegularExpressionValidator(QRegularExpression("[^,&]*"), this));
+    auto* validator = new NoNewCommaValidator(this);
+    validator->setParent(this);
+    setValidator(validator);
+}
+
+void CommentEditBox::setCellText(const QString& text) {
+    cellText_ = text;
+    setText(text);
 }
 
 bool CommentEditBox::event(QEvent* e) {
@@ -215,7 +241,7 @@ void frmAllComments::grdComment_EnterCell() {
     txtComment->setGeometry(grdComment->visualItemRect(cell));
     {
         const QSignalBlocker block(txtComment);
-        txtComment->setText(cell->text());
+        txtComment->setCellText(cell->text());
     }
     txtComment->show();
     txtComment->setFocus();

@@ -16,12 +16,16 @@ class QTableWidget;
 
 namespace lumora {
 
-// txtComment: refuses "," and "&"; Enter and Tab move to the next row.
+// txtComment: refuses "," and "&" (those already in the cell's comment stay); Enter and Tab
+// move to the next row.
 class CommentEditBox : public QLineEdit {
     Q_OBJECT
 
 public:
     explicit CommentEditBox(QWidget* parent = nullptr);
+    // Shows the comment of the cell the box is laid over.
+    void setCellText(const QString& text);
+    const QString& cellText() const { return cellText_; }
 
 signals:
     void nextRow();
@@ -30,6 +34,9 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString cellText_;
 };
 
 class frmAllComments : public QDialog {

@@ -69,6 +69,10 @@ std::vector<ButtonSet> ButtonsOf(MsgButtons buttons) {
 
 void SetDialogOwner(QWidget* owner) { gOwner = owner; }
 QWidget* DialogOwner() {
+    // A box or dialog belongs to the window that shows it: the modal dialog in front, else the
+    // active window, so that raising it never raises another window over the one it serves.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
     if (gOwner) return gOwner;
     return QApplication::activeWindow();
 }

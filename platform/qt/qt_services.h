@@ -56,7 +56,8 @@ public:
     void ClearClipboard() override;
 };
 
-// The window that dialogs and boxes are owned by (the main window once it exists).
+// The window that dialogs and boxes are owned by: the modal dialog in front, else the active
+// window, else the main window once it exists.
 void SetDialogOwner(QWidget* owner);
 QWidget* DialogOwner();
 

@@ -38,6 +38,8 @@ config_form::config_form(QWidget* parent)
     gd1->setSelectionBehavior(QAbstractItemView::SelectRows);
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
     gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control: moving the current row would choose another model.
+    gd1->setTabKeyNavigation(false);
     PlaceTwips(gd1, 120, 240, 9600, 2560);
 
     Frame2 = new QGroupBox("4044", this);

@@ -182,8 +182,8 @@ TEST_P(DeviceScreenRun, TimerValuesInTheirTimeBases) {
         int base;
         const char* text;
     };
-    const Case cases[] = {
-        {12.34, 0, "012.3"}, {125.4, 1, "02:05"}, {59.7, 1, "00:59"}, {5400, 2, "01:30"}, {3599.9, 2, "00:59"}};
+    const Case cases[] = {{12.34, 0, "012.3"}, {125.4, 1, "02:05"},  {59.4, 1, "00:59"},  {59.7, 1, "01:00"},
+                          {5400, 2, "01:30"},  {3599.4, 2, "00:59"}, {3599.6, 2, "01:00"}};
     for (const Case& c : cases) {
         gbytTimerParams[0][1] = static_cast<uint8_t>(c.base);
         TimerRunState.ElapsedSeconds[0] = c.seconds;

@@ -98,6 +98,20 @@ private slots:
         QVERIFY(!gblnAnalogFormOpen);
     }
 
+    // Enter in the reference box presses OK before any leave rule: a misplaced minus sign is
+    // refused as typed.
+    void enterWithAMisplacedMinusIsRefused() {
+        Open([this](QWidget* d) {
+            Box(d)->setFocus();
+            TypeInto(Box(d), "0-");
+            QTest::keyClick(Box(d), Qt::Key_Return);
+            QCOMPARE(QString::fromStdString(w->boxes.lastText()), QString("Please Eneter Valid Reference Count"));
+            QVERIFY(d->isVisible());
+            QCOMPARE(Box(d)->text(), QString("0-"));
+            Cancel(d);
+        });
+    }
+
     void okRefusalsKeepTheDialogOpen() {
         Open([this](QWidget* d) {
             TypeInto(Box(d), "5-");

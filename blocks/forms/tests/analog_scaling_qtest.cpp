@@ -123,6 +123,17 @@ private slots:
         QVERIFY(gblnModified);
     }
 
+    void enterWithAMisplacedMinusIsRefused() {
+        QVERIFY(Open([this](QWidget* d) {
+            Max(d, 1)->setFocus();
+            TypeInto(Max(d, 1), "0-");
+            QTest::keyClick(Max(d, 1), Qt::Key_Return);
+            QCOMPARE(QString::fromStdString(w->boxes.lastText()), QString("Please Eneter Valid Max. Value"));
+            QVERIFY(d->isVisible());
+            QCOMPARE(Max(d, 1)->text(), QString("0-"));
+        }));
+    }
+
     void misplacedMinusSignsAreRefused() {
         QVERIFY(Open([this](QWidget* d) {
             TypeInto(Max(d, 1), "5-5");

@@ -111,6 +111,38 @@ private slots:
         QCOMPARE(Digits(3, 6), QString("00003"));
     }
 
+    // Enter presses OK with the box still holding the focus: an empty or zero Number of Pulses
+    // (or Desired Display Units) is refused as typed, and nothing is stored.
+    void enterWithZeroScalingIsRefused() {
+        OpenFromMenu([this](QWidget* d) {
+            QLineEdit* pulses = Box(d, "txtNumOfPulse");
+            QLineEdit* units = Box(d, "txtDesireUnit");
+            for (const char* typed : {"", "0", "00000"}) {
+                pulses->setFocus();
+                pulses->selectAll();
+                QTest::keyClick(pulses, Qt::Key_Delete);
+                QTest::keyClicks(pulses, typed);
+                w->boxes.clear();
+                QTest::keyClick(pulses, Qt::Key_Return);
+                QCOMPARE(QString::fromStdString(w->boxes.lastText()),
+                         QString("Number of Pulses value of counter should not be zero"));
+                QVERIFY(d->isVisible());
+                QCOMPARE(pulses->text(), QString(typed));
+            }
+            TypeInto(pulses, "4");
+            units->setFocus();
+            TypeInto(units, "0");
+            QTest::keyClick(units, Qt::Key_Return);
+            QCOMPARE(QString::fromStdString(w->boxes.lastText()),
+                     QString("Desired Display Units value of counter should not be zero"));
+            QVERIFY(d->isVisible());
+            Cancel(d);
+        });
+        QCOMPARE(Digits(3, 6), QString("00001"));
+        QCOMPARE(Digits(3, 11), QString("00001"));
+        QVERIFY(!gblnModified);
+    }
+
     void switchingCountersAsksBothWays() {
         OpenFromMenu([this](QWidget* d) {
             auto* list = Child<QComboBox>(d, "Combo1");

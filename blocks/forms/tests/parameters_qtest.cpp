@@ -7,6 +7,7 @@
 #include "blocks/forms/tests/blocks_fixture.h"
 #include "simulation/sim_run.h"
 
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -194,6 +195,45 @@ private slots:
         // The end of the run closes the window.
         gRunEnded();
         QVERIFY(!gblnParametersOpen);
+    }
+
+    // Every text of every grid, header included, fits its column in this platform's fonts:
+    // times with their units ("12:30 h:m"), also as they change during a run.
+    void everyTextFitsItsColumn() {
+        uint8_t* t = gbytTimerParams[1];
+        t[1] = 0x12;  // preset 1 in hours and minutes, preset 2 in minutes and seconds
+        t[2] = 3;     // two presets
+        const uint8_t p1[4] = {1, 2, 3, 0}, p2[4] = {0, 1, 1, 4};
+        std::memcpy(t + 3, p1, 4);
+        std::memcpy(t + 7, p2, 4);
+        gstrTimerComments[1] = std::string(50, 'W');
+        run_parameters* p = Open();
+        QVERIFY(p);
+        auto check = [](QTableWidget* grid) {
+            const int room = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QStringList texts;
+                if (grid->horizontalHeaderItem(c)) texts << grid->horizontalHeaderItem(c)->text();
+                for (int r = 0; r < grid->rowCount(); ++r) texts << Cell(grid, r, c);
+                for (const QString& text : texts)
+                    QVERIFY2(grid->fontMetrics().horizontalAdvance(text) + room <= grid->columnWidth(c),
+                             qPrintable(QString("%1 column %2: \"%3\"").arg(grid->objectName()).arg(c).arg(text)));
+            }
+        };
+        QCOMPARE(Cell(Grid(p, "gd1"), 0, 4), QString("12:30 h:m"));
+        QCOMPARE(Cell(Grid(p, "gd1"), 0, 5), QString("01:14 m:s"));
+        for (const char* name : {"gd1", "gd2", "gd3", "gd4", "MSFlexGrid1", "gd5"}) check(Grid(p, name));
+        FakeRun run;
+        QVERIFY(run.ok);
+        gintPanelInputs[0] = 1;
+        QVERIFY(Scan(run, 300));
+        QCOMPARE(Cell(Grid(p, "gd1"), 0, 6), QString("00:00 h:m"));
+        check(Grid(p, "gd1"));
+        // Tab leaves the grid for the next control.
+        Grid(p, "gd1")->setFocus();
+        QTest::keyClick(Grid(p, "gd1"), Qt::Key_Tab);
+        QVERIFY(!Grid(p, "gd1")->hasFocus() || p->focusWidget() != Grid(p, "gd1"));
+        gRunEnded();
     }
 
     void aDoubleClickDuringARunOpensTheDialogBesideIt() {

@@ -7,12 +7,27 @@
 #include "blocks/forms/timer_form.h"
 #include "blocks/forms/timing_pictures.h"
 
+#include "platform/qt/qt_services.h"
+
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QGroupBox>
+#include <QSet>
 #include <QTableWidget>
 
 using namespace lumora;
 using namespace lumora::testing;
+
+namespace {
+// What a message box shown over a dialog was like.
+struct BoxSeen {
+    bool shown = false;
+    bool ownedByDialog = false;
+    bool dialogVisible = false;
+    QString title;
+} gBoxSeen;
+}  // namespace
 
 class TimerFormTest : public QObject {
     Q_OBJECT
@@ -146,6 +161,102 @@ private slots:
         w->DoubleClick("Pict_coil_0");
         QCOMPARE(int(t[2]), 3);
         QCOMPARE(int(gbytSoftText[0][0]), int(kEmbeddedFieldMark));
+    }
+
+private:
+    // A key to the control that holds the focus in the dialog.
+    static void Key(QWidget* d, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* focus = d->focusWidget();
+        QTest::keyClick(focus ? focus : d, Qt::Key(k), m);
+    }
+    static void TabRound(QWidget* d) {
+        auto* grid = Child<QTableWidget>(d, "gd1");
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 30; ++i) {
+            Key(d, Qt::Key_Tab);
+            reached.insert(d->focusWidget());
+            QCOMPARE(grid->currentRow(), 0);
+        }
+        QVERIFY(reached.contains(grid));
+        QVERIFY(reached.contains(Box(d, 0)));
+        for (int i = 0; i < 30; ++i) {
+            Key(d, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(grid->currentRow(), 0);
+        }
+        QCOMPARE(Box(d, 0)->text(), QString("002.0"));
+        grid->setFocus();
+        Key(d, Qt::Key_Return);
+    }
+    static void ArrowKeys(QWidget* d) {
+        auto* grid = Child<QTableWidget>(d, "gd1");
+        grid->setFocus();
+        for (int i = 0; i < 3; ++i) Key(d, Qt::Key_Down);
+        QCOMPARE(grid->currentRow(), 3);  // D, two presets
+        QVERIFY(Child<QGroupBox>(d, "fraPreset2")->isVisible());
+        QCOMPARE(Child<QGroupBox>(d, "fraPreset1")->title(), QString("SP ON"));
+        QCOMPARE(Box(d, 0)->text(), QString("000.1"));
+        Key(d, Qt::Key_Up);
+        QCOMPARE(grid->currentRow(), 2);
+        QVERIFY(!Child<QGroupBox>(d, "fraPreset2")->isVisible());
+        Key(d, Qt::Key_Return);
+    }
+    // Runs a step on the timer dialog opened with F4; a step that fails leaves by Cancel.
+    void WithF4(void (*step)(QWidget*)) {
+        bool seen = false;
+        WhenModal(
+            "timer_form",
+            [step](QWidget* d) {
+                step(d);
+                if (d->isVisible()) Button(d, "Command4")->click();
+            },
+            &seen);
+        w->Click("Pict_coil_0");
+        QTest::keyClick(Child(w->form1, "Pict_coil_0"), Qt::Key_F4);
+        QVERIFY(seen);
+        QVERIFY(!gblnTimerFormOpen);
+    }
+
+private slots:
+    // Tab and Shift+Tab go from control to control and never change the mode; the arrow keys
+    // in the mode grid choose a mode as a click does.
+    void tabMovesTheFocusAndTheArrowKeysChooseTheMode() {
+        PutCoil(0, kCoilTrigger, kKindTimerT, 1);
+        gbytTimerParams[0][5] = 2;  // mode A, 002.0 s
+        w->Redraw();
+        WithF4(&TabRound);
+        QCOMPARE(int(gbytTimerParams[0][2]), 0);
+        QCOMPARE(int(gbytTimerParams[0][5]), 2);
+        QVERIFY(!gblnModified);
+        WithF4(&ArrowKeys);
+        QCOMPARE(int(gbytTimerParams[0][2]), 2);  // C
+        QCOMPARE(int(gbytTimerParams[0][6]), 1);  // 000.1 s
+        QVERIFY(gblnModified);
+    }
+
+    // The dialog's own box belongs to the dialog, which stays shown beneath it, and carries
+    // the title of the block dialogs' boxes.
+    void theMaximumBoxBelongsToTheDialog() {
+        PutCoil(0, kCoilTrigger, kKindTimerT, 1);
+        w->Redraw();
+        QtMessageService qtBoxes;
+        MessageService* previous = SetMessageService(&qtBoxes);
+        gBoxSeen = {};
+        WithF4([](QWidget* d) {
+            QTimer::singleShot(50, d, [d] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                        gBoxSeen = {true, box->parentWidget() == d, d->isVisible(), box->windowTitle()};
+                        box->button(QMessageBox::Ok)->click();
+                    }
+            });
+            TypeInto(Box(d, 0), "1000");
+            QCOMPARE(Box(d, 0)->text(), QString("999.9"));
+        });
+        SetMessageService(previous);
+        QVERIFY(gBoxSeen.shown);
+        QVERIFY(gBoxSeen.ownedByDialog);
+        QVERIFY(gBoxSeen.dialogVisible);
+        QCOMPARE(gBoxSeen.title, QString("Lumora"));
     }
 
     void timeBasesAndBoxRules() {

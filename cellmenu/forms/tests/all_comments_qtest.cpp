@@ -194,6 +194,60 @@ private slots:
         QVERIFY(gblnModified);
     }
 
+    // Comments from the file may hold "," "&", quotes and letters outside ASCII. Storing the
+    // window writes only the comments the user changed, and keeps those characters, on the tabs
+    // that were opened, on those never opened and on those the model does not show.
+    void storingKeepsTheCharactersOfEveryCommentNotTyped() {
+        const std::string start = "Start, \"grün\"", delay = "Verzögerung 12,5 s", relay = "Hand & Auto, links";
+        const std::string moduleA = "Modul A, Eingang 3", level = "Füllstand, 80 %", meter = "Laufzeit, Motor";
+        for (const char* store : {"OKButton", "ApplyButton"}) {
+            ResetProgram();
+            gblnModified = false;
+            gstrInputComments[0] = start;
+            gstrTimerComments[3] = delay;
+            gstrMarkerComments[63] = relay;
+            gstrInputCommentsA[2] = moduleA;  // no module A: its tab is not shown
+            gstrAnalogComments[0] = level;    // model 0: no analog tab
+            gstrHourMeterComments[1] = meter;
+            Open();
+            QCOMPARE(Box()->text(), QString::fromStdString(start));
+            Enter();
+            Type("Pumpe");
+            ShowTab("Timers");  // opened and left without typing
+            Grid()->setCurrentCell(4, 1);
+            ShowTab("Counters");
+            Type("Teile");
+            Button(store)->click();
+            QCOMPARE(gstrInputComments[1], std::string("Pumpe"));
+            QCOMPARE(gstrCounterComments[0], std::string("Teile"));
+            QCOMPARE(gstrInputComments[0], start);
+            QCOMPARE(gstrTimerComments[3], delay);
+            QCOMPARE(gstrMarkerComments[63], relay);
+            QCOMPARE(gstrInputCommentsA[2], moduleA);
+            QCOMPARE(gstrAnalogComments[0], level);
+            QCOMPARE(gstrHourMeterComments[1], meter);
+            QVERIFY(gblnModified);
+            window.reset();
+        }
+    }
+
+    // A comment that holds a comma can be edited; its comma stays, a typed or pasted one does not
+    // get in.
+    void aCommentWithACommaCanBeEditedAndKeepsIt() {
+        gstrTimerComments[3] = "Verzögerung 12,5 s";
+        Open();
+        ShowTab("Timers");
+        Grid()->setCurrentCell(4, 1);
+        QTest::keyClick(Box(), Qt::Key_End);
+        Type(", lang & mehr");
+        QCOMPARE(Box()->text(), QString("Verzögerung 12,5 s lang  mehr"));
+        Box()->insert(",&");  // as a paste inserts
+        QCOMPARE(Box()->text(), QString("Verzögerung 12,5 s lang  mehr"));
+        Button("OKButton")->click();
+        QCOMPARE(gstrTimerComments[3], std::string("Verzögerung 12,5 s lang  mehr"));
+        QVERIFY(gblnModified);
+    }
+
     void scrollingHidesTheBoxAndTheTextReachesItsCellLater() {
         Open();
         ShowTab("Auxiliary Relays");

@@ -44,6 +44,29 @@ private slots:
         QCOMPARE(run.main->sbStatusText->text(), QString("24 V AC/DC - RC-KM10"));
     }
 
+    // Tab and Shift+Tab go from control to control; only the arrow keys move between models.
+    void tabNeverChoosesAnotherModel() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        run.Start();
+        gintModel = 0;
+        gblnModified = false;
+        WhenModal("config_form", [](QWidget* d) {
+            auto* grid = d->findChild<QTableWidget*>("gd1");
+            auto focus = [d] { return d->focusWidget() ? d->focusWidget() : d; };
+            for (int i = 0; i < 14; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
+            QCOMPARE(grid->currentRow(), 1);
+            grid->setFocus();
+            for (int i = 0; i < 14; ++i) QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(grid->currentRow(), 1);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        run.Trigger("mnuConfigModel");
+        QCOMPARE(gintModel, int16_t(1));  // one row down: RB-KM10
+    }
+
     void choosingAModelFollowsThroughTheWindows() {
         ShellRun run;
         run.WriteConfig(1, 0);
