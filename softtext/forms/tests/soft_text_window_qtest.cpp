@@ -21,6 +21,7 @@
 #include "softtext/forms/register.h"
 #include "softtext/forms/run_text_form.h"
 #include "softtext/forms/virtual_keyboard.h"
+#include "softtext/tests/screen_clock_fake.h"
 #include "strings/string_table.h"
 
 #include <QApplication>
@@ -148,7 +149,6 @@ private slots:
         window.reset();
         responder.reset();
         gblnRunMode = false;
-        gDeviceScreenHooks.localTime.Clear();
     }
 
     void typingThenOkStoresTheMessage() {
@@ -298,14 +298,11 @@ private slots:
         std::copy(std::begin(text), std::end(text), gbytSoftText[0]);
         const uint8_t field[] = {96, 1, 1, 1, 32};
         std::copy(std::begin(field), std::end(field), &gbytSoftText[0][12]);
-        gDeviceScreenHooks.localTime
-            .Add(HookOrder::First,
-                 [] {
-                     ScreenClockReading r;
-                     r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
-                     return r;
-                 })
-            .release();
+        testing::FakeScreenClock clock([] {
+            ScreenClockReading r;
+            r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
+            return r;
+        });
         FakePump pump;
         UpdateBlockUsedFlags();
         ResetSimulation();
