@@ -40,6 +40,16 @@ using namespace lumora;
 
 namespace {
 
+// Counts the style changes of one widget (each style sheet set on it is one).
+struct StyleChanges : QObject {
+    explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 QString Folder() {
     const QByteArray build = qgetenv("LUMORA_BUILD_DIR");
     const QString folder =
@@ -350,8 +360,24 @@ private slots:
         QCOMPARE(int(gintOperandImage[kOperandBaseZ]), 1);
         QVERIFY(screen->findChild<QLabel*>("lblZKeysPic_0")->styleSheet().contains("#FF0000"));
         QVERIFY(Save(screen, "device-screen-zkeys"));
+        // Scans that change the screen leave the labels and pictures of unchanged keys alone.
+        StyleChanges z2Label(screen->findChild<QLabel*>("lblZKeysPic_1"));
+        StyleChanges z1Label(screen->findChild<QLabel*>("lblZKeysPic_0"));
+        const uint64_t revision = gDeviceScreen.revision;
+        for (int i = 0; i < 5; ++i) {
+            pump.Advance(1'000'000);
+            QCOMPARE(PcScan(0), kScanDone);
+            RefreshDeviceScreen();
+        }
+        QVERIFY(gDeviceScreen.revision != revision);
+        QCOMPARE(z2Label.count, 0);
+        QCOMPARE(z1Label.count, 0);
         QTest::mouseRelease(z1, Qt::LeftButton);
         QCOMPARE(int(gintOperandImage[kOperandBaseZ]), 0);
+        QCOMPARE(PcScan(0), kScanDone);
+        RefreshDeviceScreen();
+        QVERIFY(screen->findChild<QLabel*>("lblZKeysPic_0")->styleSheet().contains("#C0FFC0"));
+        QCOMPARE(z2Label.count, 0);
         pump.Advance(10'500'000);
         RefreshDeviceScreen();
         QVERIFY(!screen->findChild<QFrame*>("frameZKeysPics")->isVisible());
