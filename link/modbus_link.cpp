@@ -1,5 +1,6 @@
 #include "link/modbus_link.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -134,6 +135,16 @@ void PollTcp() {
         gTcpSeen = 0;
         gblnReplyReady = true;
     }
+}
+
+// How long the wait for a reply may sleep before a timer of the link falls due.
+int64_t MicrosToNextTimer() {
+    const int64_t now = Now();
+    int64_t next = now + kWaitLongestMicros;
+    if (gReplyTimeoutRunning) next = std::min(next, gReplyDeadline);
+    if (gFrameTimerRunning) next = std::min(next, gFrameTimerDeadline);
+    if (gTcpGapRunning) next = std::min(next, gTcpGapDeadline);
+    return std::max<int64_t>(next - now, 0);
 }
 
 void PollTimeout() {
@@ -312,7 +323,8 @@ int WaitForReply(std::vector<uint8_t>& reply) {
                 ShowError("The reply is longer than a Modbus frame.");
                 return kWaitError;
             }
-            Pump().WaitMicros(kWaitPollMicros);
+            // Until bytes come in (or another event runs) or the next timer falls due.
+            Pump().WaitForEventsMicros(MicrosToNextTimer());
             if (gblnEthernet)
                 PollTcp();
             else

@@ -109,8 +109,9 @@ inline constexpr int kReplyTimeoutMs = 3000;
 inline constexpr int kScanReplyTimeoutMs = 250;
 inline constexpr int kTryPauseMs = 50;
 inline constexpr size_t kMaxReplyBytes = 256;
-// How often the wait looks at the transports (µs).
-inline constexpr int64_t kWaitPollMicros = 500;
+// The longest the wait for a reply sleeps without looking at the transports (µs) while no
+// timer of the link falls due sooner; bytes coming in wake it at once.
+inline constexpr int64_t kWaitLongestMicros = 100'000;
 
 // Resets the link's timers and reception state (tests and the start of a new program run).
 void ResetLinkState();

@@ -18,6 +18,14 @@ public:
     virtual void WaitMicros(int64_t micros) = 0;
     // Blocks this long without processing events (Sleep).
     virtual void SleepMicros(int64_t micros) { WaitMicros(micros); }
+    // Waits at most this long, and returns as soon as events have come in and run (bytes on a
+    // transport among them): the wait of one that looks at what arrived after each return. A
+    // pump that cannot tell when input comes in looks again every half millisecond.
+    virtual void WaitForEventsMicros(int64_t micros) {
+        WaitMicros(micros < kEventLookMicros ? micros : kEventLookMicros);
+    }
+
+    static constexpr int64_t kEventLookMicros = 500;
 };
 
 // The installed pump (a plain steady-clock pump that processes nothing until one is installed).

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time from process start until the main window is mapped on the X server,
-# and the resident memory at that moment, for both programs; median of RUNS starts each.
-# Usage: scripts/startup_bench.sh [build-folder] [runs]   (runs itself under xvfb-run when no
-# DISPLAY is set). Each start gets a private home and program folder with a confirmed language,
-# so that no first-run dialog stands in front of the main window.
+# the processor time used until then and the resident memory at that moment, for both programs
+# and for a bare Qt main window with a menu bar and a status bar shown maximised (the
+# reference), in the same run. The three start in turn, RUNS rounds (interleaved, so that a
+# change in the machine's load falls on all three alike); medians of the rounds, the spread
+# (lowest-highest) beside them, and each program against the reference.
+# Usage: scripts/startup_bench.sh [build-folder] [runs]   (builds the three first; runs itself
+# under xvfb-run when no DISPLAY is set). Each start gets a private home and program folder with
+# a confirmed language, so that no first-run dialog stands in front of the main window.
 set -euo pipefail
 build=${1:-build}; runs=${2:-9}
+if [ -z "${LUMORA_BENCH_BUILT:-}" ]; then
+  cmake --build "$build" --target lumora-telvik lumora-mardun lumora-bare-reference >/dev/null
+  export LUMORA_BENCH_BUILT=1
+fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
 fi
@@ -13,31 +21,67 @@ fi
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-for edition in telvik mardun; do
-  exe=$build/apps/lumora-$edition
-  [ -x "$exe" ] || { echo "missing $exe" >&2; exit 1; }
-  : > "$work/ms"; : > "$work/kb"
-  for i in $(seq "$runs"); do
-    run=$work/$edition-$i; mkdir -p "$run/home" "$run/rt" "$run/prog"; chmod 700 "$run/rt" "$run/prog"
-    cp "$exe" "$run/prog/"
-    printf '[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n' > "$run/prog/Config.ini"
-    start=$(date +%s%N)
-    HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
-      XDG_RUNTIME_DIR=$run/rt "$run/prog/lumora-$edition" >/dev/null 2>"$run/stderr" &
-    pid=$!
-    # The first window of the program titled "Lumora" that is mapped (viewable) is the main
-    # window: the splash follows it.
-    shown=
-    while [ -z "$shown" ]; do
-      kill -0 "$pid" 2>/dev/null || { echo "lumora-$edition ended early:" >&2; tail -5 "$run/stderr" >&2; exit 1; }
-      for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Lumora/ && /lumora-/ {print $1}'); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then shown=$id; break; fi
-      done
+spread() { sort -n | awk 'NR==1 {lo=$1} {hi=$1} END {print lo "-" hi}'; }
+# Nanoseconds the process has run on a processor (user and system).
+cpu_ns() {
+  if [ -r "/proc/$1/schedstat" ]; then
+    awk '{print $1}' "/proc/$1/schedstat"
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) * 1000000000 / hz}' "/proc/$1/stat"
+  fi
+}
+
+names=(bare telvik mardun)
+declare -A exe=([bare]=$build/bench/lumora-bare-reference [telvik]=$build/apps/lumora-telvik
+                [mardun]=$build/apps/lumora-mardun)
+for name in "${names[@]}"; do
+  [ -x "${exe[$name]}" ] || { echo "missing ${exe[$name]}" >&2; exit 1; }
+  : > "$work/$name.ms"; : > "$work/$name.cpu"; : > "$work/$name.kb"
+done
+
+# One start of $1: appends its wall time, processor time (ms) and resident memory (kB).
+start_once() {
+  local name=$1 i=$2 run=$work/$1-$2 program pid shown start end
+  program=$(basename "${exe[$name]}")
+  mkdir -p "$run/home" "$run/rt" "$run/prog"; chmod 700 "$run/rt" "$run/prog"
+  cp "${exe[$name]}" "$run/prog/"
+  printf '[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n' > "$run/prog/Config.ini"
+  start=$(date +%s%N)
+  HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
+    XDG_RUNTIME_DIR=$run/rt "$run/prog/$program" >/dev/null 2>"$run/stderr" &
+  pid=$!
+  # The first window of the program titled "Lumora" that is mapped (viewable) is the main
+  # window: the splash follows it.
+  shown=
+  while [ -z "$shown" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "$program ended early:" >&2; tail -5 "$run/stderr" >&2; exit 1; }
+    for id in $(xwininfo -root -tree 2>/dev/null | awk -v p="\"$program\"" '/"Lumora/ && index($0, p) {print $1}'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then shown=$id; break; fi
     done
-    end=$(date +%s%N)
-    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-    echo $(( (end - start) / 1000000 )) >> "$work/ms"; echo "$rss" >> "$work/kb"
   done
-  echo "lumora-$edition: start to main window $(median < "$work/ms") ms (median of $runs), resident memory $(median < "$work/kb") kB"
+  end=$(date +%s%N)
+  awk '/^VmRSS/ {print $2}' "/proc/$pid/status" >> "$work/$name.kb"
+  echo $(( $(cpu_ns "$pid") / 1000000 )) >> "$work/$name.cpu"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo $(( (end - start) / 1000000 )) >> "$work/$name.ms"
+  rm -rf "$run"
+}
+
+for i in $(seq "$runs"); do
+  for name in "${names[@]}"; do start_once "$name" "$i"; done
+done
+
+declare -A ms cpu kb
+printf '%-8s %22s %22s %26s\n' "" "to window (ms)" "CPU to window (ms)" "resident memory (kB)"
+for name in "${names[@]}"; do
+  ms[$name]=$(median < "$work/$name.ms"); cpu[$name]=$(median < "$work/$name.cpu")
+  kb[$name]=$(median < "$work/$name.kb")
+  printf '%-8s %8s (%11s) %8s (%11s) %10s (%13s)\n' "$name" "${ms[$name]}" "$(spread < "$work/$name.ms")" \
+    "${cpu[$name]}" "$(spread < "$work/$name.cpu")" "${kb[$name]}" "$(spread < "$work/$name.kb")"
+done
+echo "medians of $runs interleaved rounds (lowest-highest in brackets); against the bare window:"
+for name in telvik mardun; do
+  awk -v n="lumora-$name" -v m="${ms[$name]}" -v b="${ms[bare]}" -v c="${cpu[$name]}" -v cb="${cpu[bare]}" \
+      -v k="${kb[$name]}" -v kb="${kb[bare]}" \
+      'BEGIN {printf "%s: start-up %.2f x, CPU %.2f x, memory %+.1f MB\n", n, m / b, c / cb, (k - kb) / 1024}'
 done

@@ -38,13 +38,25 @@ double RunClockSeconds() {
 
 double RunClockWholeSeconds() { return static_cast<double>(Pump().MonotonicMicros() / 1'000'000); }
 
-LocalClockReading ReadLocalClock() {
-    if (auto reading = gSimulationHooks.localTime.Ask()) return *reading;
+const std::tm& LocalCalendarTime() {
+    static std::time_t readAt = -1;
+    static std::tm local{};
     const std::time_t now = std::time(nullptr);
-    const std::tm* found = std::localtime(&now);
-    const std::tm local = found ? *found : std::tm{};
+    if (now != readAt) {
+        // localtime_r, unlike localtime, leaves the time zone as it was first looked up
+        // instead of looking at the zone file again on every call.
+        if (!localtime_r(&now, &local)) local = std::tm{};
+        readAt = now;
+    }
+    return local;
+}
+
+LocalClockReading PcLocalClock::Read() {
+    const std::tm& local = LocalCalendarTime();
     const int weekday = local.tm_wday == 0 ? 7 : local.tm_wday;  // Sunday 0 -> 7
     return {weekday, local.tm_hour, local.tm_min};
 }
+
+LocalClockReading ReadLocalClock() { return LocalClockSlot().Get()->Read(); }
 
 }  // namespace lumora

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
+#include <ctime>
 #include <stdexcept>
 
 namespace lumora {
@@ -101,18 +103,34 @@ double RunClockSeconds();
 // Whole seconds of the same clock (the hour meters' present time).
 double RunClockWholeSeconds();
 
+// The PC's local calendar time, read again only when the second has changed; the time zone
+// is looked up once for the process.
+const std::tm& LocalCalendarTime();
+
 // The PC's local weekday (1 Monday .. 7 Sunday), hour and minute.
 struct LocalClockReading {
     int weekday;
     int hour;
     int minute;
 };
+// The local clock the scan's time switches read: the PC's own unless another is installed in
+// LocalClockSlot (a test's fake clock).
+class LocalClock {
+public:
+    virtual ~LocalClock() = default;
+    virtual LocalClockReading Read() = 0;
+};
+class PcLocalClock : public LocalClock {
+public:
+    LocalClockReading Read() override;
+};
+inline ServiceSlot<LocalClock, PcLocalClock>& LocalClockSlot() { return SlotOf<LocalClock, PcLocalClock>(); }
+// What the installed local clock reads now.
 LocalClockReading ReadLocalClock();
 
 // What the scan calls outside this subsystem. A null hook is skipped: without a device
 // screen the scan's last step counts as rendered.
 struct SimulationHooks {
-    Hook<LocalClockReading()> localTime{"SimulationHooks.localTime"};  // null: the PC's local time
     Hook<void()> showSimulatedOutputs{"SimulationHooks.showSimulatedOutputs",
                                       "I_O_form"};  // the Simulate IO panel's lamps
     Hook<bool()> evaluateSoftTextScreen{"SimulationHooks.evaluateSoftTextScreen",

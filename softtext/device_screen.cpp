@@ -21,7 +21,6 @@
 
 namespace lumora {
 
-DeviceScreenHooks gDeviceScreenHooks;
 DeviceScreen gDeviceScreen;
 int16_t gintSoftTextPriority = 0;
 bool gblnSoftTextReturnTop = false;
@@ -87,9 +86,7 @@ std::vector<std::string> Characters(const std::string& text) {
 }  // namespace
 
 ScreenClockReading ReadScreenClock() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm& local = LocalCalendarTime();
     static const char* const letters[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
     ScreenClockReading r;
     r.day = local.tm_mday;
@@ -313,7 +310,7 @@ bool DeviceScreen::DrawField(int message, int line, int& k) {
         }
         case kFieldDateTime: {
             if (option > 1) return false;
-            const ScreenClockReading now = gDeviceScreenHooks.localTime.Ask(ReadScreenClock());
+            const ScreenClockReading now = ScreenClockSlot().Get()->Read();
             const int first = line * 12 + k;
             if (option == 0) {
                 Lay(first, 8, Format2("%02lld/%02lld", now.day, now.month) + Format("/%02lld", now.year % 100));
@@ -382,7 +379,7 @@ bool DeviceScreen::EvaluateSoftTextScreen(bool ticked) {
     try {
         const int16_t m = FindActiveSoftTextMessage(0);
         if (m < 1) {
-            ShowDefaultDeviceScreen(gDeviceScreenHooks.localTime.Ask(ReadScreenClock()));
+            ShowDefaultDeviceScreen(ScreenClockSlot().Get()->Read());
             lblMessageNum = "No message";
             return true;
         }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,11 +29,19 @@ struct ScreenClockReading {
 // The PC's local date and time with English weekday letters.
 ScreenClockReading ReadScreenClock();
 
-struct DeviceScreenHooks {
-    // The clock of the date, time and weekday cells; unconnected: ReadScreenClock.
-    Hook<ScreenClockReading()> localTime{"DeviceScreenHooks.localTime"};
+// The clock of the date, time and weekday cells: ReadScreenClock unless another is installed
+// in ScreenClockSlot (the program's, which names the weekday as the PC's regional settings do,
+// or a test's fake clock).
+class ScreenClock {
+public:
+    virtual ~ScreenClock() = default;
+    virtual ScreenClockReading Read() = 0;
 };
-extern DeviceScreenHooks gDeviceScreenHooks;
+class PcScreenClock : public ScreenClock {
+public:
+    ScreenClockReading Read() override { return ReadScreenClock(); }
+};
+inline ServiceSlot<ScreenClock, PcScreenClock>& ScreenClockSlot() { return SlotOf<ScreenClock, PcScreenClock>(); }
 
 // The position kept by the hidden scroll bar ScrollMsg: its value changes raise the
 // ScrollMsg_Change handler.

@@ -25,17 +25,6 @@ using namespace lumora::testing;
 
 namespace {
 
-// ---- Known exceptions, to be dropped as their owners connect or remove them ----------------
-// Hooks that other work in progress turns into a direct call, a ServiceSlot or a connected
-// hook: each is left out of the check (it may have a listener, none, or be gone already).
-const std::set<std::string>& KnownUnconnected() {
-    static const std::set<std::string> names = {
-        "SimulationHooks.localTime",           // the PC's clock for a run
-        "DeviceScreenHooks.localTime",         // the PC's clock for the device screen
-    };
-    return names;
-}
-// ---------------------------------------------------------------------------------------------
 
 int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
 void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
@@ -52,7 +41,7 @@ void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilK
 QStringList UnconnectedOf(const std::string& window) {
     QStringList missing;
     for (const HookBase* h : LiveHooks())
-        if (window == h->whileOpen() && h->size() == 0 && !KnownUnconnected().count(h->name())) missing << h->name();
+        if (window == h->whileOpen() && h->size() == 0) missing << h->name();
     return missing;
 }
 
@@ -173,7 +162,7 @@ private slots:
             const std::string name = h->name();
             if (name.empty()) unnamed << QString::number(h->size());
             if (!seen.insert(name).second) twice << QString::fromStdString(name);
-            if (*h->whileOpen() || KnownUnconnected().count(name)) continue;
+            if (*h->whileOpen()) continue;
             if (h->size() == 0) missing << QString::fromStdString(name);
         }
         QVERIFY2(!LiveHooks().empty(), "no hook listed");

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_link.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,22 +16,40 @@ namespace lumora {
 
 // ---- event pump ----
 
-QtEventPump::QtEventPump() { clock_.start(); }
+QtEventPump::QtEventPump() {
+    clock_.start();
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
 
 void QtEventPump::ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int64_t QtEventPump::MonotonicMicros() { return clock_.nsecsElapsed() / 1000 + 1'000'000; }
 
+void QtEventPump::WaitOnce(int64_t deadline, bool exact) {
+    const int64_t left = deadline - MonotonicMicros();
+    if (left <= 0 || (exact && left < 1000)) {
+        // Below the timer's millisecond: slept, then what came in meanwhile runs.
+        if (left > 0) QThread::usleep(static_cast<unsigned long>(left));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    // An exact wait's timer falls due at the deadline at the latest (whole milliseconds rounded
+    // down; the rest is slept on the next turn), another's at the deadline at the earliest.
+    const int64_t ms = exact ? left / 1000 : (left + 999) / 1000;
+    wake_.start(static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
 void QtEventPump::WaitMicros(int64_t micros) {
     const int64_t deadline = MonotonicMicros() + std::max<int64_t>(micros, 0);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    for (int64_t now = MonotonicMicros(); now < deadline; now = MonotonicMicros()) {
-        wake.start(static_cast<int>((deadline - now + 999) / 1000));
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    while (MonotonicMicros() < deadline) WaitOnce(deadline, false);
+}
+
+void QtEventPump::WaitForEventsMicros(int64_t micros) {
+    WaitOnce(MonotonicMicros() + std::max<int64_t>(micros, 0), true);
 }
 
 void QtEventPump::SleepMicros(int64_t micros) {

@@ -9,13 +9,17 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "platform/pump.h"
 #include "platform/transport.h"
 
 namespace lumora {
 
-// Pending events run while a wait goes on; the clock is a QElapsedTimer.
+// Pending events run while a wait goes on; the clock is a QElapsedTimer. Every wait sleeps in
+// the event loop on the pump's one timer, armed for the wait's deadline, so a wait creates no
+// objects. A wait for events (the link's wait for bytes) keeps its deadline to the microsecond:
+// the last part of a millisecond, below the timer's resolution, is slept.
 class QtEventPump : public EventPump {
 public:
     QtEventPump();
@@ -23,9 +27,14 @@ public:
     int64_t MonotonicMicros() override;
     void WaitMicros(int64_t micros) override;
     void SleepMicros(int64_t micros) override;
+    void WaitForEventsMicros(int64_t micros) override;
 
 private:
+    // Runs the events that come in until the first of them has run or the deadline has come
+    // (exact: not after it; else not before it, within the timer's millisecond).
+    void WaitOnce(int64_t deadline, bool exact);
     QElapsedTimer clock_;
+    QTimer wake_;
 };
 
 // COM numbers and device paths. The table lives in the user's settings (group "ComPorts",

@@ -37,9 +37,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,28 +49,132 @@ namespace {
 
 frmMain* gMain = nullptr;
 
-QIcon GlyphIcon(const QString& glyph, const QColor& colour) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont font("DejaVu Sans");
-    font.setPixelSize(glyph.size() > 1 ? 11 : 17);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+// A toolbar arrow: a stroke along path ending in a filled head at `tip`, pointing along `dir`.
+void DrawArrow(QPainter& p, const QPainterPath& path, QPointF tip, QPointF dir, const QColor& colour) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    const QPointF side(-dir.y(), dir.x());
+    QPolygonF head;
+    head << tip + dir * 3.5 << tip + side * 3.5 << tip - side * 3.5;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(head);
 }
 
-// A small drawn picture for a toolbar button.
+// A small picture for a toolbar button, drawn from the program's own shapes: no icon theme is
+// searched and no font is needed.
 QIcon DrawnIcon(const QString& kind) {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(50, 50, 50), 1.5));
-    if (kind == "Print") {
+    if (kind == "New" || kind == "Copy") {
+        // A page with a folded corner; Copy: two of them, the second in front.
+        auto page = [&](double x, double y, const QColor& fill) {
+            QPainterPath sheet;
+            sheet.moveTo(x, y);
+            sheet.lineTo(x + 9, y);
+            sheet.lineTo(x + 13, y + 4);
+            sheet.lineTo(x + 13, y + 17);
+            sheet.lineTo(x, y + 17);
+            sheet.closeSubpath();
+            p.setBrush(fill);
+            p.drawPath(sheet);
+            p.drawPolyline(QPolygonF() << QPointF(x + 9, y) << QPointF(x + 9, y + 4) << QPointF(x + 13, y + 4));
+        };
+        if (kind == "New") {
+            page(5.5, 3.5, Qt::white);
+        } else {
+            p.setPen(QPen(QColor(30, 60, 150), 1.3));
+            page(3.5, 2.5, QColor(225, 232, 250));
+            page(8.5, 5.5, Qt::white);
+        }
+    } else if (kind == "Open") {
+        p.setBrush(QColor(235, 200, 90));
+        p.drawPolygon(QPolygonF() << QPointF(2.5, 5.5) << QPointF(9, 5.5) << QPointF(11, 7.5) << QPointF(19.5, 7.5)
+                                  << QPointF(19.5, 19.5) << QPointF(2.5, 19.5));
+        p.setBrush(QColor(250, 220, 120));
+        p.drawPolygon(QPolygonF() << QPointF(5.5, 10.5) << QPointF(22.5, 10.5) << QPointF(19.5, 19.5)
+                                  << QPointF(2.5, 19.5));
+    } else if (kind == "Save") {
+        p.setBrush(QColor(40, 80, 150));
+        p.drawPolygon(QPolygonF() << QPointF(3.5, 3.5) << QPointF(17.5, 3.5) << QPointF(20.5, 6.5)
+                                  << QPointF(20.5, 20.5) << QPointF(3.5, 20.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 3.5, 10, 6));
+        p.setBrush(QColor(210, 210, 215));
+        p.drawRect(QRectF(6.5, 13.5, 11, 7));
+    } else if (kind == "Cut") {
+        const QColor red(150, 30, 30);
+        p.setPen(QPen(red, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(7, 3), QPointF(15.5, 15));
+        p.drawLine(QPointF(17, 3), QPointF(8.5, 15));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(7, 18), 3.2, 3.2);
+        p.drawEllipse(QPointF(17, 18), 3.2, 3.2);
+    } else if (kind == "Undo" || kind == "Redo") {
+        // A half turn ending in an arrow head: to the left for Undo, mirrored for Redo.
+        const bool undo = kind == "Undo";
+        const double m = undo ? 1 : -1;
+        auto x = [&](double v) { return undo ? v : 24 - v; };
+        QPainterPath turn;
+        turn.moveTo(x(17), 18);
+        turn.cubicTo(x(21), 14, x(19), 7, x(12), 7);
+        turn.lineTo(x(8), 7);
+        DrawArrow(p, turn, QPointF(x(6.5), 7), QPointF(-m, 0), QColor(30, 30, 30));
+    } else if (kind == "Find") {
+        p.setPen(QPen(QColor(30, 30, 30), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(QColor(220, 235, 250));
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+    } else if (kind == "SimulationWithPC" || kind == "SimulationWithPLC") {
+        const QColor green(20, 130, 40);
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        if (kind == "SimulationWithPC") {
+            p.drawPolygon(QPolygonF() << QPointF(6, 4) << QPointF(19, 12) << QPointF(6, 20));
+        } else {
+            p.drawPolygon(QPolygonF() << QPointF(3, 5) << QPointF(12, 12) << QPointF(3, 19));
+            p.drawPolygon(QPolygonF() << QPointF(12, 5) << QPointF(21, 12) << QPointF(12, 19));
+        }
+    } else if (kind == "SimulationEnd") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(170, 30, 30));
+        p.drawRect(QRectF(6, 6, 12, 12));
+    } else if (kind == "Parameters") {
+        // A list of rows, each a mark and its line of details.
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 3.5, 17, 17));
+        p.setPen(QPen(QColor(40, 80, 150), 2));
+        for (double y : {8.0, 12.0, 16.0}) {
+            p.drawLine(QPointF(6, y), QPointF(8, y));
+            p.drawLine(QPointF(10, y), QPointF(18, y));
+        }
+    } else if (kind == "Transfer") {
+        const QColor green(0, 110, 0);
+        QPainterPath right, left;
+        right.moveTo(4, 8);
+        right.lineTo(17, 8);
+        left.moveTo(20, 16);
+        left.lineTo(7, 16);
+        DrawArrow(p, right, QPointF(18, 8), QPointF(1, 0), green);
+        DrawArrow(p, left, QPointF(6, 16), QPointF(-1, 0), green);
+    } else if (kind == "Help") {
+        // A question mark: a hook and a dot.
+        const QColor blue(0, 70, 160);
+        QPainterPath hook;
+        hook.moveTo(7.5, 8.5);
+        hook.cubicTo(7.5, 2.5, 16.5, 2.5, 16.5, 8);
+        hook.cubicTo(16.5, 11.5, 12, 11.5, 12, 15.5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(blue, 2.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawEllipse(QPointF(12, 19.5), 1.8, 1.8);
+    } else if (kind == "Print") {
         p.setBrush(Qt::white);
         p.drawRect(7, 3, 10, 7);
         p.setBrush(QColor(150, 150, 155));
@@ -103,12 +207,10 @@ QIcon ProgramIcon() {
     p.setBrush(QColor(0, 96, 160));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(2, 2, 28, 28, 5, 5);
-    p.setPen(Qt::white);
-    QFont font("DejaVu Sans");
-    font.setPixelSize(20);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, "L");
+    // A bold white "L", drawn as two bars so that no font is needed.
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 7, 4.5, 18));
+    p.drawRect(QRectF(10, 20.5, 12, 4.5));
     return QIcon(pixmap);
 }
 
@@ -429,7 +531,6 @@ void frmMain::BuildToolbar() {
     toolbarMain->setMovable(false);
     toolbarMain->setIconSize(QSize(22, 22));
     addToolBar(Qt::TopToolBarArea, toolbarMain);
-    QStyle* s = style();
     auto button = [&](const QString& key, const QIcon& icon) {
         auto* a = new QAction(icon, QString(), this);
         a->setObjectName("toolbarMain_" + key);
@@ -440,9 +541,9 @@ void frmMain::BuildToolbar() {
         connect(a, &QAction::triggered, this, [this, key] { ToolbarButtonClick(key); });
         return a;
     };
-    button("New", s->standardIcon(QStyle::SP_FileIcon));
-    button("Open", s->standardIcon(QStyle::SP_DirOpenIcon));
-    button("Save", s->standardIcon(QStyle::SP_DialogSaveButton));
+    button("New", DrawnIcon("New"));
+    button("Open", DrawnIcon("Open"));
+    button("Save", DrawnIcon("Save"));
     toolbarMain->addSeparator();
     QAction* print = button("Print", DrawnIcon("Print"));
     SetTag(print, 4200);
@@ -463,25 +564,25 @@ void frmMain::BuildToolbar() {
     if (auto* tb = qobject_cast<QToolButton*>(toolbarMain->widgetForAction(print)))
         tb->setPopupMode(QToolButton::InstantPopup);
     toolbarMain->addSeparator();
-    button("Cut", GlyphIcon(QString::fromUtf8("\u2702"), QColor(150, 30, 30)));
-    button("Copy", GlyphIcon(QString::fromUtf8("\u2750"), QColor(30, 60, 150)));
+    button("Cut", DrawnIcon("Cut"));
+    button("Copy", DrawnIcon("Copy"));
     button("Paste", DrawnIcon("Paste"));
     toolbarMain->addSeparator();
-    button("Undo", GlyphIcon(QString::fromUtf8("\u21b6"), QColor(30, 30, 30)));
-    button("Redo", GlyphIcon(QString::fromUtf8("\u21b7"), QColor(30, 30, 30)));
+    button("Undo", DrawnIcon("Undo"));
+    button("Redo", DrawnIcon("Redo"));
     toolbarMain->addSeparator();
-    button("Find", GlyphIcon(QString::fromUtf8("\u2315"), QColor(30, 30, 30)));
+    button("Find", DrawnIcon("Find"));
     toolbarMain->addSeparator();
-    button("SimulationWithPC", s->standardIcon(QStyle::SP_MediaPlay));
-    button("SimulationWithPLC", s->standardIcon(QStyle::SP_MediaSeekForward));
-    button("SimulationEnd", s->standardIcon(QStyle::SP_MediaStop));
+    button("SimulationWithPC", DrawnIcon("SimulationWithPC"));
+    button("SimulationWithPLC", DrawnIcon("SimulationWithPLC"));
+    button("SimulationEnd", DrawnIcon("SimulationEnd"));
     toolbarMain->addSeparator();
-    button("Parameters", s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    button("Parameters", DrawnIcon("Parameters"));
     toolbarMain->addSeparator();
-    button("Transfer", GlyphIcon(QString::fromUtf8("\u21c4"), QColor(0, 110, 0)));
+    button("Transfer", DrawnIcon("Transfer"));
     button("ClockTransfer", DrawnIcon("ClockTransfer"));
     toolbarMain->addSeparator();
-    QAction* help = button("Help", GlyphIcon("?", QColor(0, 70, 160)));
+    QAction* help = button("Help", DrawnIcon("Help"));
     SetTag(help, 241);
     buttons_["SimulationEnd"]->setEnabled(false);
     buttons_["Undo"]->setEnabled(false);

@@ -70,7 +70,6 @@ opening_form::opening_form(QWidget* mainWindow)
     SetTwips(lblVersion, QRectF(versionLeft, 480, versionWidth, lblVersion->height() * 15.0));
     lblVersion->raise();
     LocalizeForm(this);
-    Picture1->setPixmap(ProductPicture(Picture1->size()));
     SetWindowBorder(this, WindowBorder::NoControlBox);
     setFixedSize(size());
 
@@ -87,6 +86,12 @@ void opening_form::CloseSplash() {
     if (mainWindow_) mainWindow_->unsetCursor();
     if (isVisible()) done(QDialog::Accepted);
     hide();
+}
+
+void opening_form::showEvent(QShowEvent* event) {
+    // The product picture is drawn when the splash is first shown, after the main window.
+    if (Picture1->pixmap().isNull()) Picture1->setPixmap(ProductPicture(Picture1->size()));
+    QDialog::showEvent(event);
 }
 
 void opening_form::ShowModal() {

@@ -29,6 +29,9 @@ public:
     PictureBox* Picture1;
     QTimer* SplashTimer;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* mainWindow_;
     bool closed_ = false;

@@ -1,5 +1,5 @@
 // Times the simulation runs as the program drives them, on the Qt event loop with the real
-// ladder window, Simulate IO panel and pump:
+// ladder window, Simulate IO panel, device screen and pump:
 //   With PC: a full program of 250 rungs (every timer and counter used) runs for 10 s while the
 //   panel's inputs change; passes per second, display steps and cell repaints per second, and
 //   the processor time the process used (user + system) against the wall time.
@@ -8,7 +8,8 @@
 //   link prescribes for it (the wire time of its bytes at that rate, 10 bits a byte, plus the
 //   end-of-frame gap after each reply). A pseudo-terminal moves bytes at once, so the wire part
 //   is computed, not observed.
-// Arguments: the seconds of each run (default 10 With PC, 5 With Device).
+// Arguments: the seconds of each run (default 10 With PC, 5 With Device) and the edition
+// (telvik, the default, or mardun).
 #include "editions/series.h"
 #include "editor/editor_state.h"
 #include "editor/forms/form1.h"
@@ -27,9 +28,11 @@
 #include "simulation/forms/register.h"
 #include "simulation/io_panel_state.h"
 #include "simulation/sim_run.h"
+#include "softtext/forms/register.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -126,8 +129,9 @@ struct RunFigures {
 };
 
 // Runs `start` (which returns when the run ended) with the panel's inputs changing every
-// 100 ms and Stop after `seconds`.
-RunFigures TimedRun(double seconds, int16_t (*start)(), std::function<int64_t()> requests = {}) {
+// 100 ms (or held still) and Stop after `seconds`.
+RunFigures TimedRun(double seconds, int16_t (*start)(), std::function<int64_t()> requests = {},
+                    bool inputsChange = true) {
     int64_t repaints = 0;
     HookConnection count = gEditorHooks.paintCell.Add(HookOrder::Last, [&](int, int) { ++repaints; });
     QTimer inputs;
@@ -137,7 +141,7 @@ RunFigures TimedRun(double seconds, int16_t (*start)(), std::function<int64_t()>
         ++step;
         for (int i = 0; i < 8; ++i) SetPanelCheck(i, ((step >> (i % 4)) + i) & 1);
     });
-    inputs.start(100);
+    if (inputsChange) inputs.start(100);
     QTimer::singleShot(static_cast<int>(seconds * 1000), [] {
         gintCommAbort[0] = -1;
         gblnRunMode = false;
@@ -171,6 +175,18 @@ RunFigures TimedRun(double seconds, int16_t (*start)(), std::function<int64_t()>
     return f;
 }
 
+// The share of one core the process takes while its windows stand idle on the event loop for
+// `seconds`, the reference a run's share is set against.
+double IdleCoreShare(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    QElapsedTimer wall;
+    const double cpu0 = CpuSeconds();
+    wall.start();
+    loop.exec();
+    return (CpuSeconds() - cpu0) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,9 +202,12 @@ int main(int argc, char** argv) {
     QtEventPump pump;
     SetPump(&pump);
     TestResponder responder;
-    SelectEdition(Edition::Telvik);
+    const bool mardun = argc > 3 && std::string(argv[3]) == "mardun";
+    SelectEdition(mardun ? Edition::Mardun : Edition::Telvik);
+    std::printf("Lumora(%s)\n", mardun ? "Mardun" : "Telvik");
     RegisterEditorWindows();
     RegisterSimulationWindows();
+    RegisterSoftTextWindows();
     ResetProgram();
     auto* main = new frmMain;
     main->resize(1280, 900);
@@ -205,18 +224,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const double idle = IdleCoreShare(pcSeconds);
+    // Nothing changing: the inputs held, so that the windows have nothing new to show.
+    for (int i = 0; i < 32; ++i) SetPanelCheck(i, false);
+    const RunFigures still = TimedRun(pcSeconds, &SimulateWithPC, {}, false);
     const RunFigures pc = TimedRun(pcSeconds, &SimulateWithPC);
     if (!responder.shown().empty()) {
         std::fprintf(stderr, "the run showed: %s\n", responder.lastText().c_str());
         return 1;
     }
-    std::printf("With PC, 250 rungs, %.1f s\n", pc.wallSeconds);
+    const double stillShare = still.cpuSeconds / still.wallSeconds;
+    std::printf("With PC, 250 rungs, nothing changing, %.1f s: %.1f passes/s\n", still.wallSeconds,
+                still.passes / still.wallSeconds);
+    std::printf("  CPU %.1f %% of one core; the same windows idle: %.1f %%; the run above idle: %.1f %% of one core\n",
+                100.0 * stillShare, 100.0 * idle, 100.0 * (stillShare - idle));
+    std::printf("With PC, 250 rungs, inputs changing every 100 ms, %.1f s\n", pc.wallSeconds);
     std::printf("  passes/s %8.1f   (mean pass interval %.2f ms)\n", pc.passes / pc.wallSeconds,
                 1000.0 * pc.wallSeconds / static_cast<double>(pc.passes));
     std::printf("  display steps/s %6.1f   cell repaints/s %.1f\n", pc.displays / pc.wallSeconds,
                 pc.cellRepaints / pc.wallSeconds);
-    std::printf("  CPU %.2f s of %.2f s = %.1f %% of one core\n", pc.cpuSeconds, pc.wallSeconds,
-                100.0 * pc.cpuSeconds / pc.wallSeconds);
+    const double share = pc.cpuSeconds / pc.wallSeconds;
+    std::printf("  CPU %.2f s of %.2f s = %.1f %% of one core\n", pc.cpuSeconds, pc.wallSeconds, 100.0 * share);
+    std::printf("  the same windows idle for %.1f s: %.1f %% of one core; the run above idle: %.1f %% of one core\n",
+                pcSeconds, 100.0 * idle, 100.0 * (share - idle));
 
     // With Device over a pseudo-terminal pair.
     QtSerialTransport serial;

@@ -49,7 +49,7 @@ TEST(EndToEnd, TimerCounterAndTimeSwitchOverSimulatedMinutes) {
     CheckProgram();
     ASSERT_TRUE(gErrorRows.empty()) << gErrorRows[0].description;
     gClockPump = &env.pump;
-    SoleListener(gSimulationHooks.localTime, FollowFakeClock);
+    FakeLocalClock followingClock(FollowFakeClock);
     ASSERT_TRUE(env.Prepare());
 
     std::vector<std::pair<int, int>> q1, q2, q3;  // (run-time ms, new state)

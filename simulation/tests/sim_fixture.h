@@ -17,6 +17,7 @@
 #include "simulation/run_tables.h"
 #include "simulation/scan.h"
 #include "simulation/sim_reset.h"
+#include "simulation/tests/local_clock_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,6 @@ struct SimEnvironment {
         gintExtModules[0] = gintExtModules[1] = gintExtModules[2] = 0;
         gErrorRows.clear();
         gSimulationHooks = SimulationHooks{};
-        SoleListener(gSimulationHooks.localTime, [] { return clock; });
         clock = {1, 12, 0};
         for (auto& v : gintPanelInputs) v = 0;
         for (auto& v : gintAnalogInputs) v = 0;
@@ -98,6 +98,7 @@ struct SimEnvironment {
         return PcScan(0);
     }
     inline static LocalClockReading clock{1, 12, 0};
+    FakeLocalClock localClock{[] { return clock; }};
     TestResponder responder;
     FakePump pump;
     std::filesystem::path folder;

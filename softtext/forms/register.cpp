@@ -5,6 +5,7 @@
 #include "model/run_state.h"
 #include "platform/commands.h"
 #include "shell/forms/main_window.h"
+#include "simulation/run_tables.h"
 #include "simulation/sim_run.h"
 #include "softtext/device_screen.h"
 #include "softtext/forms/run_text_form.h"
@@ -12,13 +13,38 @@
 #include "platform/qt/qt_services.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QLocale>
 #include <QPointer>
+
+#include <ctime>
 
 namespace lumora {
 
 namespace {
+
+// The PC's local date and time, the weekday's letters from the name the PC's regional
+// settings give it; read again only when the second has changed.
+class QtScreenClock : public ScreenClock {
+public:
+    ScreenClockReading Read() override {
+        const std::time_t now = std::time(nullptr);
+        if (now == readAt_) return reading_;
+        readAt_ = now;
+        const std::tm& local = LocalCalendarTime();
+        reading_.day = local.tm_mday;
+        reading_.month = local.tm_mon + 1;
+        reading_.year = local.tm_year + 1900;
+        reading_.hour = local.tm_hour;
+        reading_.minute = local.tm_min;
+        const int dayOfWeek = local.tm_wday == 0 ? 7 : local.tm_wday;  // Qt's Monday 1 .. Sunday 7
+        reading_.weekdayLetters = FromQ(QLocale::system().dayName(dayOfWeek, QLocale::LongFormat).left(2).toUpper());
+        return reading_;
+    }
+
+private:
+    std::time_t readAt_ = -1;
+    ScreenClockReading reading_;
+};
 
 QPointer<run_text_form> gScreen;
 HookConnection gScanStep;
@@ -103,18 +129,8 @@ void RegisterSoftTextWindows() {
         gRunWindows.deviceScreenKey.Add(HookOrder::Window, [](int key, bool down) { DeviceScreenKey(key, down); });
     installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] { UnloadDeviceScreen(); });
     // The PC's clock, with the weekday named as the PC's regional settings name it.
-    installed += gDeviceScreenHooks.localTime.Add(HookOrder::Window, [] {
-        const QDateTime now = QDateTime::currentDateTime();
-        ScreenClockReading r;
-        r.day = now.date().day();
-        r.month = now.date().month();
-        r.year = now.date().year();
-        r.hour = now.time().hour();
-        r.minute = now.time().minute();
-        r.weekdayLetters =
-            FromQ(QLocale::system().dayName(now.date().dayOfWeek(), QLocale::LongFormat).left(2).toUpper());
-        return r;
-    });
+    static QtScreenClock clock;
+    ScreenClockSlot().Install(&clock);
     // After the block dialogs' live views.
     installed += gRunDisplayRefresh.Add(HookOrder::Window, [] { RefreshDeviceScreen(); });
 

@@ -492,6 +492,8 @@ void run_text_form::RefreshScreen() {
     frameZKeysPics->setVisible(s.frameZKeysPics);
     if (s.frameZKeysPics) frameZKeysPics->raise();
     for (int k = 0; k < 4; ++k) {
+        if (keyPainted_[k] == s.keyPressed[k]) continue;
+        keyPainted_[k] = s.keyPressed[k];
         picZKeys[k]->setPixmap(
             ImageList1.value(QString("Z%1 %2").arg(k + 1).arg(s.keyPressed[k] ? "Pressed" : "Unpressed")));
         lblZKeysPic[k]->setStyleSheet(s.keyPressed[k] ? "background-color: #FF0000;" : "background-color: #C0FFC0;");

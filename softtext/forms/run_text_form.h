@@ -108,6 +108,7 @@ private:
     bool withDevice_ = false;
     uint64_t paintedRevision_ = ~uint64_t{0};
     QString cellStyle_[36];
+    bool keyPainted_[4] = {false, false, false, false};  // the Z-key pictures and labels as shown
     HookConnections hooks_;
 };
 

@@ -1,6 +1,7 @@
 // The device screen during a PC simulation, driven by the real scan on the fake clock: which
 // message is shown by priority and position, the live fields, the default screen, the
 // failures, and the device keys with their Z-key mode.
+#include "softtext/tests/screen_clock_fake.h"
 #include "softtext/tests/softtext_fixture.h"
 
 namespace lumora::testing {
@@ -10,17 +11,11 @@ class DeviceScreenRun : public SimEditionTest {
 protected:
     void SetUp() override {
         SimEditionTest::SetUp();
-        SoleListener(gDeviceScreenHooks.localTime, [] {
-            ScreenClockReading r;
-            r.day = 5, r.month = 3, r.year = 2026, r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
-            return r;
-        });
         gblnSoftTextReturnTop = false;
         for (int m = 0; m < kSoftTextCount; ++m) FillMessage(m, 32);
     }
     void TearDown() override {
         connection.reset();
-        gDeviceScreenHooks.localTime.Clear();
         gblnRunMode = false;
         SimEditionTest::TearDown();
     }
@@ -39,6 +34,11 @@ protected:
     bool ticked = true;
     HookConnection connection;
     DeviceScreen& screen = gDeviceScreen;
+    FakeScreenClock clock{[] {
+        ScreenClockReading r;
+        r.day = 5, r.month = 3, r.year = 2026, r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
+        return r;
+    }};
 };
 
 TEST_P(DeviceScreenRun, NoActiveMessageShowsTheDefaultScreen) {

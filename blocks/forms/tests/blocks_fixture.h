@@ -28,6 +28,7 @@
 #include "simulation/scan.h"
 #include "simulation/sim_reset.h"
 #include "simulation/sim_run.h"
+#include "simulation/tests/local_clock_fake.h"
 #include "strings/string_table.h"
 
 #include <QAction>
@@ -161,7 +162,6 @@ class FakeRun {
 public:
     FakeRun() {
         for (auto& v : gintPanelInputs) v = 0;
-        SoleListener(gSimulationHooks.localTime, [] { return LocalClockReading{3, 10, 30}; });
         gstrCompilerDumpFolder = QDir::tempPath().toStdString();
         UpdateBlockUsedFlags();
         ResetSimulation();
@@ -175,7 +175,6 @@ public:
     ~FakeRun() {
         CloseBlockDialogs();
         gblnRunMode = false;
-        gSimulationHooks.localTime.Clear();
     }
     // Scans every `step` ms for `millis` ms, refreshing the open dialogs after each scan.
     void Run(int millis, int step = 50) {
@@ -185,6 +184,7 @@ public:
             gRunDisplayRefresh();  // the run's display step, as the run loop gives it
         }
     }
+    FakeLocalClock localClock{[] { return LocalClockReading{3, 10, 30}; }};
     bool ok = false;
     FakePump pump;
 };

@@ -22,6 +22,7 @@
 #include "softtext/forms/register.h"
 #include "softtext/forms/run_text_form.h"
 #include "softtext/forms/virtual_keyboard.h"
+#include "softtext/tests/screen_clock_fake.h"
 #include "strings/string_table.h"
 
 #include <QApplication>
@@ -40,6 +41,16 @@
 using namespace lumora;
 
 namespace {
+
+// Counts the style changes of one widget (each style sheet set on it is one).
+struct StyleChanges : QObject {
+    explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 QString Folder() {
     const QByteArray build = qgetenv("LUMORA_BUILD_DIR");
@@ -151,7 +162,6 @@ private slots:
         window.reset();
         responder.reset();
         gblnRunMode = false;
-        gDeviceScreenHooks.localTime.Clear();
     }
 
     void typingThenOkStoresTheMessage() {
@@ -301,14 +311,11 @@ private slots:
         std::copy(std::begin(text), std::end(text), gbytSoftText[0]);
         const uint8_t field[] = {96, 1, 1, 1, 32};
         std::copy(std::begin(field), std::end(field), &gbytSoftText[0][12]);
-        gDeviceScreenHooks.localTime
-            .Add(HookOrder::First,
-                 [] {
-                     ScreenClockReading r;
-                     r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
-                     return r;
-                 })
-            .release();
+        testing::FakeScreenClock clock([] {
+            ScreenClockReading r;
+            r.hour = 9, r.minute = 7, r.weekdayLetters = "TH";
+            return r;
+        });
         FakePump pump;
         UpdateBlockUsedFlags();
         ResetSimulation();
@@ -356,8 +363,24 @@ private slots:
         QCOMPARE(int(gintOperandImage[kOperandBaseZ]), 1);
         QVERIFY(screen->findChild<QLabel*>("lblZKeysPic_0")->styleSheet().contains("#FF0000"));
         QVERIFY(Save(screen, "device-screen-zkeys"));
+        // Scans that change the screen leave the labels and pictures of unchanged keys alone.
+        StyleChanges z2Label(screen->findChild<QLabel*>("lblZKeysPic_1"));
+        StyleChanges z1Label(screen->findChild<QLabel*>("lblZKeysPic_0"));
+        const uint64_t revision = gDeviceScreen.revision;
+        for (int i = 0; i < 5; ++i) {
+            pump.Advance(1'000'000);
+            QCOMPARE(PcScan(0), kScanDone);
+            RefreshDeviceScreen();
+        }
+        QVERIFY(gDeviceScreen.revision != revision);
+        QCOMPARE(z2Label.count, 0);
+        QCOMPARE(z1Label.count, 0);
         QTest::mouseRelease(z1, Qt::LeftButton);
         QCOMPARE(int(gintOperandImage[kOperandBaseZ]), 0);
+        QCOMPARE(PcScan(0), kScanDone);
+        RefreshDeviceScreen();
+        QVERIFY(screen->findChild<QLabel*>("lblZKeysPic_0")->styleSheet().contains("#C0FFC0"));
+        QCOMPARE(z2Label.count, 0);
         pump.Advance(10'500'000);
         RefreshDeviceScreen();
         QVERIFY(!screen->findChild<QFrame*>("frameZKeysPics")->isVisible());
