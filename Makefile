@@ -4,8 +4,10 @@ EDITION ?= telvik
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
+# WERROR=ON makes every compiler warning an error (CI's build).
+WERROR ?= OFF
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format install uninstall package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format check-format lint install uninstall package clean
 
 all: build
 
@@ -13,7 +15,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -64,6 +66,20 @@ format:
 	@command -v clang-format-14 >/dev/null 2>&1 || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq clang-format-14 >/dev/null; } || \
 	    { echo "make format needs clang-format-14 (apt-get install clang-format-14)" >&2; exit 1; }
 	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i --style=file
+
+# Fails on any C++ file of the tree that `make format` would change.
+check-format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run -Werror
+
+# clang-tidy-14 with the checks of .clang-tidy over the core libraries (the sources at the top
+# of each folder), from the compile database of the build; any finding fails.
+LINT_FOLDERS = editions|platform|strings|model|shell|link|simulation|editor|cellmenu|blocks|softtext|simkel|simpanel|maintenance|printing
+lint: configure
+	@rc=0; run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(LINT_FOLDERS))/[a-z0-9_]+\.cpp$$' \
+	    > $(BUILD)/lint.log 2>&1 || rc=$$?; sed -i 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log; \
+	if [ $$rc -ne 0 ]; then grep -E '(error|warning):' $(BUILD)/lint.log | sort -u >&2; \
+	    echo "make lint: findings above (whole output in $(BUILD)/lint.log)" >&2; exit 1; fi
+	@echo "make lint: no findings"
 
 clean:
 	rm -rf $(BUILD) build-fuzz $(SANITIZE_BUILD)

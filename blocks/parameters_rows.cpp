@@ -45,7 +45,7 @@ std::string TwoDigits(int v) { return ZeroPadded(v, 2); }
 
 std::string CounterPresetText(int n) {
     const uint8_t* row = gbytCounterParams[n];
-    const std::string digits = Digits(row + kCounterPreset, 5);
+    std::string digits = Digits(row + kCounterPreset, 5);
     const int dp = CounterDecimals(row[kCounterFlags]);
     if (!Series().hasCounterScaling || dp == 0) return digits;
     return InsertText(digits, ".", static_cast<uint8_t>(5 - dp));
@@ -53,7 +53,7 @@ std::string CounterPresetText(int n) {
 
 std::string MeterPreset(int n) {
     const uint8_t* row = gbytHourMeterParams[n];
-    const std::string digits = Digits(row + 1, 5);
+    std::string digits = Digits(row + 1, 5);
     const int base = (row[0] >> 2) & 3;
     if (base == 0) return InsertText(digits, ".", 3);
     if (base == 1) return InsertText(digits, ".", 4);

@@ -213,6 +213,7 @@ bool ValidateRungValues(const std::vector<int16_t>& values, std::string* error) 
 std::string CopyRungToText(bool cut) {
     const int k = gintCurrentCell[0];
     std::vector<int16_t> values;
+    values.reserve(kLineItems);
     for (int i = 0; i < kLineItems; ++i) values.push_back(CellOr0(k + i));
     if (cut)
         for (int i = 0; i < kLineItems; ++i)

@@ -21,7 +21,7 @@ enum class Command : int {
 enum class CommandKind { Menu, Step };
 
 inline constexpr int kCommandCount = 0
-#define LUMORA_COMMAND(id, kind) +1
+#define LUMORA_COMMAND(id, kind) +1  // NOLINT(bugprone-macro-parentheses): one for each command listed
 #include "platform/command_list.inc"
 #undef LUMORA_COMMAND
     ;

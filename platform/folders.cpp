@@ -28,7 +28,7 @@ bool IsFile(const std::string& path) {
 std::string gstrInstallFolder;
 
 std::string ShippedFilePath(const std::string& programFolder, const std::string& name) {
-    const std::string inProgram = programFolder + "/" + name;
+    std::string inProgram = programFolder + "/" + name;
     if (IsFile(inProgram) || gstrInstallFolder.empty()) return inProgram;
     const std::string installed = gstrInstallFolder + "/" + name;
     return IsFile(installed) ? installed : inProgram;

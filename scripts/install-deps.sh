@@ -2,7 +2,7 @@
 # Installs the Debian packages Lumora needs to build and test, when any is missing.
 set -euo pipefail
 pkgs=(qt6-base-dev qt6-serialport-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev
-      cmake ninja-build g++ clang libclang-rt-14-dev pkg-config xvfb xauth x11-utils socat
+      cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy-14 clang-format-14 pkg-config xvfb xauth x11-utils socat
       poppler-utils fonts-dejavu-core qt6-translations-l10n
       desktop-file-utils libxml2-utils shared-mime-info dpkg-dev python3)
 missing=()

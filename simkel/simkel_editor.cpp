@@ -193,7 +193,7 @@ static void OpenBlockFromLadder(uint8_t kind, uint8_t number) {
     if (kind >= KindRowCount()) return;
     const uint8_t normallyOpen = OpenKindOf(kind);
     const uint8_t blockKind = ElementKindTable[normallyOpen].BlockKind;
-    if (blockKind == 0 || (blockKind > 5 && blockKind != kHourMeterScreen)) return;
+    if (blockKind == 0 || (blockKind > kCompareScreen && blockKind != kHourMeterScreen)) return;
     gFw.editorSaved = true;
     gFw.savedRung = gFw.cursorRung;
     gFw.savedTop = gFw.topRung;
@@ -412,31 +412,31 @@ void LeaveEditor() {
 }
 
 bool LadderEditKey(uint8_t code) {
-    if (gFw.keyHandled || code < 8 || code > 15) return false;
+    if (gFw.keyHandled || code < kEditZ3 || code > kEditDown) return false;
     gFw.keyHandled = true;
     switch (code) {
-        case 8:
+        case kEditZ3:
             EditorSideways(true);
             break;
-        case 9:
+        case kEditEsc:
             LeaveEditor();
             break;
-        case 10:
+        case kEditUp:
             EditorUpDown(true);
             break;
-        case 11:
+        case kEditDel:
             EditorDelete();
             break;
-        case 12:
+        case kEditAlt:
             EditorAlt();
             break;
-        case 13:
+        case kEditZ1:
             EditorSideways(false);
             break;
-        case 14:
+        case kEditOk:
             EditorOk();
             break;
-        case 15:
+        case kEditDown:
             EditorUpDown(false);
             break;
         default:

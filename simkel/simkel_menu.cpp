@@ -8,15 +8,15 @@
 namespace lumora::simkel {
 
 namespace {
-constexpr uint8_t kMenuKeys[8] = {0, 1, 2, 0, 0, 0, 6, 7};
-constexpr uint8_t kNoEscKeys[8] = {0, 0, 2, 0, 0, 0, 6, 7};
-constexpr uint8_t kConfirmKeys[8] = {0, 1, 0, 0, 0, 0, 6, 0};
-constexpr uint8_t kEscKeys[8] = {0, 1, 0, 0, 0, 0, 0, 0};
-constexpr uint8_t kParamKeys[8] = {16, 17, 18, 19, 20, 21, 22, 23};
-constexpr uint8_t kEditorKeys[8] = {8, 9, 10, 11, 12, 13, 14, 15};
-constexpr uint8_t kRunViewKeys[8] = {0, 9, 10, 0, 12, 0, 0, 15};
-constexpr uint8_t kListKeys[8] = {0, 32, 33, 0, 0, 0, 0, 34};
-constexpr uint8_t kZKeys[8] = {0, 0, 0, 0, 20, 0, 0, 0};
+constexpr uint8_t kMenuKeys[8] = {0, kMenuEsc, kMenuUp, 0, 0, 0, kMenuOk, kMenuDown};
+constexpr uint8_t kNoEscKeys[8] = {0, 0, kMenuUp, 0, 0, 0, kMenuOk, kMenuDown};
+constexpr uint8_t kConfirmKeys[8] = {0, kMenuEsc, 0, 0, 0, 0, kMenuOk, 0};
+constexpr uint8_t kEscKeys[8] = {0, kMenuEsc, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t kParamKeys[8] = {kParamZ3, kParamEsc, kParamUp, kParamDel, kParamAlt, kParamZ1, kParamOk, kParamDown};
+constexpr uint8_t kEditorKeys[8] = {kEditZ3, kEditEsc, kEditUp, kEditDel, kEditAlt, kEditZ1, kEditOk, kEditDown};
+constexpr uint8_t kRunViewKeys[8] = {0, kEditEsc, kEditUp, 0, kEditAlt, 0, 0, kEditDown};
+constexpr uint8_t kListKeys[8] = {0, kListEsc, kListUp, 0, 0, 0, 0, kListDown};
+constexpr uint8_t kZKeys[8] = {0, 0, 0, 0, kParamAlt, 0, 0, 0};
 constexpr uint8_t kNoKeys[8] = {};
 
 constexpr MenuScreen Menu(uint8_t count, bool prot, Screen parent, const char* text, const uint8_t (&kinds)[4],
@@ -214,17 +214,17 @@ bool MenuKey(uint8_t code) {
     if (gFw.keyHandled) return false;
     const uint8_t count = ItemCount(gFw.current);
     switch (code) {
-        case 1:
+        case kMenuEsc:
             MenuBack();
             break;
-        case 2:
+        case kMenuUp:
             if (count) Highlight(static_cast<uint8_t>(gFw.item == 0 ? count - 1 : gFw.item - 1));
             gFw.wrongPasswords = 0;
             break;
-        case 6:
+        case kMenuOk:
             SelectItem();
             break;
-        case 7:
+        case kMenuDown:
             if (count) Highlight(static_cast<uint8_t>(gFw.item + 1 >= count ? 0 : gFw.item + 1));
             gFw.wrongPasswords = 0;
             break;
@@ -359,10 +359,10 @@ void ProgramCheck() {
 
 bool ListKey(uint8_t code) {
     if (gFw.keyHandled) return false;
-    if (code < 32 || code > 34) return false;
+    if (code < kListEsc || code > kListDown) return false;
     gFw.keyHandled = true;
     const uint8_t count = gFw.errorCount ? gFw.errorCount : 1;
-    if (code == 32) {
+    if (code == kListEsc) {
         gFw.hasErrors = false;
         uint16_t rung = gFw.errors[gFw.errorHighlight < 4 ? gFw.errorHighlight : 0].rung;
         gFw.cursorRung = gFw.topRung = rung;
@@ -370,7 +370,7 @@ bool ListKey(uint8_t code) {
         gFw.cursorCol = 0;
         MakeCurrent(gScreens[scrErrorList].parent);
         gFw.ladderEditorOpen = true;
-    } else if (code == 33) {
+    } else if (code == kListUp) {
         gFw.errorHighlight = static_cast<uint8_t>(gFw.errorHighlight == 0 ? count - 1 : gFw.errorHighlight - 1);
         gFw.cursorRow = gFw.errorHighlight;
     } else {

@@ -1,28 +1,13 @@
-// The parameter screen engine: open, bind, draw, edit and leave; the device password;
-// typed field access, field navigation, digit editing, the parameter list and the
-// message view of the run display.
+// The parameter screen engine: typed field access, field visibility and navigation, drawing,
+// digit editing, opening, binding, leaving and the keys. What each screen binds and saves is in
+// the files of its family (simkel_params_screens.h).
 #include <cstring>
 
-#include "simkel/simkel_state.h"
+#include "simkel/simkel_params_screens.h"
 
 namespace lumora::simkel {
 
 namespace {
-bool Running() { return gFw.runFlags & 1; }
-bool PasswordOn() { return gFw.header[2] == 2; }
-const ParameterScreenType& Type() {
-    return ParameterScreenTable[gFw.paramType < ParameterScreenTable.size() ? gFw.paramType : 0];
-}
-// The screens of the function blocks: timer, counter, time switch, analog and compare blocks,
-// hour meters.
-bool BlockScreen(uint8_t type) { return (type >= 1 && type <= 5) || type == kHourMeterScreen; }
-uint8_t FieldCount() { return Type().fields ? Type().count : 0; }
-uint8_t Col(const ParameterField& f) { return f.colVariant & 0x0F; }
-uint8_t Variant(const ParameterField& f) { return f.colVariant >> 4; }
-uint8_t Digits(const ParameterField& f) { return f.digitsNav & 0x0F; }
-bool Live(const ParameterField& f) { return f.flags & 0x80; }
-bool Conditional(const ParameterField& f) { return f.flags & 0x40; }
-
 void PutText(int row, int col, int start, int width) {
     for (int i = 0; i < width; ++i) {
         int o = start + i;
@@ -45,33 +30,6 @@ void PutDigits(int row, int col, uint32_t value, int digits, int point) {
 }
 
 int PointIndex(const ParameterField& f) { return (f.kind == 12 || f.kind == 13) ? f.width - 1 : -1; }
-
-uint8_t* BlockRecord(uint8_t kindRow, uint8_t number) {
-    uint8_t* p = gFw.prog;
-    if (kindRow >= KindRowCount()) return nullptr;
-    const ElementKind& k = ElementKindTable[kindRow];
-    if (number < 1 || number > k.Count) return nullptr;
-    int n = number - 1;
-    switch (k.BlockKind) {
-        case 1:
-            return p + kTimerRecords + 7 * n;
-        case 2:
-            return p + kCounterRecords + 5 * n;
-        case 3:
-            return p + kTimeSwitchRecords + 7 * n;
-        case 4:
-            return p + kAnalogRecords + 6 * n;
-        case 5:
-            return p + kCompareRecords + 7 * n;
-        case kHourMeterScreen:
-            return gFw.hourMeters + kHourMeterEntrySize * n;
-        default:
-            return nullptr;
-    }
-}
-
-uint8_t EditedBase() { return gFw.timerBaseEdit; }
-bool TimerPresetField() { return gFw.paramType == 1 && gFw.field >= 5 && gFw.field <= 9; }
 }  // namespace
 
 const ParameterField& FieldOf(int f) {
@@ -138,7 +96,7 @@ void SetFieldValue(FieldRef ref, uint8_t kind, uint32_t value) {
     }
 }
 
-static uint32_t FieldValue(int f) {
+uint32_t FieldValue(int f) {
     const ParameterField& d = FieldOf(f);
     return d.kind == 16 ? GetLongFieldValue(gFw.refs[f], 16) : GetFieldValue(gFw.refs[f], d.kind);
 }
@@ -153,7 +111,7 @@ static bool Visible(int f) {
     uint32_t v = FieldValue(ctrl);
     if (c.kind == 0) v = (v & c.maximum) ? 1 : 0;
     if (v == Variant(d)) return true;
-    return gFw.paramType == 1 && (f == 10 || f == 18) && v >= 4 && v <= 6;
+    return gFw.paramType == kTimerScreen && (f == 10 || f == 18) && v >= 4 && v <= 6;
 }
 
 int NextVisibleField(int f, int step) {
@@ -163,16 +121,14 @@ int NextVisibleField(int f, int step) {
     return f;
 }
 
-static void CursorToField() {
+void CursorToField() {
     const ParameterField& d = FieldOf(gFw.field);
     gFw.cursorRow = d.row;
     gFw.cursorCol = Col(d);
 }
 
-static void MessageFieldStep(int step);
-
 static void SelectNextField(int step) {
-    if (gFw.paramType == 13 && Running() && gFw.mvActive && gFw.mvPosition != 0) {
+    if (gFw.paramType == kRunDisplayScreen && Running() && gFw.mvActive && gFw.mvPosition != 0) {
         gFw.secondCountdown = 10;
         MessageFieldStep(step);
         return;
@@ -281,11 +237,11 @@ void DrawParameterScreen() {
 void DrawLiveFields() {
     // Take the cursor glyph off first, so that the glyph under it is the field's own, not a
     // block left by an earlier blink (or by the cursor's previous field).
-    if (gFw.paramType != 13 || gFw.mvSelected == 255) {
+    if (gFw.paramType != kRunDisplayScreen || gFw.mvSelected == 255) {
         uint16_t& cell = gFw.ScreenBuffer[gFw.remRow * 12 + gFw.remCol];
         if (cell == 0 || cell == 1 || cell == 28) cell = gFw.covered;
     }
-    if (gFw.paramType == 13) {
+    if (gFw.paramType == kRunDisplayScreen) {
         if (Type().text) ShowText(Type().text);
         if (gFw.mvSelected != 255) {
             RenderMessage();
@@ -297,7 +253,7 @@ void DrawLiveFields() {
             if (Live(FieldOf(f)) && Visible(f)) DrawField(f);
     }
     TakeCoveredGlyph();
-    if (gFw.paramType == 13 && gFw.mvSelected != 255) {
+    if (gFw.paramType == kRunDisplayScreen && gFw.mvSelected != 255) {
         // the message view blinks by blanking the cell under the cursor
         if (gFw.blinkPhase)
             PutCell(gFw.cursorRow, gFw.cursorCol, 128);
@@ -357,13 +313,6 @@ static void DrawEditField() {
     TakeCoveredGlyph();
 }
 
-static uint16_t OtherHalf() {
-    // the other byte of the timer preset being edited (minutes when editing seconds ...)
-    FieldRef r = gFw.refs[5];
-    if (!r) return 0;
-    return gFw.field == 6 || gFw.field == 8 ? r[0] : r[1];
-}
-
 static void HoldAgainstMinimum(bool& noted) {
     uint32_t v = DigitsToValue();
     if (TimerPresetField()) {
@@ -385,14 +334,14 @@ static void DigitUp(int i) {
             for (int j = i + 1; j < gFw.editDigitCount; ++j) gFw.editBuf[j] = 0;
         }
     }
-    if (noted && (EditedBase() == 0 || OtherHalf() == 0)) gFw.editBuf[i] = 1;
+    if (noted && TimerPresetWhollyEdited()) gFw.editBuf[i] = 1;
 }
 
 static void DigitDown(int i) {
     gFw.editBuf[i] = static_cast<uint8_t>(gFw.editBuf[i] == 0 ? 9 : gFw.editBuf[i] - 1);
     uint32_t v = DigitsToValue();
     if (TimerPresetField()) {
-        if (v <= gFw.editMin && (EditedBase() == 0 || OtherHalf() == 0)) gFw.editBuf[i] = 9;
+        if (v <= gFw.editMin && TimerPresetWhollyEdited()) gFw.editBuf[i] = 9;
     } else if (v < gFw.editMin) {
         gFw.editBuf[i] = 9;
     }
@@ -413,271 +362,33 @@ static void DigitCursor(int step) {
     gFw.cursorCol = static_cast<uint8_t>(DigitCell(gDigit));
 }
 
-// ---- block screens and the parameter list ------------------------------------------------------
-static bool BlockUsed(uint8_t kindRow, uint8_t number) {
-    uint8_t* rec = BlockRecord(kindRow, number);
-    return rec && (rec[0] & 1);
-}
-
-// The block kinds the parameter list walks, in order: T, C, the time switch, A, P and, with
-// hour meters, H.
-static int BlockKindCount() { return gFw.hourMetersPresent ? 6 : 5; }
-static uint8_t BlockKindRow(int i) {
-    static const uint8_t rows[6] = {10, 12, 14, 16, 18, 31};
-    return rows[i];
-}
-static int BlockKindIndex(uint8_t kindRow) {
-    const uint8_t open = OpenKindOf(kindRow);
-    for (int i = 0; i < BlockKindCount(); ++i)
-        if (BlockKindRow(i) == open) return i;
-    return 0;
-}
-static uint8_t StepBlockKind(uint8_t kindRow, bool up) {
-    const int n = BlockKindCount();
-    return BlockKindRow((BlockKindIndex(kindRow) + (up ? 1 : n - 1)) % n);
-}
-
-static bool NextUsedBlock(bool takeValue) {
-    const bool numberField = gFw.field == 1;
-    if (numberField) {
-        if (takeValue) gFw.blockNumber = gFw.numberValue;
-    } else if (takeValue) {
-        gFw.shownKind = gFw.kindValue;
-    }
-    gFw.shownKind = BlockKindRow(BlockKindIndex(gFw.shownKind));
-    for (int kinds = 0; kinds < BlockKindCount(); ++kinds) {
-        const ElementKind& k = ElementKindTable[gFw.shownKind];
-        if (!numberField) gFw.paramType = k.BlockKind;
-        int start = gFw.blockNumber >= 1 ? gFw.blockNumber : 1;
-        for (int j = 0; j < k.Count; ++j) {
-            uint8_t num = static_cast<uint8_t>((start - 1 + j) % k.Count + 1);
-            if (BlockUsed(gFw.shownKind, num)) {
-                gFw.blockNumber = num;
-                gFw.kindValue = gFw.shownKind;
-                gFw.numberValue = num;
-                return false;
-            }
-        }
-        if (numberField) return true;
-        gFw.shownKind = StepBlockKind(gFw.shownKind, true);
-    }
-    return true;
-}
-
-void OpenParameterList(uint8_t kind, uint8_t type, uint8_t number) {
-    MarkUsedBlocks();
-    if (gFw.noBlocksUsed) {
-        if (Running()) {
-            MakeCurrent(scrRunMenu);
-            ShowScreenText();
-        } else {
-            MakeCurrent(scrMain);
-            gFw.item = gFw.cursorRow = 2;
-            ShowText("SPECIAL\rFUNCTIONS\rNOT USED.");
-        }
-        return;
-    }
-    gFw.shownKind = kind;
-    gFw.paramType = type;
-    gFw.kindValue = kind;
-    gFw.blockNumber = number;
-    gFw.numberValue = number;
-    gFw.field = 0;
-    NextUsedBlock(false);
-    gFw.fromList = true;
-    gFw.screenOpen = false;
-    gFw.editing = false;
-    MakeCurrent(scrProtParamHost);
-    gFw.returnScreen = Running() ? scrRunMenu : kNoScreen;
-    if (gFw.messageJump) gFw.field = gFw.jumpField;
-}
-
-void OpenModbusScreen() {
-    gFw.paramType = 12;
-    gFw.field = 0;
-    gFw.fromList = false;
-    gFw.screenOpen = false;
-    gFw.editing = false;
-    gFw.returnScreen = scrProgram;
-    MakeCurrent(scrProtParamHost);
-}
-
-static void BindBlock() {
-    std::memset(gFw.refs, 0, sizeof gFw.refs);
-    uint8_t* rec = BlockRecord(gFw.shownKind, gFw.blockNumber);
-    if (!rec) return;
-    const int n = gFw.blockNumber;
-    const int e = EntryOf(gFw.shownKind, n);
-    uint8_t* st = e >= 0 ? &gFw.state[e] : nullptr;
-    FieldRef* r = gFw.refs;
-    r[0] = &gFw.kindValue;
-    r[1] = &gFw.numberValue;
-    gFw.kindValue = gFw.shownKind;
-    gFw.numberValue = static_cast<uint8_t>(n);
-    gFw.blockLocked = rec[0] & 2;
-    switch (gFw.paramType) {
-        case 1: {
-            TimerState& t = gFw.timers[n - 1];
-            if (gFw.messageJump) t.EditSelect = gFw.jumpPreset;
-            const uint8_t mode = rec[2];
-            const bool second = (t.EditSelect & 1) && mode >= 3 && mode <= 6;
-            uint8_t* preset = rec + (second ? 5 : 3);
-            if (gFw.fieldWasBase) {
-                uint8_t b = gFw.timerBaseEdit & 0x0F;
-                rec[1] = second ? static_cast<uint8_t>((rec[1] & 0x0F) | (b << 4))
-                                : static_cast<uint8_t>((rec[1] & 0xF0) | b);
-                preset[0] = 1;
-                preset[1] = 0;
-                gFw.fieldWasBase = false;
-            } else {
-                gFw.timerBaseEdit = second ? rec[1] >> 4 : rec[1] & 0x0F;
-            }
-            r[2] = rec + 2;
-            r[3] = &gFw.timerBaseEdit;
-            r[4] = &gFw.timerBaseInForce[n - 1];
-            r[5] = r[7] = r[9] = preset;
-            r[6] = r[8] = preset + 1;
-            r[10] = &t.EditSelect;
-            r[11] = r[13] = r[15] = reinterpret_cast<uint8_t*>(&t.Current);
-            r[12] = r[14] = reinterpret_cast<uint8_t*>(&t.Current) + 1;
-            r[16] = r[17] = r[20] = st;
-            r[18] = &t.Phase;
-            r[19] = rec;
-            break;
-        }
-        case 2:
-            r[2] = rec + 1;
-            r[3] = rec;
-            r[4] = reinterpret_cast<uint8_t*>(&gFw.CounterValue[n]);
-            r[5] = r[6] = r[7] = r[9] = st;
-            r[8] = rec;
-            break;
-        case 3:
-            r[2] = rec + 1;
-            r[3] = rec + 2;
-            r[4] = rec + 4;
-            r[5] = rec + 3;
-            r[6] = rec + 6;
-            r[7] = rec + 5;
-            r[8] = reinterpret_cast<uint8_t*>(&gFw.ClockNow) + 1;
-            r[9] = reinterpret_cast<uint8_t*>(&gFw.ClockNow);
-            r[10] = rec;
-            r[11] = st;
-            break;
-        case 4:
-            r[2] = rec + 1;
-            r[3] = rec + 3;
-            r[4] = rec;
-            r[5] = rec + 2;
-            r[6] = r[9] = rec + 4;
-            r[7] = reinterpret_cast<uint8_t*>(&gFw.AnalogShown[n][0]);
-            r[8] = reinterpret_cast<uint8_t*>(&gFw.AnalogShown[n][1]);
-            r[10] = rec;
-            r[11] = st;
-            break;
-        case 5:
-        case 6:
-            r[2] = rec + 1;
-            r[3] = r[4] = rec;
-            r[5] = rec + 2;
-            r[6] = r[9] = rec + 3;
-            r[7] = rec[1] >= 1 && rec[1] <= 16 ? reinterpret_cast<uint8_t*>(&gFw.CounterValue[rec[1]]) : nullptr;
-            r[8] = rec[2] >= 1 && rec[2] <= 16 ? reinterpret_cast<uint8_t*>(&gFw.CounterValue[rec[2]]) : nullptr;
-            r[10] = rec;
-            r[11] = gFw.paramType == 5 ? st : nullptr;
-            break;
-        case kHourMeterScreen: {
-            // the time base is edited in a byte of its own and goes into bits 2 and 3 of the flags
-            if (gFw.fieldWasBase) {
-                rec[0] = static_cast<uint8_t>((rec[0] & ~0x0C) | ((gFw.hourMeterBaseEdit & 3) << 2));
-                gFw.fieldWasBase = false;
-            } else {
-                gFw.hourMeterBaseEdit = (rec[0] >> 2) & 3;
-            }
-            HourMeterState& h = gFw.hourMeterRun[n - 1];
-            r[2] = rec + 1;
-            r[3] = &gFw.hourMeterBaseEdit;
-            r[4] = reinterpret_cast<uint8_t*>(&h.Shown[0]);
-            r[5] = reinterpret_cast<uint8_t*>(&h.Shown[1]);
-            r[6] = st;
-            r[7] = rec;
-            break;
-        }
-        default:
-            break;
-    }
-}
-
+// ---- opening and binding ----------------------------------------------------------------------
 void BindParameterScreen() {
-    FieldRef* r = gFw.refs;
     switch (gFw.paramType) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
+        case kTimerScreen:
+        case kCounterScreen:
+        case kTimeSwitchScreen:
+        case kAnalogScreen:
+        case kCompareScreen:
         case kHourMeterScreen:
             BindBlock();
             break;
-        case 6:
+        case kCompareScreenNoContact:
             std::memset(gFw.refs, 0, sizeof gFw.refs);
             break;
-        case 7:
-            if (!gFw.screenModified) {
-                ReadDeviceClock();
-                gFw.snapDay = gFw.clkDay;
-                gFw.snapMonth = gFw.clkMonth;
-                gFw.snapYear = gFw.clkYear;
-                gFw.snapHour = gFw.clkHour;
-                gFw.snapMinute = gFw.clkMinute;
-            } else {
-                static const uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-                uint8_t m = gFw.clkMonth >= 1 && gFw.clkMonth <= 12 ? gFw.clkMonth : 1;
-                uint8_t max = m == 2 && gFw.clkYear % 4 == 0 ? 29 : days[m - 1];
-                if (gFw.clkDay > max) gFw.clkDay = max;
-            }
-            r[0] = &gFw.clkDay;
-            r[1] = &gFw.clkMonth;
-            r[2] = &gFw.clkYear;
-            r[3] = &gFw.clkHour;
-            r[4] = &gFw.clkMinute;
+        case kClockScreen:
+        case kExtModulesScreen:
+        case kBacklightScreen:
+        case kPasswordScreen:
+        case kPasswordScreen2:
+        case kModbusScreen:
+            BindSettingsScreen();
             break;
-        case 8:
-            r[0] = r[1] = r[2] = &gFw.header[4];
+        case kRunDisplayScreen:
+        case kZKeyScreen:
+        case kStopScreen:
+            if (!BindRunScreen()) return;
             break;
-        case 9:
-            r[0] = &gFw.header[3];
-            break;
-        case 10:
-        case 11:
-            r[0] = reinterpret_cast<uint8_t*>(&gFw.typedPassword);
-            break;
-        case 12:
-            r[0] = gFw.comm + 12;
-            r[1] = gFw.comm + 11;
-            r[2] = gFw.comm + 9;
-            r[3] = gFw.comm + 10;
-            break;
-        case 13:
-            StartRun();
-            if (gFw.hasErrors || gFw.current == scrErrorList) return;
-            r[0] = r[1] = nullptr;
-            for (int i = 2; i <= 9; ++i) r[i] = &gFw.InputByte[0];
-            for (int i = 10; i <= 13; ++i) r[i] = &gFw.OutputByte[0];
-            r[14] = &gFw.clkHour;
-            r[15] = &gFw.clkMinute;
-            r[16] = &gFw.clkWeekday;
-            break;
-        case 14: {
-            int z = ElementKindTable[gFw.rows.Z].Base;
-            for (int i = 0; i < 4; ++i) r[i] = &gFw.state[z + i];
-            static const int keyOf[8] = {0, 0, 1, 1, 2, 2, 3, 3};
-            for (int i = 4; i < 12; ++i) r[i] = &gFw.state[z + keyOf[i - 4]];
-            break;
-        }
-        case 15:
-            StopRun();
-            return;
         default:
             break;
     }
@@ -693,7 +404,7 @@ void OpenParameterScreen() {
     }
     gFw.screenOpen = true;
     if (!gFw.messageJump) gFw.field = 0;
-    if (gFw.messageJump && (gFw.paramType == 1 || gFw.paramType == 2)) {
+    if (gFw.messageJump && (gFw.paramType == kTimerScreen || gFw.paramType == kCounterScreen)) {
         uint8_t* rec = BlockRecord(gFw.shownKind, gFw.blockNumber);
         if (rec && (rec[0] & 2)) {
             // locked: the notice counts down on the one-second flag, then the caller's screen returns
@@ -702,7 +413,7 @@ void OpenParameterScreen() {
             gFw.jumpReturnPending = false;
             gFw.screenOpen = false;
             MakeCurrent(scrParamHost);
-            gFw.paramType = 13;
+            gFw.paramType = kRunDisplayScreen;
             gFw.returnScreen = scrRunMenu;
             gFw.fromList = false;
             return;
@@ -715,7 +426,7 @@ void OpenParameterScreen() {
 
 // ---- leaving ------------------------------------------------------------------------------------
 void LeaveParameterScreen() {
-    const bool password = gFw.paramType == 10 || gFw.paramType == 11;
+    const bool password = PasswordScreen(gFw.paramType);
     if (password) gFw.wrongPasswords = 0;
     if (Running()) gFw.hasErrors = false;
     if (gFw.editing) {
@@ -727,7 +438,7 @@ void LeaveParameterScreen() {
     }
     const Screen host = gFw.current;
     Screen dest = gFw.returnScreen != kNoScreen ? gFw.returnScreen : gScreens[host].parent;
-    if (gFw.paramType == 12) dest = scrProgram;
+    if (gFw.paramType == kModbusScreen) dest = scrProgram;
     if (dest == kNoScreen) dest = scrMain;
     Screen left = gFw.fromList ? scrParameters : host;
     MakeCurrent(dest);
@@ -739,7 +450,7 @@ void LeaveParameterScreen() {
         gFw.editorSaved = false;
         gFw.item = 0;
     } else {
-        int item = gFw.paramType == 12 ? 3 : ItemLeadingTo(dest, left, gFw.paramType);
+        int item = gFw.paramType == kModbusScreen ? 3 : ItemLeadingTo(dest, left, gFw.paramType);
         gFw.item = static_cast<uint8_t>(item);
         gFw.cursorRow = gFw.item;
         gFw.cursorCol = 0;
@@ -773,61 +484,9 @@ void LeaveParameterScreen() {
     ShowScreenText();
 }
 
-// ---- the password ---------------------------------------------------------------------------------
-static void PasswordOk() {
-    const uint16_t stored = Le16(gFw.header);
-    const uint16_t typed = gFw.typedPassword;
-    const bool gate = gFw.pendingProtected != kNoScreen;
-    if (typed == stored && gate) {
-        Screen target = gFw.pendingProtected;
-        gFw.pendingProtected = kNoScreen;
-        gFw.typedPassword = 0;
-        gFw.wrongPasswords = 0;
-        gFw.screenOpen = false;
-        MakeCurrent(target);
-        gFw.item = gFw.cursorRow = 0;
-        gFw.cursorCol = 0;
-        gFw.editFromParameters = target == scrParameters;
-        return;
-    }
-    if (!Running() && typed != 0 && gate) {
-        ShowText("INVALID\rPASSWORD\r...try later");
-        Screen target = gFw.pendingProtected;
-        gFw.screenOpen = false;
-        MakeCurrent(scrMain);
-        gFw.item = gFw.cursorRow = target == scrProgram ? 0 : target == scrParameters ? 2 : 3;
-        gFw.cursorCol = 0;
-        ++gFw.wrongPasswords;
-        if (gFw.wrongPasswords >= 4) {
-            gFw.wrongPasswords = 0;
-            gFw.pendingProtected = kNoScreen;
-            MakeCurrent(scrDeleteAllConfirm);
-            gFw.item = gFw.cursorRow = 0;
-        }
-        return;
-    }
-    if (gFw.wrongPasswords >= 4) gFw.wrongPasswords = 0;
-    if (!PasswordOn()) {
-        if (typed == 0) return;
-        gFw.header[0] = static_cast<uint8_t>(typed);
-        gFw.header[1] = static_cast<uint8_t>(typed >> 8);
-        gFw.header[2] = 2;
-        ShowText("PASSWORD\rENABLED...");
-        WriteSettingsHeader();
-        LeaveParameterScreen();
-        return;
-    }
-    if (typed == stored) {
-        gFw.header[0] = gFw.header[1] = 0;
-        gFw.header[2] = 0;
-        ShowText("PASSWORD\rDISABLED...");
-        WriteSettingsHeader();
-        LeaveParameterScreen();
-    }
-}
-
 // ---- keys -------------------------------------------------------------------------------------------
-static void CommitEdit() {
+namespace {
+void CommitEdit() {
     const ParameterField& d = FieldOf(gFw.field);
     gFw.cursorStyle = 0;
     gFw.editing = false;
@@ -839,321 +498,117 @@ static void CommitEdit() {
     } else {
         gFw.screenModified = true;
     }
-    if ((gFw.paramType == 1 || gFw.paramType == kHourMeterScreen) && gFw.field == 3) gFw.fieldWasBase = true;
+    if ((gFw.paramType == kTimerScreen || gFw.paramType == kHourMeterScreen) && gFw.field == 3) gFw.fieldWasBase = true;
     bool modified = gFw.screenModified;
     BindParameterScreen();
     gFw.screenModified = modified;
     CursorToField();
 }
 
-static void ZKeyToggle() {
-    if (gFw.zKeyMode) {
-        gFw.zKeyMode = false;
-        Screen back = gFw.zReturn == scrRunLadderView ? scrRunLadderView : scrParamHost;
-        if (back == scrParamHost) {
-            gFw.paramType = 13;
-            gFw.returnScreen = scrRunMenu;
-            gFw.screenOpen = false;
-        } else {
-            gFw.ladderViewOpen = false;
-        }
-        MakeCurrent(Running() ? back : gFw.current);
-        return;
-    }
-    if (!Running()) return;
-    gFw.zKeyMode = true;
-    gFw.zReturn = gFw.current;
+// Z3 and Z1: the next or previous field; while editing, the next or previous digit.
+void StepKey(int step) {
+    if (gFw.editing)
+        DigitCursor(step);
+    else
+        SelectNextField(step);
 }
 
-static int OpenMessageField();
+// Up and Down: the next or previous value of the edited field; on the run display, the next or
+// previous message page.
+void UpDownKey(bool up) {
+    if (gFw.paramType == kRunDisplayScreen && Running() && gFw.mvActive) {
+        MessagePageStep(up);
+        return;
+    }
+    if (!gFw.editing) return;
+    const ParameterField& d = FieldOf(gFw.field);
+    const uint8_t k = gFw.editKind;
+    if (k == 0) {
+        gFw.editValue ^= d.maximum;
+    } else if (k == 14) {
+        gFw.editValue = StepBlockKind(static_cast<uint8_t>(gFw.editValue), up);
+    } else if ((k >= 1 && k <= 6) || k == 17) {
+        int stepv = 1;
+        int64_t v = static_cast<int64_t>(gFw.editValue) + (up ? stepv : -stepv);
+        if (v > gFw.editMax) v = gFw.editMin;
+        if (v < gFw.editMin) v = gFw.editMax;
+        gFw.editValue = static_cast<uint32_t>(v);
+    } else if ((k >= 7 && k <= 13) || k == 16) {
+        up ? DigitUp(gDigit) : DigitDown(gDigit);
+    }
+    DrawEditField();
+}
+
+// Alt: from a value field of a message, the jump to its block; on the run display and the Z
+// keys, the Z keys on or off; elsewhere the start or the end of an edit.
+void AltKey() {
+    const bool runDisplay = gFw.paramType == kRunDisplayScreen && Running();
+    if (runDisplay && gFw.mvSelected != 255 && gFw.cursorInValue) {
+        JumpFromMessageField();
+        return;
+    }
+    if ((gFw.paramType == kRunDisplayScreen || gFw.paramType == kZKeyScreen) && gFw.current != scrProtParamHost &&
+        (Running() || gFw.zKeyMode)) {
+        ZKeyToggle();
+        return;
+    }
+    if (gFw.paramType < kRunDisplayScreen || gFw.paramType == kHourMeterScreen) {
+        if (!gFw.editing) {
+            gFw.editing = true;
+            gFw.cursorStyle = 1;
+            BeginFieldEdit();
+        } else {
+            CommitEdit();
+        }
+    }
+}
+
+// OK: the end of an edit; else the screen saved and left (during a run only the password's).
+void OkKey() {
+    if (gFw.editing) {
+        CommitEdit();
+        return;
+    }
+    if (Running() && !PasswordScreen(gFw.paramType)) return;
+    if (BlockScreen(gFw.paramType))
+        SaveBlockScreen();
+    else if (gFw.paramType == kCompareScreenNoContact)
+        LeaveParameterScreen();
+    else
+        SaveSettingsScreen();
+}
+}  // namespace
 
 bool ParameterKey(uint8_t code) {
-    if (gFw.keyHandled || code < 16 || code > 23) return false;
+    if (gFw.keyHandled || code < kParamZ3 || code > kParamDown) return false;
     gFw.keyHandled = true;
     if (gFw.jumpReturnPending) gFw.jumpInactivity = 10;
-    const ParameterField& d = FieldOf(gFw.field);
-    const bool runDisplay = gFw.paramType == 13 && Running();
     switch (code) {
-        case 16:
-        case 21: {
-            int step = code == 16 ? 1 : -1;
-            if (gFw.editing)
-                DigitCursor(step);
-            else
-                SelectNextField(step);
+        case kParamZ3:
+            StepKey(1);
             break;
-        }
-        case 17:
+        case kParamZ1:
+            StepKey(-1);
+            break;
+        case kParamEsc:
             LeaveParameterScreen();
             break;
-        case 18:
-        case 23: {
-            const bool up = code == 18;
-            if (runDisplay && gFw.mvActive) {
-                if (up && gFw.mvPosition < gFw.mvActive) ++gFw.mvPosition;
-                if (!up && gFw.mvPosition > 0) --gFw.mvPosition;
-                gFw.secondCountdown = 10;
-                gFw.mvRecount = true;
-                gFw.mvSelected = 255;
-                gFw.cursorRow = 3;
-                gFw.cursorCol = 0;
-                gFw.cursorInValue = false;
-                break;
-            }
-            if (!gFw.editing) break;
-            const uint8_t k = gFw.editKind;
-            if (k == 0) {
-                gFw.editValue ^= d.maximum;
-            } else if (k == 14) {
-                gFw.editValue = StepBlockKind(static_cast<uint8_t>(gFw.editValue), up);
-            } else if ((k >= 1 && k <= 6) || k == 17) {
-                int stepv = 1;
-                int64_t v = static_cast<int64_t>(gFw.editValue) + (up ? stepv : -stepv);
-                if (v > gFw.editMax) v = gFw.editMin;
-                if (v < gFw.editMin) v = gFw.editMax;
-                gFw.editValue = static_cast<uint32_t>(v);
-            } else if ((k >= 7 && k <= 13) || k == 16) {
-                up ? DigitUp(gDigit) : DigitDown(gDigit);
-            }
-            DrawEditField();
+        case kParamUp:
+            UpDownKey(true);
             break;
-        }
-        case 19:
+        case kParamDown:
+            UpDownKey(false);
             break;
-        case 20:
-            if (runDisplay && gFw.mvSelected != 255 && gFw.cursorInValue) {
-                if (OpenMessageField() == 0) {
-                    gFw.messagePageBeforeJump = gFw.mvPosition;
-                    gFw.messageJump = true;
-                    gFw.jumpReturnPending = true;
-                    gFw.jumpInactivity = 10;
-                    gFw.screenOpen = false;
-                    MakeCurrent(scrRunMenu);
-                    gFw.item = gFw.cursorRow = 2;
-                    MakeCurrent(scrParameters);
-                }
-                break;
-            }
-            if ((gFw.paramType == 13 || gFw.paramType == 14) && gFw.current != scrProtParamHost &&
-                (Running() || gFw.zKeyMode)) {
-                ZKeyToggle();
-                break;
-            }
-            if (gFw.paramType < 13 || gFw.paramType == kHourMeterScreen) {
-                if (!gFw.editing) {
-                    gFw.editing = true;
-                    gFw.cursorStyle = 1;
-                    BeginFieldEdit();
-                } else {
-                    CommitEdit();
-                }
-            }
+        case kParamAlt:
+            AltKey();
             break;
-        case 22:
-            if (gFw.editing) {
-                CommitEdit();
-                break;
-            }
-            if (Running() && gFw.paramType != 10 && gFw.paramType != 11) break;
-            switch (gFw.paramType) {
-                case 1:
-                case 2:
-                case 3:
-                case 4:
-                case 5:
-                case kHourMeterScreen:
-                    if (gFw.fromList) {
-                        ShowText("SAVING DATA\r    ...WAIT");
-                        WriteProgramArea();
-                        gFw.screenOpen = gFw.fromList = false;
-                        MakeCurrent(scrMain);
-                        gFw.item = gFw.cursorRow = 2;
-                        gFw.cursorCol = 0;
-                        ShowScreenText();
-                    } else {
-                        LeaveParameterScreen();
-                    }
-                    break;
-                case 6:
-                    LeaveParameterScreen();
-                    break;
-                case 7:
-                    SaveClock();
-                    gFw.screenSaved = true;
-                    LeaveParameterScreen();
-                    break;
-                case 8:
-                case 9:
-                    ShowText("SAVING DATA\r    ...WAIT");
-                    WriteSettingsHeader();
-                    gFw.screenSaved = true;
-                    LeaveParameterScreen();
-                    break;
-                case 10:
-                case 11:
-                    PasswordOk();
-                    break;
-                case 12:
-                    ShowText("SAVING DATA\r    ...WAIT");
-                    WriteCommSettings();
-                    LeaveParameterScreen();
-                    break;
-                default:
-                    break;
-            }
+        case kParamOk:
+            OkKey();
             break;
-        default:
+        default:  // Del does nothing here
             break;
     }
     return true;
-}
-
-// ---- the message view --------------------------------------------------------------------------------
-static const uint8_t* Message() { return gFw.mvSelected < 16 ? gFw.prog + kSoftTexts + 36 * gFw.mvSelected : nullptr; }
-
-static void MessageFieldStep(int step) {
-    const uint8_t* m = Message();
-    if (!m) return;
-    const bool atRest = gFw.cursorRow == 3 && gFw.cursorCol == 0;
-    int p = gFw.cursorRow * 12 + gFw.cursorCol;
-    int found = -1;
-    if (step == 1) {
-        for (int i = atRest ? 0 : p + 1; i < 36; ++i)
-            if (m[i] == 96) {
-                found = i;
-                break;
-            }
-    } else if (step == -1) {
-        int from = atRest ? 35 : p - 1;
-        if (!atRest && gFw.cursorInValue) from -= 4;
-        for (int i = from; i >= 0; --i)
-            if (m[i] == 96) {
-                found = i;
-                break;
-            }
-    }
-    gFw.cursorInValue = found >= 0;
-    if (found >= 0) {
-        gFw.cursorRow = static_cast<uint8_t>(found / 12);
-        gFw.cursorCol = static_cast<uint8_t>(found % 12);
-    } else {
-        gFw.cursorRow = 3;
-        gFw.cursorCol = 0;
-    }
-}
-
-static int OpenMessageField() {
-    const uint8_t* m = Message();
-    int p = gFw.cursorRow * 12 + gFw.cursorCol;
-    if (!m || p + 3 >= 36 || m[p] != 96) return 1;
-    const uint8_t type = m[p + 1], index = m[p + 2], option = m[p + 3];
-    if (index >= 16) return 1;
-    gFw.jumpNumber = static_cast<uint8_t>(index + 1);
-    if (type == 1) {
-        if (option == 1) return 1;
-        const uint8_t* rec = gFw.prog + kTimerRecords + 7 * index;
-        uint8_t base = option == 2 ? rec[1] >> 4 : rec[1] & 0x0F;
-        gFw.jumpBase = base <= 1 ? base : 2;
-        gFw.jumpPreset = option == 2 ? 1 : 0;
-        gFw.jumpKind = gFw.rows.T;
-        gFw.jumpType = 1;
-        gFw.jumpField = static_cast<uint8_t>(gFw.jumpBase == 0 ? 5 : gFw.jumpBase == 1 ? 6 : 8);
-        return 0;
-    }
-    if (type == 2) {
-        if (option == 1) return 1;
-        gFw.jumpKind = gFw.rows.C;
-        gFw.jumpType = 2;
-        gFw.jumpField = 2;
-        return 0;
-    }
-    return 1;
-}
-
-static void PutTwo(int cell, unsigned v) {
-    if (cell >= 0 && cell + 1 < 36) {
-        PutCell(cell / 12, cell % 12, static_cast<uint16_t>('0' + v / 10 % 10));
-        PutCell((cell + 1) / 12, (cell + 1) % 12, static_cast<uint16_t>('0' + v % 10));
-    }
-}
-
-void RenderMessage() {
-    const uint8_t* m = Message();
-    if (!m) return;
-    auto put = [](int cell, uint16_t g) {
-        if (cell >= 0 && cell < 36) PutCell(cell / 12, cell % 12, g);
-    };
-    auto putDigits = [&](int cell, uint32_t v, int n) {
-        for (int i = n - 1; i >= 0; --i) {
-            put(cell + i, static_cast<uint16_t>('0' + v % 10));
-            v /= 10;
-        }
-    };
-    for (int i = 0; i < 36;) {
-        if (m[i] != 96) {
-            put(i, m[i]);
-            ++i;
-            continue;
-        }
-        const uint8_t type = i + 1 < 36 ? m[i + 1] : 0;
-        const uint8_t index = i + 2 < 36 ? m[i + 2] : 255;
-        const uint8_t option = i + 3 < 36 ? m[i + 3] : 0;
-        int cells = 4;
-        if (type == 1 && index < 16) {
-            const uint8_t* rec = gFw.prog + kTimerRecords + 7 * index;
-            uint8_t base;
-            uint16_t v;
-            if (option == 1) {
-                v = gFw.timers[index].Current;
-                TimerPresetInForce(index + 1, &base);
-            } else {
-                base = option == 2 ? rec[1] >> 4 : rec[1] & 0x0F;
-                v = Le16(rec + (option == 2 ? 5 : 3));
-            }
-            cells = 5;
-            if (base == 0) {
-                putDigits(i, v / 10, 3);
-                put(i + 3, '.');
-                putDigits(i + 4, v % 10, 1);
-            } else {
-                PutTwo(i, v >> 8);
-                put(i + 2, 29);
-                PutTwo(i + 3, v & 0xFF);
-            }
-        } else if (type == 2 && index < 16) {
-            const uint8_t* rec = gFw.prog + kCounterRecords + 5 * index;
-            uint32_t v = option == 1 ? gFw.CounterValue[index + 1]
-                                     : static_cast<uint32_t>(rec[1] | (rec[2] << 8) | (rec[3] << 16)) |
-                                           (static_cast<uint32_t>(rec[4]) << 24);
-            cells = 5;
-            putDigits(i, v, 5);
-        } else if (type == 4 && index < 8) {
-            putDigits(i, gFw.AnalogValue[index + 1], 4);
-        } else if (type == 7) {
-            if (option == 0) {
-                cells = 8;
-                PutTwo(i, gFw.clkDay);
-                put(i + 2, '/');
-                PutTwo(i + 3, gFw.clkMonth);
-                put(i + 5, '/');
-                PutTwo(i + 6, gFw.clkYear);
-            } else {
-                cells = 5;
-                PutTwo(i, gFw.clkHour);
-                put(i + 2, 29);
-                PutTwo(i + 3, gFw.clkMinute);
-            }
-        } else {
-            for (int k = 0; k < 4; ++k) put(i + k, '?');  // a field outside the tables
-        }
-        i += cells;
-    }
-
-    PutCell(3, 7, static_cast<uint16_t>('0' + gFw.mvPosition / 10 % 10));
-    PutCell(3, 8, static_cast<uint16_t>('0' + gFw.mvPosition % 10));
-    PutCell(3, 9, '/');
-    PutCell(3, 10, static_cast<uint16_t>('0' + gFw.mvActive / 10 % 10));
-    PutCell(3, 11, static_cast<uint16_t>('0' + gFw.mvActive % 10));
 }
 
 }  // namespace lumora::simkel

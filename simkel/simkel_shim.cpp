@@ -74,7 +74,8 @@ LocalTime GetLocalTime() {
 }
 
 void SetSurface(intptr_t handle) {
-    gSurface = reinterpret_cast<const SimkelSurface*>(handle);
+    // the C interface hands the surface in as an integer
+    gSurface = reinterpret_cast<const SimkelSurface*>(handle);  // NOLINT(performance-no-int-to-ptr)
     if (gSurface && (gSurface->pixels == nullptr || gSurface->width <= 0 || gSurface->height <= 0 ||
                      gSurface->stride < gSurface->width * 4))
         gSurface = nullptr;

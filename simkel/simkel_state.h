@@ -44,8 +44,26 @@ struct ElementKind {
 };
 extern const std::array<ElementKind, 33> ElementKindTable;
 inline constexpr uint8_t kKindRowsWithoutHourMeters = 31;
-// The parameter screen type of the hour meters (BlockKind of rows 31 and 32).
-inline constexpr uint8_t kHourMeterScreen = 16;
+// The parameter screen types: the rows of ParameterScreenTable, and the BlockKind of a kind's
+// row for the function blocks.
+enum ParameterScreenKind : uint8_t {
+    kTimerScreen = 1,
+    kCounterScreen = 2,
+    kTimeSwitchScreen = 3,
+    kAnalogScreen = 4,
+    kCompareScreen = 5,
+    kCompareScreenNoContact = 6,  // the compare screen without its contact; no kind opens it
+    kClockScreen = 7,
+    kExtModulesScreen = 8,
+    kBacklightScreen = 9,
+    kPasswordScreen = 10,
+    kPasswordScreen2 = 11,  // the password screen with the other arrow, taken as the first
+    kModbusScreen = 12,
+    kRunDisplayScreen = 13,
+    kZKeyScreen = 14,
+    kStopScreen = 15,       // opening it stops the run
+    kHourMeterScreen = 16,  // the hour meters (BlockKind of rows 31 and 32)
+};
 // The coil glyphs, indexed by a kind's CoilGlyphOffset plus the coil function.
 extern const std::array<uint16_t, 12> CoilGlyphs;
 
@@ -93,6 +111,44 @@ enum Screen : uint8_t {
     scrActPause,
     scrActStop,
     kScreenCount
+};
+
+// ---- keys ------------------------------------------------------------------------------
+// DeviceKeyCode: the device's eight keys, as SetNewKeyCode numbers them.
+enum DeviceKeyCode : uint8_t { kKeyZ3 = 0, kKeyEsc, kKeyUp, kKeyDel, kKeyAlt, kKeyZ1, kKeyOk, kKeyDown };
+
+// The code a screen's key table gives a key: it tells which handler takes the key. The menus,
+// the ladder editor and the parameter screens each have a run of eight, in DeviceKeyCode
+// order; the error list has three of its own. 0 is a key the screen ignores.
+enum KeyCode : uint8_t {
+    kNoKeyCode = 0,
+    // the menus (MenuKey)
+    kMenuEsc = 1,
+    kMenuUp = 2,
+    kMenuOk = 6,
+    kMenuDown = 7,
+    // the ladder editor and the run's ladder view (LadderEditKey)
+    kEditZ3 = 8,
+    kEditEsc,
+    kEditUp,
+    kEditDel,
+    kEditAlt,
+    kEditZ1,
+    kEditOk,
+    kEditDown,
+    // the parameter screens (ParameterKey)
+    kParamZ3 = 16,
+    kParamEsc,
+    kParamUp,
+    kParamDel,
+    kParamAlt,
+    kParamZ1,
+    kParamOk,
+    kParamDown,
+    // the error list of the program check (ListKey)
+    kListEsc = 32,
+    kListUp = 33,
+    kListDown = 34,
 };
 
 struct MenuScreen {

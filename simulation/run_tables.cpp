@@ -36,6 +36,7 @@ double RunClockSeconds() {
     return static_cast<double>(hundredths) / 100.0;
 }
 
+// NOLINTNEXTLINE(bugprone-integer-division): whole seconds, the fraction dropped on purpose
 double RunClockWholeSeconds() { return static_cast<double>(Pump().MonotonicMicros() / 1'000'000); }
 
 const std::tm& LocalCalendarTime() {

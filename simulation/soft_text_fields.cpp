@@ -95,6 +95,7 @@ void StoreSoftText(const SoftTextCells& input, int message, bool changed) {
             continue;
         }
         put(i, kEmbeddedFieldMark);
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, as the loop changes the cells
         const std::string type = text(i + 1);
         const char t = type.empty() ? ' ' : type[0];
         if (t == '2' || t == '1' || (t == '8' && telvik)) {

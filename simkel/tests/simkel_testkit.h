@@ -49,6 +49,7 @@ struct Program {
               uint8_t coilNumber) {
         int pos = 0;
         for (auto [k, n] : contacts) {
+            if (pos == 3) break;  // three positions before the coil
             *cell(r, 3 * pos) = k;
             *cell(r, 3 * pos + 1) = n;
             ++pos;

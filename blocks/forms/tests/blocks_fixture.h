@@ -111,7 +111,8 @@ public:
         RegisterCellMenuWindows();
         RegisterBlockWindows();
         InstallEditCommandHooks();
-        gstrDecimalSeparator = ".";
+        // assign(1, c): GCC 12 warns (-Wrestrict) of an overlap that cannot happen in operator=(".")
+        gstrDecimalSeparator.assign(1, '.');
         ResetProgram();
         CreateUndoFolders(gstrProgramName);
         main = new frmMain;
