@@ -25,7 +25,6 @@ using namespace lumora::testing;
 
 namespace {
 
-
 int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
 void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
     Cell(rung, 0) = kind;
