@@ -108,7 +108,7 @@ const std::vector<Opening>& WindowsThatConnectWhileOpen() {
         {{"I_O_form", "run_text_form"},
          [](ShellRun& run, const std::function<void()>& check) {
              run.main->show();
-             QTest::qWaitForWindowExposed(run.main);
+             if (!QTest::qWaitForWindowExposed(run.main)) return false;
              gintModel = 1;
              // I1 starts T1 and shows the soft-text message X1.
              PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
