@@ -585,7 +585,7 @@ void frmClockSettings::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowClockSettings() {
-    ConnectDstQuestions();
+    InstallDstQuestions();
     frmClockSettings dialog(QApplication::activeWindow());
     dialog.exec();
 }
