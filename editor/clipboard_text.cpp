@@ -7,6 +7,7 @@
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
+#include "platform/desktop.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
 
@@ -311,7 +312,7 @@ void PerformCutCopy(bool cut, bool line) {
 void PerformPaste(bool line) {
     if (gblnRunMode) return;
     RememberSelectedCell();
-    const std::string text = gEditorHooks.clipboardText.Ask(std::string());
+    const std::string text = Desktop().ClipboardText();
     if (!line) {
         RecordEditUndoStep();
         PasteFromText(text, true);

@@ -50,7 +50,11 @@ void InstallEditorServices() {
     // Installed once for the program; a second call replaces the first's listeners.
     static HookConnections installed;
     installed.clear();
-    installed += gUndoHooks.selectedCell.Add(HookOrder::Editor, [] { return gintCurrentCell[0]; });
+    struct LadderSelection final : SelectedCellService {
+        int16_t SelectedCell() override { return gintCurrentCell[0]; }
+    };
+    static LadderSelection selection;
+    SelectedCellSlot().Install(&selection);
     // A new program ends with the palette's comment boxes empty and the ladder at its first rung.
     installed += gProgramModelHooks.afterNewProgram.Add(HookOrder::Editor, [] {
         EmptyPaletteCommentBoxes();

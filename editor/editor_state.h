@@ -111,9 +111,8 @@ struct EditorHooks {
     Hook<void()> showEditMenu{"EditorHooks.showEditMenu"};
     // Element palette.
     Hook<void()> paletteChanged{"EditorHooks.paletteChanged"};  // rows, labels, boxes, marks or the chosen row changed
-    // Clipboard text.
+    // Clipboard text (Paste reads the desktop's clipboard itself).
     Hook<void(const std::string& text)> setClipboardText{"EditorHooks.setClipboardText"};
-    Hook<std::string()> clipboardText{"EditorHooks.clipboardText"};
     // A dropped project file: File > Open takes it as its pending file, without the dialog.
     Hook<void(const std::string& path)> openDroppedProgram{"EditorHooks.openDroppedProgram"};
 };

@@ -89,7 +89,8 @@ bool CheckDevicePassword() {
     if ((record.Flags & DeviceSettingsRecord::kFlagPasswordOn) == 0) {
         accepted = true;
     } else {
-        std::optional<int16_t> typed = gGateHooks.askPassword.Ask(std::optional<int16_t>{});
+        DevicePasswordService* dialog = DevicePasswordSlot().Get();
+        std::optional<int16_t> typed = dialog ? dialog->AskPassword() : std::nullopt;
         gblnPasswordCancelled = !typed.has_value();
         if (typed) {
             int16_t entered = *typed;
@@ -104,9 +105,12 @@ bool CheckDevicePassword() {
 }
 
 bool CheckProgramBeforeTransfer() {
-    bool errors = !gGateHooks.compileProgram.Ask(true);
-    for (const std::string& kind : gGateHooks.errorListKinds.Ask(std::vector<std::string>{}))
-        if (kind == "Error") errors = true;
+    bool errors = false;
+    if (ProgramCompileService* check = ProgramCompileSlot().Get()) {
+        errors = !check->CompileProgram();
+        for (const std::string& kind : check->ErrorListKinds())
+            if (kind == "Error") errors = true;
+    }
     if (errors) {
         MsgBox(LinkText(4257, "Few errors have been noticed while compiling the program. ") +
                    LinkText(4258, "Please verify the program before proceeding."),

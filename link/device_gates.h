@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 namespace lumora {
 
@@ -51,14 +52,30 @@ bool IsDeviceInfoCodeAbove2();
 // The platform identifier of the version information printing asks for (2: NT family).
 int32_t GetOsVersionInfo();
 
-struct GateHooks {
-    // The password dialog frmPasswordCheck, modal: the four digits' value, or nothing when it
-    // was cancelled or closed.
-    Hook<std::optional<int16_t>()> askPassword{"GateHooks.askPassword"};
+// The password dialog frmPasswordCheck, modal, which the link windows install. Without it
+// the password counts as cancelled.
+class DevicePasswordService {
+public:
+    virtual ~DevicePasswordService() = default;
+    // The four digits' value, or nothing when the dialog was cancelled or closed.
+    virtual std::optional<int16_t> AskPassword() = 0;
+};
+inline ServiceSlot<DevicePasswordService>& DevicePasswordSlot() { return SlotOf<DevicePasswordService>(); }
+
+// The program check before a transfer or a run, which the link windows install from the
+// simulation's compiler and the error list. Without it the program counts as compiled and its
+// error list as empty.
+class ProgramCompileService {
+public:
+    virtual ~ProgramCompileService() = default;
     // CompileProgram: false when a step failed (it has shown its message).
-    Hook<bool()> compileProgram{"GateHooks.compileProgram"};
+    virtual bool CompileProgram() = 0;
     // The kind column ("Error", "Warning") of every row of the program error list.
-    Hook<std::vector<std::string>()> errorListKinds{"GateHooks.errorListKinds"};
+    virtual std::vector<std::string> ErrorListKinds() = 0;
+};
+inline ServiceSlot<ProgramCompileService>& ProgramCompileSlot() { return SlotOf<ProgramCompileService>(); }
+
+struct GateHooks {
     // The main window's commands while a mode command runs: false locks Undo, Redo, the run
     // commands and Simulation > Stop; true unlocks them (Stop stays off).
     Hook<void(bool enabled)> setMainCommandsEnabled{"GateHooks.setMainCommandsEnabled"};

@@ -17,7 +17,6 @@ std::string gstrDeviceModelName;
 uint8_t gbytModelSeries = 0;
 uint8_t gbytAdoptDeviceModel = 0;
 uint8_t gbytDeviceInfo[5] = {};
-IdentityHooks gIdentityHooks;
 
 const char* const kCompatibilityText =
     "The current software version does not support the connected device's firmware version.\n\n"
@@ -170,9 +169,10 @@ uint8_t CheckFirmwareCompatibility(uint8_t infoCode) {
         const uint8_t level = reply[6];
         if (level >= 2 && level <= 244) {
             if (reply[9] != 2) return 0;
-            const bool yes = gIdentityHooks.dstConfirm.Ask(false);
+            DstQuestionService* questions = DstQuestionSlot().Get();
+            const bool yes = questions && questions->ConfirmDst();
             if (!yes) return 0;
-            const bool stopped = gIdentityHooks.dstDeviceStopQuery.Ask(false);
+            const bool stopped = questions->StopDevice();
             return stopped ? 0 : 1;
         }
         if (level == 1) return 2;

@@ -3,7 +3,7 @@
 // communication-settings registers 1000 to 1003 (at unit 1).
 #pragma once
 
-#include "platform/hook.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 #include <string>
@@ -15,14 +15,17 @@ extern uint8_t gbytModelSeries;          // series code of the recognised model
 extern uint8_t gbytAdoptDeviceModel;     // 1: the next identification adopts the device's model
 extern uint8_t gbytDeviceInfo[5];        // information reply bytes 15 to 19
 
-// Hooks into the clock dialog for the compatibility query.
-struct IdentityHooks {
+// The compatibility query's two questions about daylight saving, which the device clock's
+// maintenance steps install. Without them both answer false.
+class DstQuestionService {
+public:
+    virtual ~DstQuestionService() = default;
     // frmClockSettings.DST_ConfirmMsg: true for Yes.
-    Hook<bool()> dstConfirm{"IdentityHooks.dstConfirm"};
+    virtual bool ConfirmDst() = 0;
     // frmClockSettings.DST_DeviceStopQuery: true when the device stopped.
-    Hook<bool()> dstDeviceStopQuery{"IdentityHooks.dstDeviceStopQuery"};
+    virtual bool StopDevice() = 0;
 };
-extern IdentityHooks gIdentityHooks;
+inline ServiceSlot<DstQuestionService>& DstQuestionSlot() { return SlotOf<DstQuestionService>(); }
 
 inline constexpr uint16_t kCommSettingsRegister = 1000;
 inline constexpr uint8_t kCommSettingsUnit = 1;

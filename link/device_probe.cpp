@@ -36,7 +36,7 @@ void ShowWarning(const char* what) { MsgBox(what, MsgButtons::Ok, MsgIcon::Excla
 
 void StoreModbusId(uint8_t id) {
     gbytModbusId = id;
-    gProbeHooks.writeConfigIni.Ask(false);
+    if (ConfigIniWriterService* writer = ConfigIniWriterSlot().Get()) writer->WriteConfigIni();
 }
 
 }  // namespace

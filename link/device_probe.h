@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 namespace lumora {
 
@@ -63,9 +64,16 @@ void CommErrorClosed();
 // The failure text of the communication-error dialog.
 extern const char* const kCommErrorDialogText;
 
+// WriteConfigIni of the shell, which the link windows install: the probe has stored another
+// Modbus ID. Without it the ID is only kept in memory.
+class ConfigIniWriterService {
+public:
+    virtual ~ConfigIniWriterService() = default;
+    virtual bool WriteConfigIni() = 0;
+};
+inline ServiceSlot<ConfigIniWriterService>& ConfigIniWriterSlot() { return SlotOf<ConfigIniWriterService>(); }
+
 struct ProbeHooks {
-    // WriteConfigIni of the shell: the stored Modbus ID changed.
-    Hook<bool()> writeConfigIni{"ProbeHooks.writeConfigIni"};
     // The screen's mouse pointer: the hourglass (true) or the normal pointer.
     Hook<void(bool busy)> setWaitCursor{"ProbeHooks.setWaitCursor"};
 };

@@ -385,7 +385,8 @@ bool ReadDstRegisters() {
             ReportUnusableReply();
             return false;
         }
-        return gRequestHooks.setDstSettings.Ask(1, reply) != 0;
+        DstSettingsService* dialog = DstSettingsSlot().Get();
+        return !dialog || dialog->SetDstSettings(reply);
     } catch (const std::exception& e) {
         ShowException(e);
         return false;

@@ -63,10 +63,18 @@ struct RequestHooks {
     // frmClockSettings.SetClockSettings (reply, offset of the first register's low byte).
     Hook<void(const std::vector<uint8_t>& reply, int offset)> setClockSettings{"RequestHooks.setClockSettings",
                                                                                "frmClockSettings"};
-    // frmClockSettings.SetDSTSettings (reply): non-zero when accepted.
-    Hook<int(const std::vector<uint8_t>& reply)> setDstSettings{"RequestHooks.setDstSettings", "frmClockSettings"};
 };
 extern RequestHooks gRequestHooks;
+
+// frmClockSettings.SetDSTSettings, installed while the clock dialog is open: true when it
+// accepted the daylight saving registers of the reply. Without the dialog they count as
+// accepted.
+class DstSettingsService {
+public:
+    virtual ~DstSettingsService() = default;
+    virtual bool SetDstSettings(const std::vector<uint8_t>& reply) = 0;
+};
+inline ServiceSlot<DstSettingsService>& DstSettingsSlot() { return SlotOf<DstSettingsService>(); }
 
 // Request builders (the frame with room for the CRC; unit = gbytModbusId).
 std::vector<uint8_t> BuildMakerRead(uint8_t phase, uint8_t block);

@@ -235,8 +235,9 @@ TransferResult ReadOnce(Run& run, bool& restart) {
         if (gblnModified) {
             const MsgAnswer answer = MsgBox("Do you want to save the changes you made?", MsgButtons::YesNoCancel,
                                             MsgIcon::Exclamation, kTitle);
+            ProgramSaveService* save = ProgramSaveSlot().Get();
             const bool cancelled =
-                answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && gTransferHooks.saveProgram.Ask(0) != 0);
+                answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && save && save->SaveProgram() != 0);
             if (cancelled) {
                 run.CloseSerial();
                 run.Normal();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 namespace lumora {
 
@@ -53,9 +54,17 @@ void StopTransfer(TransferView& view);
 extern const char* const kReadingText;         // "Reading from the device. Please wait..."
 extern const char* const kReadSuccessBoxText;  // "The program has been read successfully."
 
+// SaveProgram of the shell (Save, not Save As), which the link windows install. Without it
+// the program counts as saved.
+class ProgramSaveService {
+public:
+    virtual ~ProgramSaveService() = default;
+    // 0 when saved.
+    virtual int16_t SaveProgram() = 0;
+};
+inline ServiceSlot<ProgramSaveService>& ProgramSaveSlot() { return SlotOf<ProgramSaveService>(); }
+
 struct TransferHooks {
-    // SaveProgram (Save, not Save As): 0 when saved.
-    Hook<int16_t()> saveProgram{"TransferHooks.saveProgram"};
     // ResetEditorSession: a new empty, unsaved program.
     Hook<void()> resetEditorSession{"TransferHooks.resetEditorSession"};
     // The ladder window: remember the selected cell; select the first contact cell.

@@ -185,12 +185,13 @@ bool DST_DeviceStopQuery() { return StopDevice(); }
 
 bool DST_SendSaveQuery() { return SaveDeviceSettings(); }
 
-void ConnectDstQuestions() {
-    static bool connected = false;
-    if (connected) return;
-    connected = true;
-    gIdentityHooks.dstConfirm.Add(HookOrder::Window, [] { return DST_ConfirmMsg(); }).release();
-    gIdentityHooks.dstDeviceStopQuery.Add(HookOrder::Window, [] { return DST_DeviceStopQuery(); }).release();
+void InstallDstQuestions() {
+    struct Questions final : DstQuestionService {
+        bool ConfirmDst() override { return DST_ConfirmMsg(); }
+        bool StopDevice() override { return DST_DeviceStopQuery(); }
+    };
+    static Questions questions;
+    DstQuestionSlot().Install(&questions);
 }
 
 }  // namespace lumora

@@ -77,8 +77,8 @@ bool DST_ConfirmMsg();
 bool DST_DeviceStopQuery();
 // The maker's save command; true when acknowledged.
 bool DST_SendSaveQuery();
-// Connects the two questions above to the link's compatibility query (once).
-void ConnectDstQuestions();
+// Installs the two questions above as the link compatibility query's (DstQuestionSlot).
+void InstallDstQuestions();
 
 // The communication text the dialog shows itself.
 extern const char* const kDstCommunicationText;

@@ -206,7 +206,8 @@ ClassUndoRedo& UndoRedo() {
 
 // ---- Module procedures ---------------------------------------------------------------------
 void RecordUndoStep() {
-    const int16_t cell = gUndoHooks.selectedCell.Ask(int16_t{0});
+    SelectedCellService* selected = SelectedCellSlot().Get();
+    const int16_t cell = selected ? selected->SelectedCell() : int16_t{0};
     UndoRedo().AddUndoAction(cell, 0);
     gUndoHooks.updateUndoRedoCommands(true);
     gblnModified = true;

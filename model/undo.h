@@ -82,9 +82,17 @@ private:
 // The one instance.
 ClassUndoRedo& UndoRedo();
 
-// Installed by the editor and the shell.
+// The ladder's selected cell (gintCurrentCell entry 0) that a snapshot records, installed by
+// the editor; without it the snapshot records cell 0.
+class SelectedCellService {
+public:
+    virtual ~SelectedCellService() = default;
+    virtual int16_t SelectedCell() = 0;
+};
+inline ServiceSlot<SelectedCellService>& SelectedCellSlot() { return SlotOf<SelectedCellService>(); }
+
+// Installed by the shell.
 struct UndoHooks {
-    Hook<int16_t()> selectedCell{"UndoHooks.selectedCell"};  // gintCurrentCell entry 0
     Hook<void(bool enable)> updateUndoRedoCommands{
         "UndoHooks.updateUndoRedoCommands"};  // Edit > Undo / Redo and the toolbar
 };

@@ -37,6 +37,22 @@ private:
     Service* installed_ = nullptr;
 };
 
+// Installs a service in its slot for as long as this lives, then puts back the one installed
+// before: a window's service while the window is open, a test's stand-in for one test.
+template <class Service, class Fallback = void>
+class SlotInstallation {
+public:
+    SlotInstallation(ServiceSlot<Service, Fallback>& slot, Service* service)
+        : slot_(slot), previous_(slot.Install(service)) {}
+    ~SlotInstallation() { slot_.Install(previous_); }
+    SlotInstallation(const SlotInstallation&) = delete;
+    SlotInstallation& operator=(const SlotInstallation&) = delete;
+
+private:
+    ServiceSlot<Service, Fallback>& slot_;
+    Service* previous_;
+};
+
 // The one slot of a service type in the program.
 template <class Service, class Fallback = void>
 ServiceSlot<Service, Fallback>& SlotOf() {

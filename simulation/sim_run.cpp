@@ -83,7 +83,10 @@ private:
     int64_t nextDisplay_;
 };
 
-bool ColourLadder() { return gRunWindows.colourLadderStates.Ask(true); }
+bool ColourLadder() {
+    LadderColourService* ladder = LadderColourSlot().Get();
+    return !ladder || ladder->ColourLadderStates();
+}
 
 // The display steps of a pass when the display is due; false ends the run.
 bool Display(PassClock& clock) {
@@ -316,7 +319,8 @@ int16_t EndSimulation() {
 int16_t ReadDeviceInputs() {
     std::vector<uint8_t> bytes(5, 0);
     if (!ReadDiscreteInputs(0, 40, 5, bytes)) return 0;
-    const bool screen = gRunWindows.deviceScreenVisible.Ask(false);
+    DeviceScreenVisibleService* visible = DeviceScreenVisibleSlot().Get();
+    const bool screen = visible && visible->DeviceScreenVisible();
     static const int kNoBases[4] = {kOperandBaseI, kOperandBaseJ, kOperandBaseK, kOperandBaseL};
     for (int byte = 0; byte < 5; ++byte) {
         for (int i = 0; i < 8; ++i) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 
@@ -93,7 +94,6 @@ struct RunWindowHooks {
     Hook<void(bool hasDisplay)> prepareDeviceScreen{"RunWindowHooks.prepareDeviceScreen"};
     Hook<void(bool withKeys)> showDeviceScreen{
         "RunWindowHooks.showDeviceScreen"};  // With PC with its key window, With Device without
-    Hook<bool()> deviceScreenVisible{"RunWindowHooks.deviceScreenVisible"};
     Hook<void(int key, bool down)> deviceScreenKey{
         "RunWindowHooks.deviceScreenKey"};  // a device key pressed or released on the screen
     Hook<void()> drawSelectedCell{"RunWindowHooks.drawSelectedCell"};
@@ -101,8 +101,6 @@ struct RunWindowHooks {
     Hook<void()> reselectRememberedCell{"RunWindowHooks.reselectRememberedCell"};
     Hook<void()> buildCellMenu{"RunWindowHooks.buildCellMenu"};
     Hook<void()> focusLadder{"RunWindowHooks.focusLadder"};
-    Hook<bool()> colourLadderStates{
-        "RunWindowHooks.colourLadderStates"};  // the ladder's live colours; false after an error (shown)
     Hook<void()> unloadRunWindows{
         "RunWindowHooks.unloadRunWindows"};  // the panel (its unload repaints the ladder), the device screen
     Hook<void()> showEditingWindows{
@@ -113,6 +111,25 @@ struct RunWindowHooks {
     Hook<void(bool enabled)> setRunCommandsEnabled{"RunWindowHooks.setRunCommandsEnabled"};
 };
 extern RunWindowHooks gRunWindows;
+
+// What a run asks the windows above it, installed at start-up: whether the device screen is
+// visible (its keys then follow the device's; without the service it is not), and the
+// ladder's live colours (false after an error, which has been shown; without the service the
+// colouring counts as done).
+class DeviceScreenVisibleService {
+public:
+    virtual ~DeviceScreenVisibleService() = default;
+    virtual bool DeviceScreenVisible() = 0;
+};
+inline ServiceSlot<DeviceScreenVisibleService>& DeviceScreenVisibleSlot() {
+    return SlotOf<DeviceScreenVisibleService>();
+}
+class LadderColourService {
+public:
+    virtual ~LadderColourService() = default;
+    virtual bool ColourLadderStates() = 0;
+};
+inline ServiceSlot<LadderColourService>& LadderColourSlot() { return SlotOf<LadderColourService>(); }
 
 // ---- What With Device asks before it runs -------------------------------------------------
 // With Device calls the link's gates itself (link/device_gates.h: CheckDevicePassword,

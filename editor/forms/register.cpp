@@ -152,7 +152,6 @@ void RegisterEditorWindows() {
         Desktop().ClearClipboard();
         Desktop().SetClipboardText(text);
     });
-    installed += gEditorHooks.clipboardText.Add(order, [] { return Desktop().ClipboardText(); });
     installed += gEditorHooks.openDroppedProgram.Add(order, [](const std::string& path) {
         gstrPendingFile = path;
         gblnOpenPending = true;

@@ -2,6 +2,7 @@
 #include "platform/hook_testing.h"
 #include "editor/drop.h"
 #include "editor/find.h"
+#include "platform/desktop.h"
 #include "editor/selection.h"
 #include "editor_fixture.h"
 
@@ -17,14 +18,21 @@ using testing::PutContact;
 
 std::string gClipboard;
 
+// The desktop's clipboard, as Paste reads it: the text the copies above left.
+class ClipboardDesktop final : public FakeDesktop {
+public:
+    std::string ClipboardText() override { return gClipboard; }
+};
+
 class ClipboardTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
         gClipboard.clear();
         SoleListener(gEditorHooks.setClipboardText, [](const std::string& t) { gClipboard = t; });
-        SoleListener(gEditorHooks.clipboardText, [] { return gClipboard; });
     }
+    ClipboardDesktop desktop_;
+    SlotInstallation<DesktopService, FakeDesktop> desktopInstalled_{DesktopSlot(), &desktop_};
 };
 
 TEST_F(ClipboardTest, CopyOfTheFirstContactHasZerosBeforeTheGrid) {
@@ -171,7 +179,6 @@ TEST_F(ClipboardTest, InvalidTextsAreRefusedWhole) {
     for (const auto& c : cases) {
         testing::FreshEditor();
         SoleListener(gEditorHooks.setClipboardText, [](const std::string& t) { gClipboard = t; });
-        SoleListener(gEditorHooks.clipboardText, [] { return gClipboard; });
         boxes.clear();
         PutContact(3, 0, kKindInputI, 2);
         NumberButtonMouseUp(3, false, true);

@@ -90,8 +90,11 @@ int main(int argc, char** argv) {
     gblnBigEndian = false;
     gstrProgramFolder = home.path().toStdString();
     TestResponder responder;  // Yes to leaving run mode and to run mode after the download
-    HookConnections hooks;
-    hooks += gGateHooks.compileProgram.Add(0, [] { return true; });
+    struct Compiled final : ProgramCompileService {
+        bool CompileProgram() override { return true; }
+        std::vector<std::string> ErrorListKinds() override { return {}; }
+    } compiled;
+    SlotInstallation<ProgramCompileService> compiledInstalled(ProgramCompileSlot(), &compiled);
 
     std::printf("%-8s %-7s %-12s %10s %10s %10s %8s\n", "baud", "edition", "run", "median", "waits", "wire", "m/waits");
     for (Edition edition : {Edition::Telvik, Edition::Mardun}) {

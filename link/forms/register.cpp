@@ -102,7 +102,11 @@ void RegisterLinkWindows() {
     Connect(gLinkHooks.showCommErrorDialog.Add(HookOrder::Window, &ShowCommErrorDialog));
     Connect(gLinkHooks.closeCommErrorDialog.Add(HookOrder::Window, &CloseCommErrorDialog));
     Connect(gLinkHooks.showCommPortSettings.Add(HookOrder::Window, &ShowCommPortSettings));
-    Connect(gProbeHooks.writeConfigIni.Add(HookOrder::Shell, [] { return WriteConfigIni(); }));
+    struct ShellConfigIni final : ConfigIniWriterService {
+        bool WriteConfigIni() override { return lumora::WriteConfigIni(); }
+    };
+    static ShellConfigIni configIni;
+    ConfigIniWriterSlot().Install(&configIni);
     Connect(gProbeHooks.setWaitCursor.Add(HookOrder::Window, [](bool busy) {
         // The probe's "normal pointer" puts back every hourglass it may have met.
         if (busy)
@@ -111,17 +115,29 @@ void RegisterLinkWindows() {
             while (gBusyDepth > 0) WaitCursor(false);
     }));
 
-    Connect(gGateHooks.askPassword.Add(HookOrder::Window, &AskDevicePassword));
-    Connect(gGateHooks.compileProgram.Add(HookOrder::Checker, [] { return CompileProgram(); }));
-    Connect(gGateHooks.errorListKinds.Add(HookOrder::Checker, [] {
-        std::vector<std::string> kinds;
-        kinds.reserve(gErrorRows.size());
-        for (const ErrorRow& row : gErrorRows) kinds.push_back(row.severity);
-        return kinds;
-    }));
+    struct PasswordDialog final : DevicePasswordService {
+        std::optional<int16_t> AskPassword() override { return AskDevicePassword(); }
+    };
+    static PasswordDialog password;
+    DevicePasswordSlot().Install(&password);
+    struct CheckerCompile final : ProgramCompileService {
+        bool CompileProgram() override { return lumora::CompileProgram(); }
+        std::vector<std::string> ErrorListKinds() override {
+            std::vector<std::string> kinds;
+            kinds.reserve(gErrorRows.size());
+            for (const ErrorRow& row : gErrorRows) kinds.push_back(row.severity);
+            return kinds;
+        }
+    };
+    static CheckerCompile compile;
+    ProgramCompileSlot().Install(&compile);
     Connect(gGateHooks.setMainCommandsEnabled.Add(HookOrder::Shell, &SetMainCommandsEnabled));
 
-    Connect(gTransferHooks.saveProgram.Add(HookOrder::Shell, [] { return SaveProgram(false); }));
+    struct ShellSave final : ProgramSaveService {
+        int16_t SaveProgram() override { return lumora::SaveProgram(false); }
+    };
+    static ShellSave save;
+    ProgramSaveSlot().Install(&save);
     Connect(gTransferHooks.resetEditorSession.Add(HookOrder::Shell, [] { ResetEditorSession(); }));
     Connect(gTransferHooks.rememberSelectedCell.Add(HookOrder::Editor, [] { RememberSelectedCell(); }));
     Connect(gTransferHooks.selectFirstContactCell.Add(HookOrder::Editor, &SelectFirstContactCell));

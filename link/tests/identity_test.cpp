@@ -127,15 +127,20 @@ TEST_F(LinkTest, CompatibilityResults) {
 TEST_F(LinkTest, CompatibilityAsksAboutSavingAndStopsTheDevice) {
     h->OpenSerial();
     h->device.compatibility = {100, 5, 1, 2};
-    static bool yes = true, stopped = true;
-    SoleListener(gIdentityHooks.dstConfirm, [] { return yes; });
-    SoleListener(gIdentityHooks.dstDeviceStopQuery, [] { return stopped; });
-    EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
-    stopped = false;
-    EXPECT_EQ(CheckFirmwareCompatibility(7), 1);
-    yes = false;
-    EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
-    gIdentityHooks = IdentityHooks{};
+    struct Questions final : DstQuestionService {
+        bool yes = true, stopped = true;
+        bool ConfirmDst() override { return yes; }
+        bool StopDevice() override { return stopped; }
+    };
+    {
+        Questions questions;
+        SlotInstallation<DstQuestionService> installed(DstQuestionSlot(), &questions);
+        EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
+        questions.stopped = false;
+        EXPECT_EQ(CheckFirmwareCompatibility(7), 1);
+        questions.yes = false;
+        EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
+    }
     h->device.AddFault({Fault::Silence, -1});
     EXPECT_EQ(CheckFirmwareCompatibility(0), 1);
 }

@@ -164,7 +164,10 @@ TEST_F(LinkTest, ClockReadHandsTheReplyToTheDialog) {
         seen = reply;
         offset = at;
     });
-    SoleListener(gRequestHooks.setDstSettings, [](const std::vector<uint8_t>&) { return 0; });
+    struct Refusing final : DstSettingsService {
+        bool SetDstSettings(const std::vector<uint8_t>&) override { return false; }
+    } refusing;
+    SlotInstallation<DstSettingsService> installed(DstSettingsSlot(), &refusing);
     EXPECT_TRUE(ReadClockRegisters());
     EXPECT_EQ(offset, 4);
     EXPECT_EQ(seen[4], 31);

@@ -98,20 +98,6 @@ public:
         gbytAdoptDeviceModel = 0;
         gblnProbeTryAgain = gblnProbeCancel = false;
         MakeProgram(1);
-        connections_ += gProbeHooks.writeConfigIni.Add(0, [this] {
-            ++configWrites;
-            return true;
-        });
-        connections_ += gGateHooks.askPassword.Add(0, [this]() -> std::optional<int16_t> {
-            ++passwordAsked;
-            return password;
-        });
-        connections_ += gGateHooks.compileProgram.Add(0, [this] { return compiles; });
-        connections_ += gGateHooks.errorListKinds.Add(0, [this] { return errorKinds; });
-        connections_ += gTransferHooks.saveProgram.Add(0, [this]() -> int16_t {
-            ++saves;
-            return saveResult;
-        });
         connections_ += gTransferHooks.resetEditorSession.Add(0, [this] {
             ++resets;
             gblnModified = false;
@@ -164,6 +150,31 @@ public:
     bool compiles = true;
     std::vector<std::string> errorKinds;
     int16_t saveResult = 0;
+
+    // The shell's, the password dialog's and the checker's parts, as the fields above say.
+    struct StandIns final : ConfigIniWriterService, DevicePasswordService, ProgramCompileService, ProgramSaveService {
+        explicit StandIns(TransferFlowTest& test) : t(test) {}
+        TransferFlowTest& t;
+        bool WriteConfigIni() override {
+            ++t.configWrites;
+            return true;
+        }
+        std::optional<int16_t> AskPassword() override {
+            ++t.passwordAsked;
+            return t.password;
+        }
+        bool CompileProgram() override { return t.compiles; }
+        std::vector<std::string> ErrorListKinds() override { return t.errorKinds; }
+        int16_t SaveProgram() override {
+            ++t.saves;
+            return t.saveResult;
+        }
+    };
+    StandIns standIns{*this};
+    SlotInstallation<ConfigIniWriterService> configIniInstalled{ConfigIniWriterSlot(), &standIns};
+    SlotInstallation<DevicePasswordService> passwordInstalled{DevicePasswordSlot(), &standIns};
+    SlotInstallation<ProgramCompileService> compileInstalled{ProgramCompileSlot(), &standIns};
+    SlotInstallation<ProgramSaveService> saveInstalled{ProgramSaveSlot(), &standIns};
 };
 
 TEST_P(TransferFlowTest, ProgramWrittenAndReadBackIsTheSame) {

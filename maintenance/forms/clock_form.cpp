@@ -244,8 +244,7 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     gCurrent = this;
     hooks_ += gRequestHooks.setClockSettings.Add(
         HookOrder::Window, [this](const std::vector<uint8_t>& reply, int offset) { SetClockSettings(reply, offset); });
-    hooks_ += gRequestHooks.setDstSettings.Add(
-        HookOrder::Window, [this](const std::vector<uint8_t>& reply) { return SetDSTSettings(reply) ? 1 : 0; });
+    dstInstalled_.emplace(DstSettingsSlot(), &dstSettings_);
 }
 
 frmClockSettings::~frmClockSettings() {
@@ -585,7 +584,7 @@ void frmClockSettings::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowClockSettings() {
-    ConnectDstQuestions();
+    InstallDstQuestions();
     frmClockSettings dialog(QApplication::activeWindow());
     dialog.exec();
 }

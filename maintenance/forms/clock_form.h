@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "maintenance/device_clock.h"
+#include "link/device_requests.h"
 #include "platform/hook.h"
+#include "platform/service_slot.h"
 
 class QCheckBox;
 class QComboBox;
@@ -88,6 +90,13 @@ private:
     bool clockRefused_ = false;
     bool unloaded_ = false;
     HookConnections hooks_;
+    // The link's daylight saving reply comes to SetDSTSettings while the dialog is open.
+    struct DstSettings final : DstSettingsService {
+        explicit DstSettings(frmClockSettings& form) : dialog(form) {}
+        frmClockSettings& dialog;
+        bool SetDstSettings(const std::vector<uint8_t>& reply) override { return dialog.SetDSTSettings(reply); }
+    } dstSettings_{*this};
+    std::optional<SlotInstallation<DstSettingsService>> dstInstalled_;
 };
 
 // The PC's short-date pattern as the link's date text follows it (the pattern source of

@@ -13,7 +13,7 @@ void RegisterMaintenanceWindows() {
     SetCommandHandler(Command::frmUpdateFirmware, [] { ShowUpdateFirmware(); });
     SetCommandHandler(Command::mnuTransferDeviceClock, [] { ShowClockSettings(); });
     SetCommandHandler(Command::mnuConfigDeviceUtilities, [] { ShowDeviceUtilities(); });
-    ConnectDstQuestions();
+    InstallDstQuestions();
     // The device date of the older devices is written in the PC's short-date order.
     SetShortDatePatternSource(&SystemShortDatePattern);
 }

@@ -122,7 +122,11 @@ void RegisterSimulationRunWindows() {
         w.reselectRememberedCell.Add(HookOrder::Editor, &ReselectRememberedCell).release();
         w.buildCellMenu.Add(HookOrder::Editor, [] { gEditorHooks.buildCellMenu(); }).release();
         w.focusLadder.Add(HookOrder::Editor, &FocusLadder).release();
-        w.colourLadderStates.Add(HookOrder::Editor, [] { return ColourLadderStates() != 0; }).release();
+        struct LadderColours final : LadderColourService {
+            bool ColourLadderStates() override { return lumora::ColourLadderStates() != 0; }
+        };
+        static LadderColours colours;
+        LadderColourSlot().Install(&colours);
         w.unloadRunWindows.Add(HookOrder::Window, &UnloadRunWindows).release();
         w.showEditingWindows.Add(HookOrder::Shell, &ShowEditingWindows).release();
         w.setWaitCursor.Add(HookOrder::Shell, &SetWaitCursor).release();

@@ -87,6 +87,10 @@ public:
 
     SimEnvironment env;
     std::function<void(int64_t)> script;
+    // The ladder's colouring at display rate (unset: done) and the device screen's visibility
+    // (unset: not visible), as the windows above the run answer them.
+    std::function<bool()> colourLadder;
+    std::function<bool()> deviceScreenVisible;
 
 private:
     void Begin(std::function<void(int64_t)> s, int64_t limitMs) {
@@ -103,6 +107,14 @@ private:
     }
     int64_t start_ = 0;
     int64_t limit_ = 60'000;
+    struct Windows final : LadderColourService, DeviceScreenVisibleService {
+        explicit Windows(RunFixture& fixture) : f(fixture) {}
+        RunFixture& f;
+        bool ColourLadderStates() override { return !f.colourLadder || f.colourLadder(); }
+        bool DeviceScreenVisible() override { return f.deviceScreenVisible && f.deviceScreenVisible(); }
+    } windows_{*this};
+    SlotInstallation<LadderColourService> colourInstalled_{LadderColourSlot(), &windows_};
+    SlotInstallation<DeviceScreenVisibleService> visibleInstalled_{DeviceScreenVisibleSlot(), &windows_};
 };
 
 // The device emulator on a fake serial port and the link in its start-up state; the run uses

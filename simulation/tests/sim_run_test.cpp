@@ -143,8 +143,7 @@ TEST_P(RunTest, EveryEndPathLeavesTheProgramAndItsModifiedFlagUnchanged) {
              gErrorRows.push_back({"Error", "001", "Coil", "something"});
          },
          1},
-        {"ladder colouring fails",
-         [](RunFixture&) { gRunWindows.colourLadderStates.Add(0, [] { return false; }).release(); }, 0},
+        {"ladder colouring fails", [](RunFixture& run) { run.colourLadder = [] { return false; }; }, 0},
         {"parameters window fails", [](RunFixture&) { gRunParametersRefresh.Add(0, [] { return false; }).release(); },
          0},
         {"a dialog's refresh throws",
@@ -234,11 +233,11 @@ protected:
 
 // Ends the run at the end of its pass number `passes` (the display step of a slow device
 // pass runs in every pass), so that no request is cut short by the Stop.
-HookConnection StopAfterPasses(RunFixture& run, int64_t passes) {
-    return gRunWindows.colourLadderStates.Add(0, [&run, passes] {
+void StopAfterPasses(RunFixture& run, int64_t passes) {
+    run.colourLadder = [&run, passes] {
         if (gRunCounts.passes >= passes) run.Stop();
         return true;
-    });
+    };
 }
 
 TEST_P(DeviceRunTest, InputsAreReadBeforeEachScanOutputsWrittenAfterItAndTheDeviceStoppedAtTheEnd) {
@@ -249,7 +248,7 @@ TEST_P(DeviceRunTest, InputsAreReadBeforeEachScanOutputsWrittenAfterItAndTheDevi
     HookConnection rows = gPanelHooks.rowsEnabledChanged.Add(0, [&] {
         if (gblnWithDevice && !PanelInputRowsEnabled()) rowsDisabledAtStart = true;
     });
-    HookConnection stop = StopAfterPasses(*run, 12);
+    StopAfterPasses(*run, 12);
     int64_t passesAtFirstYield = -1;
     std::vector<uint8_t> coilsSeen;
     run->RunDevice([&](int64_t) {
@@ -297,10 +296,10 @@ TEST_P(DeviceRunTest, AFailedExchangeEndsTheRunWithoutStoppingTheDevice) {
     InputsToOutputs();
     run->Checked();
     const ProgramSnapshot before;
-    HookConnection fault = gRunWindows.colourLadderStates.Add(0, [&] {
+    run->colourLadder = [&] {
         if (gRunCounts.passes == 3) line->device.AddFault({testing::Fault::Silence, -1});
         return true;
-    });
+    };
     run->RunDevice([&](int64_t) {});
     EXPECT_FALSE(gblnRunMode);
     EXPECT_EQ(line->device.mode, 1);  // no stop command after the failure
@@ -311,10 +310,10 @@ TEST_P(DeviceRunTest, AFailedExchangeEndsTheRunWithoutStoppingTheDevice) {
 TEST_P(DeviceRunTest, AStatusErrorEndsTheRunWithItsMessage) {
     InputsToOutputs();
     run->Checked();
-    HookConnection status = gRunWindows.colourLadderStates.Add(0, [&] {
+    run->colourLadder = [&] {
         if (gRunCounts.passes >= 3) line->device.status = 1;
         return true;
-    });
+    };
     run->RunDevice([&](int64_t) {});
     EXPECT_FALSE(gblnRunMode);
     EXPECT_EQ(run->env.responder.lastText(), "Communication error on device.");
@@ -337,7 +336,7 @@ TEST_P(DeviceRunTest, ADeviceWithAnInformationCodeOfTwoIsNeverAskedForItsStatus)
     line->device.info[2] = 0x02;
     InputsToOutputs();
     run->Checked();
-    HookConnection stop = StopAfterPasses(*run, 3);
+    StopAfterPasses(*run, 3);
     run->RunDevice([&](int64_t) {});
     EXPECT_EQ(gRunCounts.passes, 3);
     EXPECT_EQ(line->Count(100, 13), 0);
@@ -393,7 +392,7 @@ TEST_P(DeviceRunTest, DeviceInputsReachTheImageAndThePanelAndAnalogValuesAreCapp
 
 TEST_P(DeviceRunTest, DeviceKeysArePressedOnTheScreenInEveryPassWhileTheirBitIsSet) {
     std::vector<std::pair<int, bool>> keys;
-    HookConnection visible = gRunWindows.deviceScreenVisible.Add(0, [] { return true; });
+    run->deviceScreenVisible = [] { return true; };
     HookConnection pressed = gRunWindows.deviceScreenKey.Add(0, [&](int k, bool down) { keys.emplace_back(k, down); });
     line->device.inputs[4] = 0x21;  // Z1 and ALT held
     ASSERT_TRUE(OpenSerialPort());
@@ -413,7 +412,7 @@ TEST_P(DeviceRunTest, TheWithDeviceCommandChecksTheDeviceAndRunsWithTheCommandsO
     line->device.modelName = telvik() ? "06.01.02 " : "05.01.02 ";
     std::vector<bool> commands;
     HookConnection c = gRunWindows.setRunCommandsEnabled.Add(0, [&](bool e) { commands.push_back(e); });
-    HookConnection stop = StopAfterPasses(*run, 2);
+    StopAfterPasses(*run, 2);
     RunWithDeviceCommand();
     EXPECT_EQ(commands, (std::vector<bool>{false, true}));
     EXPECT_EQ(gRunCounts.passes, 2);

@@ -124,7 +124,11 @@ void RegisterSoftTextWindows() {
     });
     installed +=
         gRunWindows.showDeviceScreen.Add(HookOrder::Window, [](bool withKeys) { ShowDeviceScreenWindow(withKeys); });
-    installed += gRunWindows.deviceScreenVisible.Add(HookOrder::Window, [] { return DeviceScreenVisible(); });
+    struct ScreenVisible final : DeviceScreenVisibleService {
+        bool DeviceScreenVisible() override { return lumora::DeviceScreenVisible(); }
+    };
+    static ScreenVisible visible;
+    DeviceScreenVisibleSlot().Install(&visible);
     installed +=
         gRunWindows.deviceScreenKey.Add(HookOrder::Window, [](int key, bool down) { DeviceScreenKey(key, down); });
     installed += gRunWindows.unloadRunWindows.Add(HookOrder::Window, [] { UnloadDeviceScreen(); });

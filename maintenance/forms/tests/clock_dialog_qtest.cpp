@@ -49,7 +49,7 @@ class ClockDialogTest : public QObject {
         h.reset();
         SelectEdition(edition);
         h = std::make_unique<DialogHarness>();
-        ConnectDstQuestions();
+        InstallDstQuestions();
         SetShortDatePatternSource(&SystemShortDatePattern);
         dlg = std::make_unique<frmClockSettings>();
         dlg->show();

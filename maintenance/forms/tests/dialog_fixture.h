@@ -31,6 +31,7 @@
 #include "platform/hook.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
+#include "platform/service_slot.h"
 #include "shell/app_state.h"
 
 namespace lumora::testing {
@@ -46,7 +47,19 @@ struct DialogHarness {
     FakeBootTcp bootTcp{boot};
     std::deque<std::optional<int16_t>> passwords;  // what the password dialog answers
     int passwordAsks = 0;
-    HookConnections hooks;
+    // The password dialog: the next of `passwords`, counted in passwordAsks.
+    struct PasswordDialog final : DevicePasswordService {
+        explicit PasswordDialog(DialogHarness& harness) : h(harness) {}
+        DialogHarness& h;
+        std::optional<int16_t> AskPassword() override {
+            ++h.passwordAsks;
+            if (h.passwords.empty()) return std::nullopt;
+            auto p = h.passwords.front();
+            h.passwords.pop_front();
+            return p;
+        }
+    } passwordDialog{*this};
+    SlotInstallation<DevicePasswordService> passwordInstalled{DevicePasswordSlot(), &passwordDialog};
 
     DialogHarness() {
         InstallLinkTransports(&serial, &tcp);
@@ -62,13 +75,6 @@ struct DialogHarness {
         gblnBigEndian = false;
         device.version = IsMardun() ? "05.01.002" : "06.01.002";
         ClearDstSettings();
-        hooks += gGateHooks.askPassword.Add(HookOrder::First, [this]() -> std::optional<int16_t> {
-            ++passwordAsks;
-            if (passwords.empty()) return std::nullopt;
-            auto p = passwords.front();
-            passwords.pop_front();
-            return p;
-        });
     }
     ~DialogHarness() {
         InstallLinkTransports(nullptr, nullptr);

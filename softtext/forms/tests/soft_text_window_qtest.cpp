@@ -447,9 +447,10 @@ private slots:
         QVERIFY(!DeviceScreenWindow()->isVisible());
         QVERIFY(!gSimulationHooks.evaluateSoftTextScreen.empty());
         gRunWindows.showDeviceScreen(true);
-        QVERIFY(gRunWindows.deviceScreenVisible.Ask(false));
+        QVERIFY(DeviceScreenVisibleSlot().installed());
+        QVERIFY(DeviceScreenVisibleSlot().Get()->DeviceScreenVisible());
         RunCommand(Command::HideDeviceScreen);
-        QVERIFY(!gRunWindows.deviceScreenVisible.Ask(true));
+        QVERIFY(!DeviceScreenVisibleSlot().Get()->DeviceScreenVisible());
         RunCommand(Command::ShowDeviceScreen);
         QVERIFY(DeviceScreenWindow()->isVisible());
         gRunWindows.unloadRunWindows();
