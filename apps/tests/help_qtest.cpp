@@ -81,6 +81,7 @@ private slots:
         QCOMPARE(run.Start(), 0);
         run.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(run.main));
+        run.main->setFocus();
         QTest::keyClick(run.main, Qt::Key_F1);
         QVERIFY(run.Help());
         QVERIFY(run.Help()->isVisible());
@@ -159,6 +160,37 @@ private slots:
         QTest::keyClick(cell, Qt::Key_F4);
         QVERIFY(seen);
         QVERIFY(!help);  // it went with its dialog
+    }
+
+    // F1 follows the selected element in the ladder window, and every other window's F1 opens
+    // that window's topic, a modal dialog's over the dialog.
+    void f1FollowsTheFocusedWindow() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        run.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(run.main));
+        gintLadderCells[CellIndex(0, 0)] = kKindTimerT;
+        gintLadderCells[CellIndex(0, 1)] = 210;  // T1
+        RefreshLadderView(-1);
+        QWidget* cell = Form1::Instance()->findChild<QWidget*>("Pict_contact_0");
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY2(run.Shown().endsWith("#topic-70"), qPrintable(run.Shown()));
+        bool seen = false;
+        WhenModal("ser_setting_form", [&](QWidget* d) {
+            seen = true;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == d ? focus : d, Qt::Key_F1);
+            frmHelp* help = frmHelp::Current();
+            QVERIFY(help);
+            QCOMPARE(help->parentWidget(), d);
+            QVERIFY2(help->browser()->source().toString().endsWith("#topic-290"),
+                     qPrintable(help->browser()->source().toString()));
+            d->close();
+        });
+        run.Trigger("mnuOptionCommPort");
+        QVERIFY(seen);
+        QVERIFY(run.responder.shown().empty());
     }
 
     void aTopicWithoutASectionIsSaidOnceAndTheContentsAreShown() {

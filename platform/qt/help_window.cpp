@@ -7,6 +7,9 @@
 #include "strings/string_table.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +61,35 @@ QPointer<frmHelp>& MainHelpWindow() {
     return window;
 }
 
+class HelpKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || qobject_cast<QMenu*>(widget)) return false;
+        const QWidget* window = widget->window();
+        if (qobject_cast<const QMainWindow*>(window) || qobject_cast<const frmHelp*>(window)) return false;
+        for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            const QVariant topic = w->property("HelpContextID");
+            if (!topic.isValid()) continue;
+            Desktop().ShowHelp(MessageHelpFile(), topic.toInt());
+            return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void InstallHelpKey() {
+    static HelpKeyFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new HelpKeyFilter(qApp);
+    qApp->installEventFilter(filter);
+}
 
 std::string HelpBoxText(const char* english, const char* portuguese, const char* spanish) {
     if (gintLanguageBase == kLanguagePortuguese) return portuguese;

@@ -28,6 +28,11 @@ namespace lumora {
 // Portuguese, 2700 Spanish, any other English.
 std::string HelpBoxText(const char* english, const char* portuguese, const char* spanish);
 
+// F1 in a window of the program other than the main window (which has its own F1) opens the
+// help at the topic of the nearest widget, from the focused one up to its window, that sets a
+// HelpContextID. Installed once on the application; later calls do nothing.
+void InstallHelpKey();
+
 // The help pages of one folder and the topics they hold.
 class HelpPages {
 public:

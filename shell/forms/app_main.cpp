@@ -7,6 +7,7 @@
 #include "model/program_model.h"
 #include "platform/message_box.h"
 #include "link/modbus_link.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
 #include "shell/config_ini.h"
@@ -59,6 +60,7 @@ void InstallQtLinkServices() {
 int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
+    InstallHelpKey();
     if (options.installServices) {
         InstallQtServices();
         InstallQtLinkServices();

@@ -262,7 +262,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     SetDialogOwner(this);
     for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [] { Desktop().ShowHelp(gstrHelpFile, 10); });
+    connect(help, &QShortcut::activated, this, [this] { Desktop().ShowHelp(gstrHelpFile, FocusedHelpTopic()); });
 }
 
 frmMain::~frmMain() {
@@ -1014,6 +1014,14 @@ int frmMain::HelpTopicFor(const QMenu* menu) const {
         if (const QAction* a = menu->activeAction(); a && a->property("HelpContextID").isValid())
             return a->property("HelpContextID").toInt();
         if (menu->property("HelpContextID").isValid()) return menu->property("HelpContextID").toInt();
+    }
+    return property("HelpContextID").toInt();
+}
+
+int frmMain::FocusedHelpTopic() const {
+    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        const QVariant topic = w->property("HelpContextID");
+        if (topic.isValid() && topic.toInt() > 0 && w->window() == this) return topic.toInt();
     }
     return property("HelpContextID").toInt();
 }

@@ -106,6 +106,10 @@ public:
 
     // F1: the help topic of the highlighted menu command, of its menu, else the window's (10).
     int HelpTopicFor(const QMenu* menu) const;
+    // F1 outside the menus: the topic of the nearest widget from the focused one up that sets
+    // one (the ladder window follows its selected cell, the palette its category, the error
+    // list its own), else the window's (10).
+    int FocusedHelpTopic() const;
 
     // Runs a menu or toolbar command with the usual guard; a command whose subsystem is not
     // built says so.
