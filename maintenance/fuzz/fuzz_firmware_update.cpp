@@ -151,12 +151,13 @@ public:
     std::vector<uint8_t> ReadAll() override { return open_ ? line_.line().TakeAll() : std::vector<uint8_t>{}; }
     void SetPortNumber(int) override {}
     int PortNumber() const override { return 3; }
-    void SetSettings(const std::string&) override {}
-    std::string Settings() const override { return "9600,N,8,1"; }
+    void SetSettings(const SerialLine& settings) override { settings_ = settings; }
+    SerialLine Settings() const override { return settings_; }
 
 private:
     ScriptedLine& line_;
     bool open_ = false;
+    SerialLine settings_;
 };
 
 class ScriptedTcp : public TcpTransport {
