@@ -35,9 +35,6 @@ AnalogFields DecodeAnalog(const uint8_t row[6]);
 // Flag bits 0 to 4 stay as they are (the lock bit is the dialog frame's).
 void EncodeAnalog(const AnalogFields& fields, uint8_t row[6]);
 
-// F1 and F2 name the same channel.
-inline bool SameChannel(const AnalogFields& f) { return f.f2List == f.f1 + 1; }
-
 // The channel list texts ("V1 Base", "V3  Ext.A") and the operator texts.
 std::string AnalogChannelText(int channel);
 const char* AnalogOperatorText(int op);

@@ -36,8 +36,6 @@ std::optional<int64_t> ScaledValue(std::string_view text, int places) {
     return whole * scale + frac + (roundUp ? 1 : 0);
 }
 
-bool IsNumberText(std::string_view text) { return ScaledValue(text, 0).has_value(); }
-
 bool IsLoneSeparator(std::string_view text) { return text == "." || text == ","; }
 
 std::string ZeroPadded(int64_t value, int digits) {

@@ -15,9 +15,6 @@ namespace lumora {
 // plain number (a sign, an exponent, a letter, two separators).
 std::optional<int64_t> ScaledValue(std::string_view text, int places);
 
-// True when the text is empty or a plain number as above.
-bool IsNumberText(std::string_view text);
-
 // True when the text holds nothing but one decimal separator.
 bool IsLoneSeparator(std::string_view text);
 

@@ -167,6 +167,4 @@ bool IsDeviceInfoCodeAbove2() {
     return result;
 }
 
-int32_t GetOsVersionInfo() { return 2; }
-
 }  // namespace lumora

@@ -49,9 +49,6 @@ bool CheckDeviceExtensionModules();
 bool SendDeviceBlock8();
 bool IsDeviceInfoCodeAbove2();
 
-// The platform identifier of the version information printing asks for (2: NT family).
-int32_t GetOsVersionInfo();
-
 // The password dialog frmPasswordCheck, modal, which the link windows install. Without it
 // the password counts as cancelled.
 class DevicePasswordService {

@@ -157,7 +157,6 @@ void InstallFirmwareSerial(SerialTransport* serial) { gComm1 = serial; }
 SerialTransport* FirmwareSerial() { return gComm1; }
 
 void SetTimeoutWarning(bool on) { gTimeoutWarning = on; }
-bool TimeoutWarning() { return gTimeoutWarning; }
 
 int BootBlockSize() {
     const FirmwareSeries& s = FirmwareSeriesSettings();
@@ -203,11 +202,6 @@ void StartTimeOut(int ms) {
 }
 
 void StopTimeOut() { gTimeOutRunning = false; }
-
-void ClearFirmwareInput() {
-    if (gComm1 && gComm1->IsOpen()) gComm1->ReadAll();
-    gSerialSeen = 0;
-}
 
 // ---- Comm1 ----
 

@@ -50,7 +50,6 @@ SerialTransport* FirmwareSerial();
 
 // The time-out warning switch: while on, a serial reply time-out also shows a warning box.
 void SetTimeoutWarning(bool on);
-bool TimeoutWarning();
 
 // The block size of the current bootloader kind (200 or 128; Mardun 240 or 128).
 int BootBlockSize();
@@ -65,7 +64,6 @@ uint8_t BCL_CheckBootResponse(const std::vector<uint8_t>& reply);
 void SetFrameGap(int ms);
 void StartTimeOut(int ms);
 void StopTimeOut();
-void ClearFirmwareInput();
 
 // Port handling of Comm1.
 bool OpenFirmwarePort();

@@ -428,6 +428,4 @@ void StopFirmwareUpdate() {
     if (gRunning) gblnFirmwareStop = true;
 }
 
-bool FirmwareUpdateRunning() { return gRunning; }
-
 }  // namespace lumora

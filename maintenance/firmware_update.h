@@ -52,6 +52,5 @@ std::string FirmwareSettingsText();
 bool StartFirmwareUpdate(const std::string& path, const std::function<void(bool running)>& running);
 // The Stop button and the close request: the request under way fails and no further one goes out.
 void StopFirmwareUpdate();
-bool FirmwareUpdateRunning();
 
 }  // namespace lumora

@@ -62,10 +62,6 @@ int16_t NormallyOpenKind(int16_t kind) {
     return kind;
 }
 
-bool IsNormallyClosedKind(int16_t kind) {
-    return kind == kKindTimeSwitchNC || (kind >= 65 + kInvertedOffset && kind <= 90 + kInvertedOffset);
-}
-
 int ElementCountOfKind(int16_t kind) {
     const int16_t no = NormallyOpenKind(kind);
     if (no == kKindTimeSwitch) return 16;

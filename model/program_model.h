@@ -86,7 +86,6 @@ inline constexpr int16_t NumberCellOf(int elementIndex) { return static_cast<int
 
 // The normally-open form of a kind code (NC codes map back; others are returned unchanged).
 int16_t NormallyOpenKind(int16_t kind);
-bool IsNormallyClosedKind(int16_t kind);
 // Number of elements of a kind in this edition (0 for a code that is no kind here).
 int ElementCountOfKind(int16_t kind);
 

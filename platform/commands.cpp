@@ -93,8 +93,4 @@ bool RunGuarded(const std::function<void()>& body) {
     return false;
 }
 
-void ClearCommandHandlers() {
-    for (auto& h : Handlers()) h = nullptr;
-}
-
 }  // namespace lumora

@@ -47,7 +47,4 @@ bool RunCommand(Command command, int index = 0);
 // critical box with the error's text and the program's title. Returns false when it failed.
 bool RunGuarded(const std::function<void()>& body);
 
-// Removes every handler (tests that start a new program in the same process).
-void ClearCommandHandlers();
-
 }  // namespace lumora

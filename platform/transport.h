@@ -46,7 +46,6 @@ struct SerialLine {
 class SerialTransport : public Transport {
 public:
     virtual void SetPortNumber(int com) = 0;
-    virtual int PortNumber() const = 0;
     virtual void SetSettings(const SerialLine& settings) = 0;
     virtual SerialLine Settings() const = 0;
 };

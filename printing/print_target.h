@@ -29,8 +29,6 @@ public:
     // text goes on at the left edge of the next line.
     virtual void PrintLine(std::string_view text) = 0;
     virtual void SetCurrentX(int twips) = 0;
-    virtual int CurrentX() const = 0;
-    virtual int CurrentY() const = 0;
     virtual void SetFontName(const std::string& name) = 0;
     virtual int Orientation() const = 0;
     virtual void SetOrientation(int orientation) = 0;

@@ -366,6 +366,4 @@ void LcdRefreshStep() {
     PageAddress(0);
 }
 
-const uint8_t* FontBytes() { return kFont.data(); }
-
 }  // namespace lumora::simkel

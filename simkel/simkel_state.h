@@ -404,8 +404,6 @@ void SaveRetainedCounters();
 void LoadRetainedCounters();
 void ClearRetainedData();
 int ReadRetainedCopy(int copy, int count);
-void BindTimerFields();
-void BindBlockFields();
 uint16_t TimerPresetInForce(int n, uint8_t* base);
 void TimeSwitchStage();
 void ResetHourMeterRuns();
@@ -413,7 +411,6 @@ void ClearHourMeterTimes();
 void UpdateMessageRelays();
 
 // ---- display (simkel_display.cpp) -----------------------------------------------------
-const uint8_t* FontBytes();
 void ShowText(const char* text);
 void ShowBytes(const uint8_t* text);
 void BlinkCursor();

@@ -115,11 +115,6 @@ bool RunProgramHasErrors() {
     return errors;
 }
 
-void ClearRunAndModifiedFlags() {
-    gblnRunMode = false;
-    gblnModified = false;
-}
-
 void RunWithDeviceCommand() {
     constexpr int kFirmwareHelpTopic = 15;
     auto busy = [](bool on) { gRunWindows.setWaitCursor(on); };

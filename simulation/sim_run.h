@@ -43,8 +43,6 @@ int16_t EndSimulation();
 // firmware series, the probe (Try Again starts over), then the run with the main window's
 // commands off. Every refusal has been shown by the step that refused.
 void RunWithDeviceCommand();
-// Program start: no run, no unsaved change.
-void ClearRunAndModifiedFlags();
 
 // The device exchange of one With Device pass: -1 done, 0 the request failed (reported).
 int16_t ReadDeviceInputs();

@@ -1,7 +1,6 @@
 // The whole program, as the two entry points register it: every command of the menus and
-// toolbar and every step one window asks of another has a handler, except the commands whose
-// subsystem is not built yet (and those have none, so the list stays true). And the palette
-// follows the device model: the model dialog's steps and the model's categories.
+// toolbar and every step one window asks of another has a handler. And the palette follows
+// the device model: the model dialog's steps and the model's categories.
 #include "apps/register_windows.h"
 #include "blocks/forms/frm_parameters.h"
 #include "blocks/parameters_rows.h"
@@ -15,23 +14,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace lumora;
 using namespace lumora::testing;
 
 namespace {
-
-const std::set<std::string>& NotBuilt() {
-    static const std::set<std::string> names = {
-#define NOT_BUILT(id) #id,
-#include "apps/commands_not_built.inc"
-#undef NOT_BUILT
-    };
-    return names;
-}
 
 QWidget* Picture(int module) {
     return Form2::Instance() ? Form2::Instance()->findChild<QWidget*>(QString("Picture5_%1").arg(module)) : nullptr;
@@ -59,27 +48,20 @@ class CommandsTest : public QObject {
 private slots:
     void initTestCase() { RegisterSubsystemWindows(); }
 
-    void everyCommandHasAHandlerButThoseNotBuilt_data() {
+    void everyCommandHasAHandler_data() {
         QTest::addColumn<bool>("mardun");
         QTest::newRow("Telvik") << false;
         QTest::newRow("Mardun") << true;
     }
-    void everyCommandHasAHandlerButThoseNotBuilt() {
+    void everyCommandHasAHandler() {
         QFETCH(bool, mardun);
         ShellRun run(mardun ? Edition::Mardun : Edition::Telvik);
         run.WriteConfig(1, 0);
         QCOMPARE(run.Start(), 0);
-        QStringList missing, stale;
-        for (Command c : AllCommands()) {
-            const std::string name(CommandName(c));
-            const bool listed = NotBuilt().count(name) != 0;
-            if (!listed && !HasCommandHandler(c)) missing << QString::fromStdString(name);
-            if (listed && HasCommandHandler(c)) stale << QString::fromStdString(name);
-        }
+        QStringList missing;
+        for (Command c : AllCommands())
+            if (!HasCommandHandler(c)) missing << QString::fromStdString(std::string(CommandName(c)));
         QVERIFY2(missing.isEmpty(), qPrintable("no handler: " + missing.join(", ")));
-        QVERIFY2(stale.isEmpty(), qPrintable("built but still listed as not built: " + stale.join(", ")));
-        // Every name on the list is a command.
-        for (const std::string& name : NotBuilt()) QVERIFY2(CommandFromName(name).has_value(), name.c_str());
         // Every menu item of the main window is a command (or a menu, a separator or a cell item).
         for (QAction* a : run.main->findChildren<QAction*>()) {
             const QString name = a->objectName();
@@ -87,20 +69,6 @@ private slots:
             const QString base = name.contains('_') ? name.section('_', 0, 0) : name;
             QVERIFY2(CommandFromName(base.toStdString()).has_value(), qPrintable(name));
         }
-    }
-
-    void aCommandNotBuiltSaysSo() {
-        if (NotBuilt().empty()) QSKIP("every command is built");
-        ShellRun run;
-        run.WriteConfig(1, 0);
-        run.Start();
-        std::optional<Command> command;
-        for (const std::string& name : NotBuilt())
-            if (auto c = CommandFromName(name); c && KindOf(*c) == CommandKind::Menu) command = c;
-        if (!command) QSKIP("no menu command is left unbuilt");
-        run.main->RunMenuCommand(*command);
-        QCOMPARE(run.responder.shown().size(), size_t(1));
-        QVERIFY(run.responder.lastText().find("not available") != std::string::npos);
     }
 
     void modelDialogShowsTheFittedModulesAndOpensThePaletteOnInputs() {

@@ -21,7 +21,6 @@ public:
     explicit analog_form(QWidget* parent = nullptr);
     static analog_form* Instance();
 
-    void save_analog_params() { SaveParams(); }
     // The live refresh after a scan.
     void UpdateFieldsInRunTime();
     // The scale checks on the chosen operands: true when OK may go on without the warning.

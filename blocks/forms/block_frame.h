@@ -121,9 +121,8 @@ public:
 
     // The situation the dialog was loaded in.
     bool running() const { return running_; }
-    // The save method (save_timer_params ...): stores the shown fields into the current block
-    // when an edit was made; true when the save wrote into the program (then undo-recorded and
-    // modified; an unchanged save records nothing).
+    // Stores the shown fields into the current block when an edit was made; true when the save
+    // wrote into the program (then undo-recorded and modified; an unchanged save records nothing).
     bool SaveParams();
     // The live refresh after a scan; errors pass to the caller.
     void UpdateFieldsInRunTime() { RefreshRunning(); }

@@ -17,7 +17,6 @@ public:
     explicit compare_form(QWidget* parent = nullptr);
     static compare_form* Instance();
 
-    void save_compare_params() { SaveParams(); }
     void UpdateFieldsInRealTime();
 
     QComboBox* Combo4 = nullptr;

@@ -18,7 +18,6 @@ public:
     explicit counter_form(QWidget* parent = nullptr);
     static counter_form* Instance();
 
-    void save_counter_params() { SaveParams(); }
     void UpdateFieldsInRunTime();
 
     QComboBox* Combo1 = nullptr;

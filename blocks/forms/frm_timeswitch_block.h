@@ -40,7 +40,6 @@ public:
     explicit frmTimeswitchBlock(QWidget* parent = nullptr);
     static frmTimeswitchBlock* Instance();
 
-    void save_clock_params() { SaveParams(); }
     void save_clock_settings();
     void update_graph();
     void UpdateFieldsInRunTime();

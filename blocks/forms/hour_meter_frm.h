@@ -18,7 +18,6 @@ public:
     explicit HourMeterFrm(QWidget* parent = nullptr);
     static HourMeterFrm* Instance();
 
-    void save_hour_meter_params() { SaveParams(); }
     // Writes the time-base bits and the five digits of the shown meter; false (nothing
     // written) when the preset text is not complete.
     bool save_HourMeterPreset_time();

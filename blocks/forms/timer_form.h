@@ -25,7 +25,6 @@ public:
     // The one loaded instance, or nullptr.
     static timer_form* Instance();
 
-    void save_timer_params() { SaveParams(); }
     void show_function_dia();
     // The live refresh; b: the current timer's time-base byte.
     void UpdateFieldsInRunTime(int16_t b);

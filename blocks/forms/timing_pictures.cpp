@@ -142,15 +142,6 @@ void Paint(QPainter& p, const Picture& pic, QSize size) {
 
 }  // namespace
 
-QPixmap TimingPictureOf(const QString& key, QSize size) {
-    const Picture* pic = PictureOfKey(key);
-    if (!pic || size.isEmpty()) return {};
-    QPixmap pixmap(size);
-    QPainter p(&pixmap);
-    Paint(p, *pic, size);
-    return pixmap;
-}
-
 TimingDiagramView::TimingDiagramView(QWidget* parent) : QWidget(parent) {}
 
 void TimingDiagramView::setPictureKey(const QString& key) {

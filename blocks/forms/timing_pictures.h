@@ -5,14 +5,10 @@
 
 #include "blocks/timer_rules.h"
 
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 namespace lumora {
-
-// The picture of a picture key ("OnDelayTimer" ...) at a size; a null pixmap for an unknown key.
-QPixmap TimingPictureOf(const QString& key, QSize size);
 
 // imgTimingDiag: shows the picture of its key, stretched to its size.
 class TimingDiagramView : public QWidget {

@@ -44,8 +44,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
 
 }  // namespace
 
-transfer_form* OpenTransferForm() { return gOpenForm.data(); }
-
 transfer_form::transfer_form(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("transfer_form");

@@ -54,14 +54,10 @@ protected:
 
 private:
     void Run(TransferResult (*direction)(TransferView&));
-    void FollowProgress();
     TransferResult lastResult_ = TransferResult::EndedQuietly;
     bool running_ = false;
     bool busy_ = false;
     HookConnection progressHook_;  // the progress bar follows the paged transfers while open
 };
-
-// The Transfer dialog while it is open (tests and the progress follow it).
-transfer_form* OpenTransferForm();
 
 }  // namespace lumora

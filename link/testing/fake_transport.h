@@ -55,7 +55,6 @@ public:
     size_t BytesAvailable() override { return open_ ? line.Available() : 0; }
     std::vector<uint8_t> ReadAll() override { return open_ ? line.TakeAll() : std::vector<uint8_t>{}; }
     void SetPortNumber(int com) override { port_ = com; }
-    int PortNumber() const override { return port_; }
     void SetSettings(const SerialLine& settings) override { settings_ = settings; }
     SerialLine Settings() const override { return settings_; }
 

@@ -46,7 +46,6 @@ public:
     QCheckBox *chkErase, *chkBlank, *chkProgram, *chkVerify;
 
     void SetBinFileName(const std::string& path);
-    const std::string& BinFileName() const { return path_; }
     void BrowseBinFile_Click();
     void WriteHexFileButton_Click();
     void StopButton_Click();

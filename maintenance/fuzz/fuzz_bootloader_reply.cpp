@@ -57,7 +57,6 @@ public:
         return out;
     }
     void SetPortNumber(int) override {}
-    int PortNumber() const override { return 1; }
     void SetSettings(const SerialLine&) override {}
     SerialLine Settings() const override { return {}; }
 

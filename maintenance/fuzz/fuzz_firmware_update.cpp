@@ -150,7 +150,6 @@ public:
     size_t BytesAvailable() override { return open_ ? line_.line().Available() : 0; }
     std::vector<uint8_t> ReadAll() override { return open_ ? line_.line().TakeAll() : std::vector<uint8_t>{}; }
     void SetPortNumber(int) override {}
-    int PortNumber() const override { return 3; }
     void SetSettings(const SerialLine& settings) override { settings_ = settings; }
     SerialLine Settings() const override { return settings_; }
 

@@ -47,14 +47,12 @@ public:
     bool Write(const uint8_t* data, size_t size, std::string& error) override;
     size_t BytesAvailable() override { return open_ ? line.Available() : 0; }
     std::vector<uint8_t> ReadAll() override { return open_ ? line.TakeAll() : std::vector<uint8_t>{}; }
-    void SetPortNumber(int com) override { port_ = com; }
-    int PortNumber() const override { return port_; }
+    void SetPortNumber(int) override {}
     void SetSettings(const SerialLine& s) override { settings_ = s; }
     SerialLine Settings() const override { return settings_; }
 
 private:
     bool open_ = false;
-    int port_ = 0;
     SerialLine settings_;
 };
 

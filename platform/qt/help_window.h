@@ -48,8 +48,6 @@ public:
     const QString& folder() const { return folder_; }
     // The page and section of a topic (0: the contents page); empty when no page holds it.
     QUrl UrlOf(int topic) const;
-    // Every topic that a page holds.
-    QList<int> Topics() const { return topics_.keys(); }
     // The pages, contents first, each with its title.
     struct Page {
         QString file;

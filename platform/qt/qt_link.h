@@ -58,7 +58,6 @@ public:
     size_t BytesAvailable() override;
     std::vector<uint8_t> ReadAll() override;
     void SetPortNumber(int com) override { com_ = com; }
-    int PortNumber() const override { return com_; }
     void SetSettings(const SerialLine& settings) override { settings_ = settings; }
     SerialLine Settings() const override { return settings_; }
     QSerialPort& port() { return port_; }

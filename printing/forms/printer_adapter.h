@@ -36,8 +36,6 @@ public:
 
     void PrintLine(std::string_view text) override;
     void SetCurrentX(int twips) override { x_ = twips; }
-    int CurrentX() const override { return x_; }
-    int CurrentY() const override { return y_; }
     void SetFontName(const std::string& name) override;
     int Orientation() const override;
     void SetOrientation(int orientation) override;

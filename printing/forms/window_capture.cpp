@@ -17,15 +17,6 @@ namespace lumora {
 
 bool gblnPrintTimerWait = false;
 
-QImage CaptureWindow(QWidget* window, bool client, int left, int top, int width, int height) {
-    if (!window || width <= 0 || height <= 0) return {};
-    QWidget* source = client ? window : window->window();
-    QPoint offset(left, top);
-    if (!client && source != window) offset += window->mapTo(source, QPoint(0, 0)) - window->pos();
-    // A true-colour copy: no palette is kept with it.
-    return source->grab(QRect(offset, QSize(width, height))).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 WindowPicture CaptureWindowPicture(QWidget* form) {
     WindowPicture picture;
     if (!form) return picture;

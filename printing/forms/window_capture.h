@@ -5,7 +5,6 @@
 
 #include "printing/picture_placement.h"
 
-#include <QImage>
 #include <QPicture>
 #include <QSize>
 
@@ -16,9 +15,6 @@ namespace lumora {
 
 class QtPrinterObject;
 
-// The rectangle (pixels) of the window, relative to its client area when `client` is true,
-// else to the whole window with its frame.
-QImage CaptureWindow(QWidget* window, bool client, int left, int top, int width, int height);
 // A picture of a window: its client area recorded as drawing commands, so that the printer
 // draws lines and text at its own resolution (and a PDF keeps the text as text), with the
 // window's size in pixels.

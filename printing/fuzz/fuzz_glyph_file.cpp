@@ -26,8 +26,6 @@ public:
     long points = 0, lines = 0;
     void PrintLine(std::string_view) override { ++lines; }
     void SetCurrentX(int) override {}
-    int CurrentX() const override { return 0; }
-    int CurrentY() const override { return 0; }
     void SetFontName(const std::string&) override {}
     int Orientation() const override { return kPortrait; }
     void SetOrientation(int) override {}

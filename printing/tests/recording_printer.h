@@ -32,8 +32,6 @@ public:
         y_ += kLineHeight;
     }
     void SetCurrentX(int twips) override { x_ = twips; }
-    int CurrentX() const override { return x_; }
-    int CurrentY() const override { return y_; }
     void SetFontName(const std::string& name) override { font = name; }
     int Orientation() const override { return orientation; }
     void SetOrientation(int o) override { orientation = o; }

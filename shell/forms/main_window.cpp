@@ -297,11 +297,6 @@ std::optional<std::pair<Command, int>> CommandOfAction(const QAction* action) {
     return std::nullopt;
 }
 
-void ShowNotBuilt() {
-    MsgBox("This command is not available in this version of the program.", MsgButtons::Ok, MsgIcon::Information,
-           "Lumora");
-}
-
 }  // namespace
 
 void frmMain::Own(Command command, CommandHandler handler) {
@@ -324,13 +319,7 @@ void frmMain::Delegate(QAction* action) {
 
 void frmMain::RunMenuCommand(Command command, int index) {
     // Unexpected errors are caught where a handler starts and shown to the user.
-    RunGuarded([&] {
-        if (!RunCommand(command, index)) ShowNotBuilt();
-    });
-}
-
-void frmMain::RunUserStep(Command step, int index) {
-    if (!RunCommand(step, index)) ShowNotBuilt();
+    RunGuarded([&] { RunCommand(command, index); });
 }
 
 void frmMain::RunStep(Command step, int index) { RunCommand(step, index); }
@@ -875,8 +864,7 @@ void frmMain::mnuFileSend_Click() {
 
 void frmMain::mnuFileUpdateFirware_Click() {
     const std::string text = TryLoadText(4286).value_or("Do you want to update the firmware of your PELION?");
-    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes)
-        RunUserStep(Command::frmUpdateFirmware);
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::None, "Lumora") == MsgAnswer::Yes) RunStep(Command::frmUpdateFirmware);
 }
 
 void frmMain::mnuFileExit_Click() { close(); }
@@ -923,7 +911,7 @@ void frmMain::mnuViewTextDisplay_Click() {
         mnuViewTextDisplay->setChecked(false);
         return;
     }
-    RunUserStep(Command::ShowDeviceScreen);
+    RunStep(Command::ShowDeviceScreen);
 }
 
 void frmMain::mnuViewEditModeMode_Click(int index) {
@@ -961,14 +949,14 @@ void frmMain::mnuSimulateWithPC_Click() {
     RunStep(Command::CloseFind);
     UpdateUndoRedoCommands(false);
     SetRunCommandsEnabled(false);
-    RunUserStep(Command::SimulateWithPC);  // the run goes on until it ends
+    RunStep(Command::SimulateWithPC);  // the run goes on until it ends
     UpdateUndoRedoCommands(true);
     SetRunCommandsEnabled(true);
 }
 
 void frmMain::mnuSimulateWithPLC_Click() {
     RunStep(Command::CloseFind);
-    RunUserStep(Command::SimulateWithDevice);
+    RunStep(Command::SimulateWithDevice);
 }
 
 void frmMain::mnuSimulationEnd_Click() {

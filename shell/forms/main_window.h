@@ -111,8 +111,7 @@ public:
     // list its own), else the window's (10).
     int FocusedHelpTopic() const;
 
-    // Runs a menu or toolbar command with the usual guard; a command whose subsystem is not
-    // built says so.
+    // Runs a menu or toolbar command with the usual guard.
     void RunMenuCommand(Command command, int index = 0);
 
 protected:
@@ -130,9 +129,7 @@ private:
     void Own(Command command, CommandHandler handler);
     // An action that runs its command (owned by this window or another).
     void Delegate(QAction* action);
-    // A step that completes a command the user gave; when its window is not built the user is
-    // told so. RunStep without the box for steps whose absence changes nothing.
-    void RunUserStep(Command step, int index = 0);
+    // A step another window handles.
     void RunStep(Command step, int index = 0);
     std::vector<Command> owned_;  // handlers this window set, removed with it
     HookConnections hooks_;

@@ -21,7 +21,6 @@ public:
 
     QComboBox* cmbLanguage;
     QPushButton* cmdOK;
-    bool okPressed() const { return ok_; }
 
 protected:
     void done(int result) override;

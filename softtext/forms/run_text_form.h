@@ -42,8 +42,6 @@ public:
     explicit run_text_form(QWidget* parent = nullptr, bool withDevice = false);
     ~run_text_form() override;
 
-    bool deviceRole() const { return deviceRole_; }
-
     // Editor role: builds the view of message 0..15 (the window's activation).
     void ShowMessage(int message);
     // Device-screen role: paints gDeviceScreen when it changed (and fires its due timers).
