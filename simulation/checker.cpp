@@ -1,6 +1,7 @@
 #include "simulation/checker.h"
 
 #include "editions/series.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/used_flags.h"
 #include "simulation/soft_text_fields.h"
@@ -345,7 +346,8 @@ void CheckModelRestrictions() {
         for (int r = 1; r <= kRungCount; ++r)
             for (int s = 1; s <= 3; ++s) {
                 const int16_t c = C(r, s);
-                const bool input = (c >= 73 && c <= 76) || (c >= 99 && c <= 102);
+                const ElementKind* kind = FindElementKind(c);
+                const bool input = kind && kind->openCode >= kKindInputI && kind->openCode <= kKindInputL;
                 const int index = ElementIndexOf(K(r, s));
                 if (input && (index == 6 || index == 7))
                     Row(r, kLocationContact, s,
