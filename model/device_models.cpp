@@ -35,6 +35,21 @@ const DeviceModelInfo* DeviceModelOf(int model) {
     return IsMardun() ? &kMardunModels[model] : &kTelvikModels[model];
 }
 
+bool ModelHasTextDisplay(int model) {
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    return info && info->hasTextDisplay;
+}
+
+bool ModelHasAnalogInputs(int model) {
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    return info && info->analogInputs > 0;
+}
+
+bool IsXModel(int model) {
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    return info && !info->hasTextDisplay;
+}
+
 bool DeviceModelStateOf(int model, DeviceModelState& state) {
     const DeviceModelInfo* info = DeviceModelOf(model);
     if (info == nullptr) return false;

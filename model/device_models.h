@@ -33,6 +33,11 @@ struct DeviceModelState {
     std::string_view statusText;  // first status bar panel and the palette's Label7
 };
 
+// Facts of model `model` of this edition; false for a number outside the edition's range.
+bool ModelHasTextDisplay(int model);   // text display and front keys (not the X models)
+bool ModelHasAnalogInputs(int model);  // analog inputs on the base module (the RB models)
+bool IsXModel(int model);              // no text display: the LED models
+
 // The state for a model number; false (state untouched) outside the edition's range.
 bool DeviceModelStateOf(int model, DeviceModelState& state);
 
