@@ -65,7 +65,7 @@ int DevSimTimerInterval(DevSimTimer timer) {
 
 bool IsLcdPanelModel(int model) { return ModelHasTextDisplay(model); }
 bool IsLedPanelModel(int model) { return IsXModel(model); }
-bool IsDcPanelModel(int model) { return model == 1 || model == 3; }
+bool IsDcPanelModel(int model) { return ModelHasDcSupply(model); }
 
 uint16_t SimulatorModeOf(int model) {
     if (IsTelvik() && model == 4) return 0;

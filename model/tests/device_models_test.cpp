@@ -94,6 +94,7 @@ TEST_P(DeviceModelsTest, ModelFactsByNumber) {
         EXPECT_EQ(ModelHasTextDisplay(r.model), r.display);
         EXPECT_EQ(IsXModel(r.model), r.x);
         EXPECT_EQ(ModelHasAnalogInputs(r.model), r.analog);
+        EXPECT_EQ(ModelHasDcSupply(r.model), r.analog) << "the RB models have the DC supply";
     };
     if (telvik())
         for (const Row& r : telvikRows) check(r);
