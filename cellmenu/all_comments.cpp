@@ -4,6 +4,7 @@
 #include "editor/captions.h"
 #include "editor/comments.h"
 #include "editor/palette.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ bool CommentTabPresent(const CommentTab& tab) {
         case kKindOutputW:
             return gintExtModules[2] != 0;
         case kKindAnalogA:
-            return gintModel == 1 || gintModel == 3;
+            return ModelHasAnalogInputs(gintModel);
         case kKindHourMeterH:
             return Series().hasHourMeters;
         default:

@@ -4,6 +4,7 @@
 #include "editions/series.h"
 #include "editor/editor_state.h"
 #include "editor/selection.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 
@@ -25,28 +26,10 @@ void Notify(CellMenuChange change) {
     if (gCellMenuHooks.menuChanged) gCellMenuHooks.menuChanged(change);
 }
 
-// The element codes whose contacts have a parameter dialog (Properties enabled).
+// The element codes whose contacts have a parameter dialog (Properties enabled): the blocks.
 bool HasParameterDialog(int16_t code) {
-    switch (code) {
-        case 65:
-        case 67:
-        case 80:
-        case 84:
-        case 88:  // A C P T X
-        case 91:
-        case 93:
-        case 106:
-        case 110:
-        case 114:  // their normally closed forms
-        case kKindTimeSwitch:
-        case kKindTimeSwitchNC:
-            return true;
-        case 72:
-        case 98:  // hour meter H and its normally closed form
-            return Series().hasHourMeters;
-        default:
-            return false;
-    }
+    const ElementKind* kind = FindElementKind(code);
+    return kind && kind->family == ElementFamily::Block;
 }
 
 struct ContactCaptions {
@@ -182,10 +165,10 @@ void BuildContactCellMenu() {
 void MarkContactMenuChecks(int16_t code) {
     CellMenuItem* items = gCellMenu.items;
     items[0].checked = items[1].checked = false;
-    const bool open = (code == 65 || code == 67 || (code >= 72 && code <= 77) || code == 80 || code == 81 ||
-                       (code >= 84 && code <= 87) || code == 90 || code == kKindTimeSwitch);
-    const bool closed = (code == 91 || code == 93 || (code >= 98 && code <= 103) || code == 106 || code == 107 ||
-                         (code >= 110 && code <= 113) || code == 116 || code == kKindTimeSwitchNC);
+    const ElementKind* kind = FindElementKind(code);
+    const bool contact = kind && kind->asContact;
+    const bool open = contact && code == kind->openCode;
+    const bool closed = contact && code == kind->closedCode;
     if (open) {
         items[0].checked = true;
         items[1].checked = items[2].checked = false;

@@ -1,7 +1,7 @@
 #include "editor/captions.h"
 
-#include "editions/series.h"
 #include "editor/editor_state.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 
 #include <stdexcept>
@@ -10,25 +10,9 @@ namespace lumora {
 
 std::optional<std::string> CommentCaptionOf(int16_t code, int16_t numberCell, bool coil) {
     if (code == kEmptyCell || (!coil && code == kJoiningLink)) return std::string();
-    const int16_t open = NormallyOpenKind(code);
-    if (coil && open != code) return std::nullopt;  // a coil is never a closed form
-    if (coil) {
-        switch (code) {
-            case 67:
-            case 72:
-            case 77:
-            case 81:
-            case 84:
-            case 85:
-            case 86:
-            case 87:
-            case 88:
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    if ((open == kKindHourMeterH) && !Series().hasHourMeters) return std::nullopt;
+    const ElementKind* kind = FindElementKind(code);
+    if (!kind) return std::nullopt;
+    if (coil && (code != kind->openCode || !kind->asCoil)) return std::nullopt;  // a coil is never a closed form
     const CommentArray comments = CommentsOfKind(code);
     if (!comments.items) return std::nullopt;
     const int n = CaptionElementIndex(numberCell);

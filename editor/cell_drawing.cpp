@@ -1,6 +1,6 @@
 #include "editor/cell_drawing.h"
 
-#include "editions/series.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 
 #include <cstdio>
@@ -22,8 +22,10 @@ CellMetrics CurrentCellMetrics() {
 }
 
 std::string ElementCharacter(int16_t code) {
-    if (code == kKindTimeSwitch) return "\xC3\x98";    // Ø
-    if (code == kKindTimeSwitchNC) return "\xC3\xB8";  // ø
+    for (const ElementKind& k : ElementKinds()) {
+        if (code == k.openCode) return std::string(k.openCaption);
+        if (code == k.closedCode) return std::string(k.closedCaption);
+    }
     if (code >= 91) return std::string(1, static_cast<char>(code + 6));
     return std::string(1, static_cast<char>(code));
 }
@@ -32,38 +34,8 @@ std::string ElementText(int16_t code, int16_t numberCell) {
     return ElementCharacter(code) + std::to_string(numberCell - 209);
 }
 
-namespace {
-bool IsOpenSymbolKind(int16_t code) {
-    switch (code) {
-        case 65:
-        case 67:
-        case 73:
-        case 74:
-        case 75:
-        case 76:
-        case 77:
-        case 80:
-        case 81:
-        case 84:
-        case 85:
-        case 86:
-        case 87:
-        case 88:
-        case 90:
-        case kKindTimeSwitch:
-            return true;
-        case 72:
-            return Series().hasHourMeters;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
 bool IsContactSymbolKind(int16_t code, bool normallyClosed) {
-    if (!normallyClosed) return IsOpenSymbolKind(code);
-    if (code == kKindTimeSwitchNC) return true;
-    return code - kInvertedOffset != kKindTimeSwitch && IsOpenSymbolKind(static_cast<int16_t>(code - kInvertedOffset));
+    return normallyClosed ? IsNormallyClosedElement(code) : IsNormallyOpenElement(code);
 }
 
 int ContactCellOfSlot(int slot) { return (gintTopRung + slot / 3) * kRungCells + 3 * (slot % 3); }

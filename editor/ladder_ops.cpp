@@ -5,6 +5,7 @@
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/message_box.h"
@@ -262,31 +263,6 @@ void InsertRungCells() {
 
 // ---- Block release ------------------------------------------------------------------------
 
-bool IsNormallyOpenCode(int16_t code) {
-    switch (code) {
-        case 65:
-        case 67:
-        case 72:
-        case 73:
-        case 74:
-        case 75:
-        case 76:
-        case 77:
-        case 80:
-        case 81:
-        case 84:
-        case 85:
-        case 86:
-        case 87:
-        case 88:
-        case 90:
-        case 146:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsElementUsedMoreThanOnce(int16_t openCode, int16_t closedCode, int16_t numberCell) {
     int count = 0;
     for (int rung = 0; rung < kRungCount; ++rung)
@@ -381,13 +357,10 @@ void ReleaseBlockOnLastUse() {
     if (!InGrid(c) || !InGrid(c + 1)) return;
     const int16_t code = At(c), number = At(c + 1);
     if (code == kJoiningLink || code == kEmptyCell) return;
-    int16_t open, closed;
-    if (IsNormallyOpenCode(code)) {
-        open = code;
-        closed = code == kKindTimeSwitch ? kKindTimeSwitchNC : static_cast<int16_t>(code + kInvertedOffset);
-    } else {
-        closed = code;
-        open = code == kKindTimeSwitchNC ? kKindTimeSwitch : static_cast<int16_t>(code - kInvertedOffset);
+    int16_t open = static_cast<int16_t>(code - kInvertedOffset), closed = code;
+    if (const ElementKind* kind = FindElementKind(code)) {
+        open = kind->openCode;
+        closed = kind->closedCode;
     }
     if (IsElementUsedMoreThanOnce(open, closed, number)) return;
     if (!ResetReleasedBlock(code, number - kNumberBase)) {

@@ -23,7 +23,6 @@ void InsertRungCells();
 bool LastRungInUse();
 
 // ---- Block release -----------------------------------------------------------------------------
-bool IsNormallyOpenCode(int16_t code);
 bool IsElementUsedMoreThanOnce(int16_t openCode, int16_t closedCode, int16_t numberCell);
 // Acts on the element at gintCurrentCell[0] before it disappears.
 void ReleaseBlockOnLastUse();

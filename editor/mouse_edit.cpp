@@ -7,6 +7,7 @@
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 
@@ -42,28 +43,10 @@ void MarkPlacementTarget(int kind, int slot) {
     DrawCell(kind, slot, kSelectionColour);
 }
 
+// The blocks have a parameter dialog; a soft-text message only where it stands, as a coil.
 bool HasDialogKind(int16_t code, bool coil) {
-    switch (code) {
-        case 65:
-        case 67:
-        case 80:
-        case 84:
-        case 91:
-        case 93:
-        case 106:
-        case 110:
-        case 146:
-        case 156:
-            return true;
-        case 72:
-        case 98:
-            return Series().hasHourMeters;
-        case 88:
-        case 114:
-            return coil;
-        default:
-            return false;
-    }
+    const ElementKind* kind = FindElementKind(code);
+    return kind && kind->family == ElementFamily::Block && (coil || kind->asContact);
 }
 
 void JoiningLinkToggle(int slot, float y, float h) {

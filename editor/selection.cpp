@@ -5,6 +5,7 @@
 #include "editor/editor_state.h"
 #include "editor/ladder_ops.h"
 #include "editor/view_refresh.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/commands.h"
@@ -89,55 +90,39 @@ void SelectRung(int row) {
 }
 
 int HelpTopicOfCode(int16_t code) {
-    switch (code) {
-        case 65:
-        case 91:
-            return 110;
-        case 67:
-        case 93:
-            return 80;
-        case 72:
-        case 98:
-            if (Series().hasHourMeters) return 21;
-            break;
-        case 73:
-        case 74:
-        case 75:
-        case 76:
-        case 99:
-        case 100:
-        case 101:
-        case 102:
-            return 40;
-        case 77:
-        case 103:
-            return 60;
-        case 80:
-        case 106:
-            return 100;
-        case 81:
-        case 85:
-        case 86:
-        case 87:
-        case 107:
-        case 111:
-        case 112:
-        case 113:
-            return 50;
-        case 84:
-        case 110:
-            return 70;
-        case 88:
-        case 114:
-            return 119;
-        case 90:
-        case 116:
-            return 130;
-        case 146:
-        case 156:
-            return 90;
-        default:
-            break;
+    if (const ElementKind* kind = FindElementKind(code)) {
+        switch (kind->openCode) {
+            case kKindAnalogA:
+                return 110;
+            case kKindCounterC:
+                return 80;
+            case kKindHourMeterH:
+                return 21;
+            case kKindInputI:
+            case kKindInputJ:
+            case kKindInputK:
+            case kKindInputL:
+                return 40;
+            case kKindRelayM:
+                return 60;
+            case kKindCompareP:
+                return 100;
+            case kKindOutputQ:
+            case kKindOutputU:
+            case kKindOutputV:
+            case kKindOutputW:
+                return 50;
+            case kKindTimerT:
+                return 70;
+            case kKindTextX:
+                return 119;
+            case kKindKeyZ:
+                return 130;
+            case kKindTimeSwitch:
+                return 90;
+            default:
+                break;
+        }
     }
     return IsMardun() ? 360 : 10;
 }

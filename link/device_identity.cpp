@@ -8,6 +8,7 @@
 #include "link/firmware_compatibility.h"
 #include "link/link_texts.h"
 #include "link/modbus_link.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
 
@@ -103,8 +104,8 @@ bool CheckDeviceModel() {
         const bool plainCode = code == 0x31 || code == 0x30 || (!mardun && code == 0x34);
         const bool xCode = code == 0x33 || code == 0x32 || (!mardun && code == 0x35);
         if (!plainCode && !xCode) return false;
-        const bool plainModel = gintModel == 0 || gintModel == 1 || (!mardun && gintModel == 4);
-        const bool xModel = gintModel == 2 || gintModel == 3 || (!mardun && gintModel == 5);
+        const bool plainModel = ModelHasTextDisplay(gintModel);
+        const bool xModel = IsXModel(gintModel);
         if ((plainCode && plainModel) || (xCode && xModel)) return true;
         ShowSelectModel();
         return false;

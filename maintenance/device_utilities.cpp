@@ -1,6 +1,7 @@
 #include "maintenance/device_utilities.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
 
 namespace lumora {
 
@@ -62,9 +63,6 @@ DeviceSettingsRecord WithBacklight(const DeviceSettingsRecord& record, uint8_t m
     return r;
 }
 
-bool ModelHasBacklightChoice(int model) {
-    if (model == 2 || model == 3) return false;
-    return IsMardun() || model != 5;
-}
+bool ModelHasBacklightChoice(int model) { return !IsXModel(model); }
 
 }  // namespace lumora

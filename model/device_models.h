@@ -13,6 +13,7 @@ struct DeviceModelInfo {
     std::string_view supply;      // "12-24 V DC"
     bool hasTextDisplay;          // text display (LCD) and front keys
     int analogInputs;             // on the base module: 0 or 2
+    bool dcSupply;                // the 12-24 V DC supply (not the AC nor the AC/DC one)
     std::string_view statusText;  // "12-24 V DC - RB-KM10"
 };
 
@@ -32,6 +33,12 @@ struct DeviceModelState {
     bool hasAnalogMenu = true;    // the edition has an Analog menu
     std::string_view statusText;  // first status bar panel and the palette's Label7
 };
+
+// Facts of model `model` of this edition; false for a number outside the edition's range.
+bool ModelHasTextDisplay(int model);   // text display and front keys (not the X models)
+bool ModelHasAnalogInputs(int model);  // analog inputs on the base module (the RB models)
+bool IsXModel(int model);              // no text display: the LED models
+bool ModelHasDcSupply(int model);      // the 12-24 V DC supply (the RB models)
 
 // The state for a model number; false (state untouched) outside the edition's range.
 bool DeviceModelStateOf(int model, DeviceModelState& state);

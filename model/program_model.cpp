@@ -1,6 +1,7 @@
 #include "model/program_model.h"
 
 #include "editions/series.h"
+#include "model/element_kinds.h"
 #include "model/run_state.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ CounterRunStateTable CounterRunState;
 HourMeterRunStateTable HourMeterRunState;
 
 namespace {
-
-bool IsLetterKind(int16_t code) { return code >= 65 && code <= 90; }
 
 template <typename Table>
 void Fill(Table& table, uint8_t value) {
@@ -63,36 +62,8 @@ int16_t NormallyOpenKind(int16_t kind) {
 }
 
 int ElementCountOfKind(int16_t kind) {
-    const int16_t no = NormallyOpenKind(kind);
-    if (no == kKindTimeSwitch) return 16;
-    if (!IsLetterKind(no)) return 0;
-    switch (no) {
-        case kKindInputI:
-        case kKindInputJ:
-        case kKindInputK:
-        case kKindInputL:
-            return 8;
-        case kKindOutputQ:
-        case kKindOutputU:
-        case kKindOutputV:
-        case kKindOutputW:
-            return 4;
-        case kKindRelayM:
-            return 64;
-        case kKindTimerT:
-        case kKindCounterC:
-        case kKindCompareP:
-        case kKindTextX:
-            return 16;
-        case kKindAnalogA:
-            return 12;
-        case kKindHourMeterH:
-            return Series().hasHourMeters ? 4 : 0;
-        case kKindKeyZ:
-            return 4;
-        default:
-            return 0;
-    }
+    const ElementKind* k = FindElementKind(kind);
+    return k ? k->count : 0;
 }
 
 CommentArray CommentsOfKind(ProgramModel& m, int16_t kind) {

@@ -38,20 +38,20 @@ void UpdateBlockUsedFlags(ProgramModel& m) {
             const int16_t kind = cells[3 * p];
             const int index = ElementIndexOf(cells[3 * p + 1]);
             switch (kind) {
-                case 65:
-                case 91:
+                case kKindAnalogA:
+                case kKindAnalogA + kInvertedOffset:
                     MarkUsed(m.gbytAnalogParams, index);
                     break;
-                case 67:
-                case 93:
+                case kKindCounterC:
+                case kKindCounterC + kInvertedOffset:
                     MarkUsed(m.gbytCounterParams, index);
                     break;
-                case 72:
-                case 98:
+                case kKindHourMeterH:
+                case kKindHourMeterH + kInvertedOffset:
                     if (hourMeters) MarkUsed(m.gbytHourMeterParams, index);
                     break;
-                case 80:
-                case 106:
+                case kKindCompareP:
+                case kKindCompareP + kInvertedOffset:
                     if (index >= 0 && index < kCompareCount) {
                         uint8_t* p6 = m.gbytCompareParams[index];
                         p6[0] |= kFlagUsed;
@@ -59,15 +59,15 @@ void UpdateBlockUsedFlags(ProgramModel& m) {
                         if (!(p6[0] & kCompareFlagAbsValue)) m.gbytCounterParams[(p6[6] >> 4) & 0x0F][0] |= kFlagUsed;
                     }
                     break;
-                case 84:
-                case 110:
+                case kKindTimerT:
+                case kKindTimerT + kInvertedOffset:
                     MarkUsed(m.gbytTimerParams, index);
                     break;
-                case 88:
+                case kKindTextX:
                     if (index >= 0 && index < kSoftTextCount) m.gbytSoftTextUsed[index] = 1;
                     break;
-                case 146:
-                case 156:
+                case kKindTimeSwitch:
+                case kKindTimeSwitchNC:
                     MarkUsed(m.gbytTimeSwitchParams, index);
                     break;
                 default:
@@ -77,19 +77,19 @@ void UpdateBlockUsedFlags(ProgramModel& m) {
         const int16_t coilKind = cells[kCoilKindColumn];
         const int coilIndex = ElementIndexOf(cells[kCoilNumberColumn]);
         switch (coilKind) {
-            case 67:
-            case 93:
+            case kKindCounterC:
+            case kKindCounterC + kInvertedOffset:
                 MarkUsed(m.gbytCounterParams, coilIndex);
                 break;
-            case 72:
-            case 98:
+            case kKindHourMeterH:
+            case kKindHourMeterH + kInvertedOffset:
                 if (hourMeters) MarkUsed(m.gbytHourMeterParams, coilIndex);
                 break;
-            case 84:
-            case 110:
+            case kKindTimerT:
+            case kKindTimerT + kInvertedOffset:
                 MarkUsed(m.gbytTimerParams, coilIndex);
                 break;
-            case 88:
+            case kKindTextX:
                 if (coilIndex >= 0 && coilIndex < kSoftTextCount) m.gbytSoftTextUsed[coilIndex] = 1;
                 break;
             default:

@@ -1,6 +1,7 @@
 #include "shell/model_choice.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "strings/string_table.h"
 
@@ -64,10 +65,7 @@ std::string ModelGridText(int row, int column) {
     return TryLoadText(cell.number).value_or(cell.text);
 }
 
-bool ModelHasDisplay(int model) {
-    if (IsMardun()) return model == 0 || model == 1;
-    return model == 0 || model == 1 || model == 4;
-}
+bool ModelHasDisplay(int model) { return ModelHasTextDisplay(model); }
 
 void TakeModelChoice(int row, const std::array<bool, 3>& modules) {
     const int model = ModelOfRow(row);

@@ -1,6 +1,7 @@
 #include "simpanel/dev_simulation.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "model/small_routines.h"
@@ -62,9 +63,9 @@ int DevSimTimerInterval(DevSimTimer timer) {
     return 1000;
 }
 
-bool IsLcdPanelModel(int model) { return model == 0 || model == 1 || (IsTelvik() && model == 4); }
-bool IsLedPanelModel(int model) { return model == 2 || model == 3 || (IsTelvik() && model == 5); }
-bool IsDcPanelModel(int model) { return model == 1 || model == 3; }
+bool IsLcdPanelModel(int model) { return ModelHasTextDisplay(model); }
+bool IsLedPanelModel(int model) { return IsXModel(model); }
+bool IsDcPanelModel(int model) { return ModelHasDcSupply(model); }
 
 uint16_t SimulatorModeOf(int model) {
     if (IsTelvik() && model == 4) return 0;

@@ -1,11 +1,13 @@
 #include "simulation/checker.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/used_flags.h"
 #include "simulation/soft_text_fields.h"
-#include "strings/string_table.h"
 #include "simulation/text_helpers.h"
+#include "strings/string_table.h"
 
 #include <cstdio>
 
@@ -329,10 +331,9 @@ void CheckExtensionModules() {
 
 void CheckModelRestrictions() {
     const int model = gintModel;
-    const bool telvik = IsTelvik();
-    const bool noAnalog = telvik ? (model == 0 || model == 2 || model == 4 || model == 5) : (model == 0 || model == 2);
-    const bool analogModel = model == 1 || model == 3;
-    const bool ledModel = telvik ? (model == 2 || model == 3 || model == 5) : (model == 2 || model == 3);
+    const bool analogModel = ModelHasAnalogInputs(model);
+    const bool noAnalog = DeviceModelOf(model) && !analogModel;
+    const bool ledModel = IsXModel(model);
     if (noAnalog)
         for (int r = 1; r <= kRungCount; ++r)
             for (int s = 1; s <= 3; ++s)
@@ -345,7 +346,8 @@ void CheckModelRestrictions() {
         for (int r = 1; r <= kRungCount; ++r)
             for (int s = 1; s <= 3; ++s) {
                 const int16_t c = C(r, s);
-                const bool input = (c >= 73 && c <= 76) || (c >= 99 && c <= 102);
+                const ElementKind* kind = FindElementKind(c);
+                const bool input = kind && kind->openCode >= kKindInputI && kind->openCode <= kKindInputL;
                 const int index = ElementIndexOf(K(r, s));
                 if (input && (index == 6 || index == 7))
                     Row(r, kLocationContact, s,
@@ -541,14 +543,14 @@ void CheckTextMessages() {
                 } else if (type == kFieldAnalog) {
                     const int v = number;
                     bool bad;
-                    if (gintModel == 1 || gintModel == 3)
+                    if (ModelHasAnalogInputs(gintModel))
                         bad = ((v == 3 || v == 4) && gintExtModules[0] == 0) ||
                               ((v == 5 || v == 6) && gintExtModules[1] == 0) ||
                               ((v == 7 || v == 8) && gintExtModules[2] == 0);
                     else
                         bad = true;
                     if (bad) {
-                        const bool stop = telvik || gintModel == 1 || gintModel == 3;
+                        const bool stop = telvik || ModelHasAnalogInputs(gintModel);
                         RowNoPlace(prefix + " contain  V" + Num(v) + (stop ? " Analog data." : " Analog data"));
                     }
                 }

@@ -1,6 +1,7 @@
 #include "simulation/scan.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/message_box.h"
@@ -379,7 +380,7 @@ void Scan(int16_t mode) {
         }
     }
     // 6. Analog compare blocks, on the models with analog inputs.
-    if (gintModel == 1 || gintModel == 3)
+    if (ModelHasAnalogInputs(gintModel))
         for (int i = 0; i < kAnalogCount; ++i) {
             if (!(gbytAnalogParams[i][0] & kFlagUsed)) continue;
             if (telvik)

@@ -5,9 +5,10 @@
 #include "link/device_gates.h"
 #include "link/device_identity.h"
 #include "link/device_probe.h"
-#include "link/port_ready.h"
 #include "link/device_requests.h"
 #include "link/modbus_link.h"
+#include "link/port_ready.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "model/used_flags.h"
@@ -44,10 +45,7 @@ constexpr std::string_view kTitle = "Lumora";
 bool gRunOpen = false;
 
 // The models with a text display: Telvik RA-KM10, RB-KM10, RC-KM10; Mardun RA-KM9, RB-KM9.
-bool ModelHasDisplay() {
-    if (IsMardun()) return gintModel == 0 || gintModel == 1;
-    return gintModel == 0 || gintModel == 1 || gintModel == 4;
-}
+bool ModelHasDisplay() { return ModelHasTextDisplay(gintModel); }
 
 bool SerialLink() { return !gblnEthernet; }
 

@@ -1,6 +1,7 @@
 #include "softtext/embedded_data.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/used_flags.h"
 #include "platform/message_box.h"
@@ -46,7 +47,7 @@ void EmbeddedDataChoice::SetSoftMessageParams() {
     if (Series().hasHourMeters)
         for (int n = 0; n < kHourMeterCount; ++n)
             if (gbytHourMeterParams[n][0] & kFlagUsed) hourMeterItems.push_back(std::to_string(n + 1));
-    analogEnabled = analogListEnabled = gintModel == 1 || gintModel == 3;
+    analogEnabled = analogListEnabled = ModelHasAnalogInputs(gintModel);
     if (analogEnabled) {
         analogItems = {"V1 BASE", "V2 BASE"};
         const char* module[3] = {"A", "B", "C"};

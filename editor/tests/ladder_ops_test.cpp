@@ -1,5 +1,6 @@
 #include "editor/ladder_ops.h"
 
+#include "editor/cell_drawing.h"
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor_fixture.h"
@@ -433,6 +434,41 @@ TEST_F(EditorTest, ANumberOutsideTheTableIsReportedAndChangesNothing) {
     ReleaseBlockOnLastUse();
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(gstrAnalogComments[11], "A12");
+}
+
+// The hour meter (72, and 98 normally closed) is an element of the Telvik build only: in the
+// Mardun build a stray hour-meter code is no kind, so its release pairs it with nothing, and the
+// drawing gives it no symbol. The time switch is 146 and 156 in both; 146 + 26 is no code.
+TEST_P(EditorEditionTest, TheHourMeterIsAKindOfTheTelvikBuildOnly) {
+    EXPECT_EQ(IsContactSymbolKind(kKindHourMeterH, false), telvik());
+    EXPECT_EQ(IsContactSymbolKind(98, true), telvik());
+    EXPECT_TRUE(IsContactSymbolKind(kKindTimeSwitch, false));
+    EXPECT_TRUE(IsContactSymbolKind(kKindTimeSwitchNC, true));
+    EXPECT_FALSE(IsContactSymbolKind(kKindTimeSwitch + kInvertedOffset, true));
+
+    // H1 as a normally-open and a normally-closed contact: two uses of one hour meter in the
+    // Telvik build, so deleting one keeps the block; in the Mardun build there is no block to
+    // release, and nothing else is touched.
+    gstrHourMeterComments[0] = "hours";
+    gstrInputComments[0] = "kept";
+    PutContact(0, 0, kKindHourMeterH, 1);
+    PutContact(1, 0, 98, 1);
+    Current(0, 0);
+    DeleteCoil();
+    EXPECT_EQ(gstrHourMeterComments[0], "hours");
+    EXPECT_EQ(gstrInputComments[0], "kept");
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // A released time switch pairs 146 with 156.
+    gstrClockComments[2] = "weekdays";
+    PutContact(2, 0, kKindTimeSwitch, 3);
+    PutContact(3, 0, kKindTimeSwitchNC, 3);
+    Current(2, 0);
+    DeleteCoil();
+    EXPECT_EQ(gstrClockComments[2], "weekdays");
+    Current(3, 0);
+    DeleteCoil();
+    EXPECT_EQ(gstrClockComments[2], "");
 }
 
 INSTANTIATE_EDITIONS(EditorEditionTest);

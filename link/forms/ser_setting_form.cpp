@@ -13,7 +13,6 @@
 #include <QSerialPort>
 #include <QTimer>
 
-#include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/device_gates.h"
@@ -21,10 +20,12 @@
 #include "link/link_texts.h"
 #include "link/modbus_link.h"
 #include "link/port_ready.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
 #include "shell/forms/design.h"
 #include "shell/forms/localize.h"
@@ -87,10 +88,7 @@ long Value(const QLineEdit* box) {
     return v;
 }
 
-bool IsX(int16_t model) {
-    if (model == 2 || model == 3) return true;
-    return IsTelvik() && model == 5;
-}
+bool IsX(int16_t model) { return IsXModel(model); }
 
 void ApplyUsersSerialSettings() {
     if (!gblnEthernet) ApplySerialSettings();

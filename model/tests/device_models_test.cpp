@@ -75,6 +75,33 @@ TEST_P(DeviceModelsTest, ModelOutsideTheRangeChangesNothing) {
     EXPECT_EQ(DeviceModelOf(DeviceModelCount()), nullptr);
 }
 
+// The facts the checker, the link, the simulation and the panels ask by model number: the
+// display models (RA, RB and, Telvik, RC), the X models without a display, the RB models with
+// analog inputs; a number outside the edition's range has none of them.
+TEST_P(DeviceModelsTest, ModelFactsByNumber) {
+    struct Row {
+        int model;
+        bool display, x, analog;
+    };
+    const Row telvikRows[] = {{-1, false, false, false}, {0, true, false, false}, {1, true, false, true},
+                              {2, false, true, false},   {3, false, true, true},  {4, true, false, false},
+                              {5, false, true, false},   {6, false, false, false}};
+    const Row mardunRows[] = {{-1, false, false, false}, {0, true, false, false}, {1, true, false, true},
+                              {2, false, true, false},   {3, false, true, true},  {4, false, false, false},
+                              {5, false, false, false}};
+    const auto check = [](const Row& r) {
+        SCOPED_TRACE(r.model);
+        EXPECT_EQ(ModelHasTextDisplay(r.model), r.display);
+        EXPECT_EQ(IsXModel(r.model), r.x);
+        EXPECT_EQ(ModelHasAnalogInputs(r.model), r.analog);
+        EXPECT_EQ(ModelHasDcSupply(r.model), r.analog) << "the RB models have the DC supply";
+    };
+    if (telvik())
+        for (const Row& r : telvikRows) check(r);
+    else
+        for (const Row& r : mardunRows) check(r);
+}
+
 TEST_P(DeviceModelsTest, ExtensionModulesPlayNoPart) {
     gintModel = 2;
     gintExtModules[0] = 1;

@@ -3,6 +3,7 @@
 #include "editions/series.h"
 #include "editor/live_colours.h"
 #include "link/comm_settings.h"
+#include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "shell/app_state.h"
@@ -159,7 +160,7 @@ void I_O_form::Form_Activate() {
             activated_ = true;
             Dock();
         }
-        const bool analog = gintModel == 1 || gintModel == 3;
+        const bool analog = ModelHasAnalogInputs(gintModel);
         for (int m = 0; m < 4; ++m) {
             Check1[8 * m + 6]->setVisible(true);
             Check1[8 * m + 7]->setVisible(true);
