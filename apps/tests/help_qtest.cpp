@@ -43,6 +43,17 @@ public:
         SetDesktopService(previousDesktop_);
     }
     frmHelp* Help() const { return frmHelp::Current(); }
+    // The program started and shown, T1 in the first contact cell; that cell of the ladder
+    // window (null when the start failed).
+    QWidget* StartWithTimerT1() {
+        if (Start() != 0) return nullptr;
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main)) return nullptr;
+        gintLadderCells[CellIndex(0, 0)] = kKindTimerT;
+        gintLadderCells[CellIndex(0, 1)] = 210;  // T1
+        RefreshLadderView(-1);
+        return Form1::Instance()->findChild<QWidget*>("Pict_contact_0");
+    }
     QString Shown() const { return Help() ? Help()->browser()->source().toString() : QString(); }
 
 private:
@@ -134,13 +145,7 @@ private slots:
 
     void aBlockDialogsF1OpensHelpThatTakesInputOverTheDialog() {
         HelpRun run;
-        QCOMPARE(run.Start(), 0);
-        run.main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(run.main));
-        gintLadderCells[CellIndex(0, 0)] = kKindTimerT;
-        gintLadderCells[CellIndex(0, 1)] = 210;  // T1
-        RefreshLadderView(-1);
-        QWidget* cell = Form1::Instance()->findChild<QWidget*>("Pict_contact_0");
+        QWidget* cell = run.StartWithTimerT1();
         QVERIFY(cell);
         bool seen = false;
         QPointer<frmHelp> help;
@@ -154,6 +159,9 @@ private slots:
             QVERIFY2(help->browser()->source().toString().endsWith("#topic-70"),
                      qPrintable(help->browser()->source().toString()));
             QVERIFY(d->isVisible());
+            QTest::keyClick(d, Qt::Key_F1);
+            QCOMPARE(frmHelp::Current(), help.data());  // F1 again: the same window
+            QCOMPARE(d->findChildren<frmHelp*>(QString(), Qt::FindDirectChildrenOnly).size(), qsizetype(1));
             d->close();
         });
         QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
@@ -166,13 +174,8 @@ private slots:
     // that window's topic, a modal dialog's over the dialog.
     void f1FollowsTheFocusedWindow() {
         HelpRun run;
-        QCOMPARE(run.Start(), 0);
-        run.main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(run.main));
-        gintLadderCells[CellIndex(0, 0)] = kKindTimerT;
-        gintLadderCells[CellIndex(0, 1)] = 210;  // T1
-        RefreshLadderView(-1);
-        QWidget* cell = Form1::Instance()->findChild<QWidget*>("Pict_contact_0");
+        QWidget* cell = run.StartWithTimerT1();
+        QVERIFY(cell);
         QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QVERIFY2(run.Shown().endsWith("#topic-70"), qPrintable(run.Shown()));

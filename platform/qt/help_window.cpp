@@ -261,7 +261,9 @@ void frmHelp::ShowTopic(const std::string& helpFile, int topic) {
     QWidget* modal = QApplication::activeModalWidget();
     frmHelp* window = nullptr;
     if (modal) {
-        window = new frmHelp(folder, modal);
+        // One help window over a modal window: F1 again shows the topic in it.
+        window = modal->findChild<frmHelp*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!window || window->pages().folder() != folder) window = new frmHelp(folder, modal);
     } else {
         if (!MainHelpWindow() || MainHelpWindow()->pages().folder() != folder)
             MainHelpWindow() = new frmHelp(folder, nullptr);
