@@ -118,11 +118,14 @@ const std::vector<Opening>& WindowsThatConnectWhileOpen() {
              RefreshLadderView(-1);
              gblnModified = false;
              bool done = false;
-             QTimer::singleShot(500, [&] {
-                 check();
-                 done = true;
-                 run.main->mnuSimulationEnd->trigger();
-             });
+             // Checked once both windows are up; the run is ended whatever came.
+             WhenReady([] { return ShownWindow("I_O_form") && ShownWindow("run_text_form"); },
+                       [&] {
+                           check();
+                           done = true;
+                           run.main->mnuSimulationEnd->trigger();
+                       },
+                       kWindowWaitMs, [&] { run.main->mnuSimulationEnd->trigger(); });
              run.main->mnuSimulateWithPC->trigger();  // returns when the run has ended
              return done;
          }},

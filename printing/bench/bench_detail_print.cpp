@@ -29,7 +29,7 @@ void BM_ProgramInDetailToPdf(benchmark::State& state) {
     ScriptedPrintDialog dialog(pdf);
     for (auto _ : state) {
         WhenModal(
-            "print_pages_form", [](QWidget* d) { d->findChild<QPushButton*>("Command3")->click(); }, 20000);
+            "print_pages_form", [](QWidget* d) { d->findChild<QPushButton*>("Command3")->click(); }, nullptr, 20000);
         RunCommand(Command::mnuFilePrintDetail);
     }
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());

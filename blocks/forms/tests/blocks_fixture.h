@@ -19,6 +19,7 @@
 #include "model/used_flags.h"
 #include "platform/hook_testing.h"
 #include "platform/message_box.h"
+#include "platform/qt/modal_testing.h"
 #include "platform/pump.h"
 #include "shell/app_state.h"
 #include "shell/edit_commands.h"
@@ -65,27 +66,6 @@ inline void PutRung(int rung, int16_t kind, int number, int16_t function, int16_
     for (int p = 1; p < 3; ++p) Cell(rung, 3 * p) = Cell(rung, 3 * p + 1) = kJoiningLink;
     for (int p = 0; p < 3; ++p) Cell(rung, 3 * p + 2) = kJoiningLink;
     PutCoil(rung, function, coilKind, coilNumber);
-}
-
-// Runs `act` on the modal window named `name` as soon as it is shown.
-// The timer belongs to the application, so that one whose window never came is freed with it.
-inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, bool* seen = nullptr) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act, started, seen] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            if (seen) *seen = true;
-            act(modal);
-        } else if (started->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
 }
 
 template <class T = QWidget>

@@ -242,12 +242,9 @@ private slots:
         MessageService* previous = SetMessageService(&qtBoxes);
         gBoxSeen = {};
         WithF4([](QWidget* d) {
-            QTimer::singleShot(50, d, [d] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                        gBoxSeen = {true, box->parentWidget() == d, d->isVisible(), box->windowTitle()};
-                        box->button(QMessageBox::Ok)->click();
-                    }
+            WhenMessageBox([d](QMessageBox* box) {
+                gBoxSeen = {true, box->parentWidget() == d, d->isVisible(), box->windowTitle()};
+                box->button(QMessageBox::Ok)->click();
             });
             TypeInto(Box(d, 0), "1000");
             QCOMPARE(Box(d, 0)->text(), QString("999.9"));

@@ -24,8 +24,10 @@
 #include <QTimer>
 
 #include "editor/forms/tests/ladder_fixture.h"
+#include "platform/qt/modal_testing.h"
 
 using namespace lumora;
+using lumora::testing::WhenModal;
 
 class CellMenuWindowTest : public QObject {
     Q_OBJECT
@@ -181,13 +183,8 @@ private slots:
 
     void viewCommentsShowsTheEditorModally() {
         bool seen = false;
-        QTimer::singleShot(50, [&seen] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == "frmAllComments") {
-                seen = true;
-                modal->findChild<QPushButton*>("CancelButton")->click();
-            }
-        });
+        WhenModal(
+            "frmAllComments", [](QWidget* modal) { modal->findChild<QPushButton*>("CancelButton")->click(); }, &seen);
         main->mnuViewComments->trigger();
         QVERIFY(seen);
     }

@@ -37,12 +37,14 @@
 #include "model/program_image.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
+#include "platform/qt/modal_testing.h"
 #include "platform/qt/qt_link.h"
 #include "shell/config_ini.h"
 #include "simulation/checker.h"
 
 using namespace lumora;
 using lumora::testing::DeviceEmulator;
+using lumora::testing::WhenModalOf;
 
 namespace {
 
@@ -76,22 +78,6 @@ QString ScreenDir() {
 }
 
 void Picture(QWidget* w, const QString& name) { w->grab().save(ScreenDir() + "/" + name + ".png"); }
-
-// Runs `act` once the next modal dialog of type T is up (the dialog's own loop runs it).
-// The timer belongs to the application, so that one whose window never came is freed with it.
-template <class T>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
 
 }  // namespace
 
@@ -232,7 +218,7 @@ private slots:
         transfer_form form;
         form.show();
         bool asked = false;
-        WhenModal<frmPasswordCheck>([&](frmPasswordCheck* dialog) {
+        WhenModalOf<frmPasswordCheck>([&](frmPasswordCheck* dialog) {
             asked = true;
             auto* box = dialog->findChild<QLineEdit*>("txtPassword");
             QCOMPARE(box->echoMode(), QLineEdit::Password);
@@ -264,7 +250,7 @@ private slots:
         gbytModbusId = 5;
         TestResponder responder;
         bool pictured = false;
-        WhenModal<frmCommunicationErrorMsg>([&](frmCommunicationErrorMsg* dialog) {
+        WhenModalOf<frmCommunicationErrorMsg>([&](frmCommunicationErrorMsg* dialog) {
             QVERIFY(dialog->findChild<QLabel*>("lblCommunicationError")
                         ->text()
                         .startsWith("The communication with the device was unsuccessful because "));
@@ -284,12 +270,12 @@ private slots:
         // Try Again and Cancel leave their flags for the caller.
         InstallLinkTransports(&serial, nullptr);
         device.unit = 99;
-        WhenModal<frmCommunicationErrorMsg>([](frmCommunicationErrorMsg* dialog) {
+        WhenModalOf<frmCommunicationErrorMsg>([](frmCommunicationErrorMsg* dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton*>("btTryAgain"), Qt::LeftButton);
         });
         QVERIFY(!ProbeDevice());
         QCOMPARE(int(TakeProbeOutcome()), int(ProbeNext::TryAgain));
-        WhenModal<frmCommunicationErrorMsg>([](frmCommunicationErrorMsg* dialog) {
+        WhenModalOf<frmCommunicationErrorMsg>([](frmCommunicationErrorMsg* dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton*>("btCancel"), Qt::LeftButton);
         });
         QVERIFY(!ProbeDevice());

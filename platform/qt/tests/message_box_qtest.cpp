@@ -2,26 +2,20 @@
 // leaves the box up for its real answer.
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/modal_testing.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
+#include <QPointer>
 #include <QtTest>
+
+#include <memory>
 
 using namespace lumora;
 
-namespace {
-
-// Presses the given standard button of the message box that is open when the timer fires.
-void PressLater(QMessageBox::StandardButton which, int delayMs) {
-    QTimer::singleShot(delayMs, [which] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                if (QAbstractButton* b = box->button(which)) b->click();
-    });
-}
-
-}  // namespace
+using lumora::testing::WhenMessageBox;
+using lumora::testing::WhenReady;
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
@@ -32,8 +26,17 @@ private slots:
         SetMessageHelpFile("/opt/lumora/RUROVIZIDER.oru");
         QtMessageService service;
         MessageRequest request{"The firmware is not supported.", MsgButtons::Ok, MsgIcon::Critical, "Lumora", 1, 15};
-        PressLater(QMessageBox::Help, 50);
-        PressLater(QMessageBox::Ok, 150);
+        // Help first; once the topic was asked for, the same box must be up again for OK. The
+        // box lives only inside Show, so the second step looks at the desktop only while it does.
+        auto shown = std::make_shared<QPointer<QMessageBox>>();
+        WhenMessageBox([&desktop, shown](QMessageBox* box) {
+            *shown = box;
+            box->button(QMessageBox::Help)->click();
+            WhenReady([&desktop, shown] { return !*shown || ((*shown)->isVisible() && !desktop.helpCalls.empty()); },
+                      [shown] {
+                          if (*shown) (*shown)->button(QMessageBox::Ok)->click();
+                      });
+        });
         const MsgAnswer answer = service.Show(request);
         SetDesktopService(previous);
         QCOMPARE(answer, MsgAnswer::Ok);
@@ -45,12 +48,9 @@ private slots:
     void boxWithoutTopicHasNoHelpButton() {
         QtMessageService service;
         bool sawHelp = true;
-        QTimer::singleShot(50, [&sawHelp] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    sawHelp = box->button(QMessageBox::Help) != nullptr;
-                    box->button(QMessageBox::Yes)->click();
-                }
+        WhenMessageBox([&sawHelp](QMessageBox* box) {
+            sawHelp = box->button(QMessageBox::Help) != nullptr;
+            box->button(QMessageBox::Yes)->click();
         });
         QCOMPARE(service.Show({"Save?", MsgButtons::YesNo, MsgIcon::Question, "Lumora"}), MsgAnswer::Yes);
         QVERIFY(!sawHelp);

@@ -49,9 +49,7 @@ private slots:
             QtMessageService real;
             const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/shell-screens";
             QDir().mkpath(dir);
-            QTimer::singleShot(100, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box) return;
+            WhenMessageBox([&](QMessageBox* box) {
                 for (QAbstractButton* b : box->buttons()) shown << b->text();
                 box->grab().save(dir + QString("/message_box_%1.png").arg(base));
                 if (QAbstractButton* b = box->button(QMessageBox::No)) b->click();

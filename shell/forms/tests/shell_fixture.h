@@ -12,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "platform/qt/modal_testing.h"
 #include "platform/settings.h"
 #include "shell/config_ini.h"
 #include "shell/forms/app_main.h"
@@ -40,26 +41,6 @@
 namespace lumora::testing {
 
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Runs `act` on the modal dialog named `name` as soon as it is shown (polling the event loop).
-// The timer belongs to the application, so that one whose window never came is freed with it.
-inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, int timeoutMs = 5000) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act, started, timeoutMs] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        } else if (started->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-}
 
 inline std::string ReadAll(const QString& path) {
     QFile f(path);

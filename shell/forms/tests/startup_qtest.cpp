@@ -55,12 +55,7 @@ private slots:
             run.WriteConfig(1, 0);
             bool shown = false;
             WhenModal(
-                "frmSelectLanguage",
-                [&](QWidget* dialog) {
-                    shown = true;
-                    dialog->close();
-                },
-                300);
+                "frmSelectLanguage", [](QWidget* dialog) { dialog->close(); }, &shown, 300);
             QCOMPARE(run.Start(), 0);
             QTest::qWait(350);
             QVERIFY(!shown);

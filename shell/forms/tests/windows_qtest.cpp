@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(splash.SplashTimer->interval(), 4000);
         QCOMPARE(main.cursor().shape(), Qt::WaitCursor);
         QCOMPARE(splash.windowTitle(), QString("Lumora"));
-        QTimer::singleShot(50, [&] { QTest::mouseClick(splash.Picture1, Qt::LeftButton); });
+        WhenShown(&splash, [&] { QTest::mouseClick(splash.Picture1, Qt::LeftButton); });
         splash.ShowModal();
         QVERIFY(splash.closedDown());
         QVERIFY(!splash.SplashTimer->isActive());
@@ -247,7 +247,7 @@ private slots:
             QVERIFY(splash.closedDown());
         }
         opening_form splash(&main);
-        QTimer::singleShot(50, [&] { QTest::keyClick(splash.Picture1, Qt::Key_A); });
+        WhenShown(&splash, [&] { QTest::keyClick(splash.Picture1, Qt::Key_A); });
         splash.ShowModal();
         QVERIFY(splash.closedDown());
     }

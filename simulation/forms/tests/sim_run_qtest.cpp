@@ -55,9 +55,6 @@ void SmallProgram() {
     RefreshLadderView(-1);
 }
 
-// Runs `act` once, `ms` after now, while the run loop yields.
-void During(int ms, std::function<void()> act) { QTimer::singleShot(ms, act); }
-
 QColor Back(const char* cell) {
     auto* w = Form1::Instance()->findChild<LadderCellPicture*>(cell);
     return w ? w->backColour() : QColor();
@@ -100,6 +97,16 @@ class SimRunTest : public QObject {
     frmMain* Main() { return run_->main; }
     I_O_form* Panel() { return SimulateIoPanel(); }
 
+    // Simulation > With PC, with `steps` run while the run loop yields: the first once the
+    // panel is up, each later one after the one before it. A failing step ends the run.
+    void RunWithPc(std::vector<TimedStep> steps) {
+        RunSteps([this] { return gblnRunMode && Panel() && Panel()->isVisible(); }, std::move(steps),
+                 [this] {
+                     if (gblnRunMode) Main()->mnuSimulationEnd->trigger();
+                 });
+        Main()->mnuSimulateWithPC->trigger();  // returns when the run has ended
+    }
+
 private slots:
     void initTestCase() {
         RegisterEditorWindows();
@@ -131,46 +138,46 @@ private slots:
 
     void panelInputsDriveTheCoilsLampsAndLiveColoursAndStopEndsTheRun() {
         bool checked = false;
-        During(300, [&] {
-            QVERIFY(gblnRunMode);
-            I_O_form* panel = Panel();
-            QVERIFY(panel && panel->isVisible());
-            QCOMPARE(panel->windowTitle(), QString("Simulate IO"));
-            // Only the base row: the program uses no extension module.
-            QVERIFY(panel->Picture1[0]->isEnabled());
-            QVERIFY(!panel->Picture1[1]->isVisibleTo(panel));
-            // Editing is refused and the editing commands are off; Stop is on.
-            QVERIFY(!Main()->mnuFileNew->isEnabled());
-            QVERIFY(!Main()->mnuSimulateWithPC->isEnabled());
-            QVERIFY(Main()->mnuSimulationEnd->isEnabled());
-            QVERIFY(!Main()->mnuEditCut->isEnabled());
-            auto* contact = Form1::Instance()->findChild<LadderCellPicture*>("Pict_contact_0");
-            QTest::keyClick(contact, Qt::Key_Delete);
-            QCOMPARE(Cell(0, 0), kKindInputI);
-            // The error list and the palette give way to the run.
-            QVERIFY(!Main()->mnuViewErrors->isChecked());
-            // I2 is off, so its normally closed contact and Q2 are on.
-            QCOMPARE(Back("Pict_contact_3"), Rgb(kRunningOnColour));
-            QCOMPARE(Back("Pict_coil_1"), Rgb(kRunningOnColour));
-            QCOMPARE(panel->Shape1[1]->fillColor(), QColor(255, 0, 0));
-            QCOMPARE(panel->Shape1[0]->fillColor(), QColor(192, 192, 192));
-            panel->findChild<QCheckBox*>("Check1_0")->click();
-            panel->findChild<QCheckBox*>("Check1_1")->click();
-        });
-        During(600, [&] {
-            I_O_form* panel = Panel();
-            QVERIFY(panel);
-            QCOMPARE(gintOperandImage[kOperandBaseQ], int16_t(1));
-            QCOMPARE(gintOperandImage[kOperandBaseQ + 1], int16_t(0));
-            QCOMPARE(panel->Shape1[0]->fillColor(), QColor(255, 0, 0));
-            QCOMPARE(panel->Shape1[1]->fillColor(), QColor(192, 192, 192));
-            QCOMPARE(Back("Pict_coil_0"), Rgb(kRunningOnColour));
-            QCOMPARE(Back("Pict_coil_1"), Rgb(kCoilBackColour));
-            QCOMPARE(Back("Pict_contact_3"), Rgb(kContactBackColour));
-            checked = true;
-            Main()->mnuSimulationEnd->trigger();
-        });
-        Main()->mnuSimulateWithPC->trigger();  // returns when the run has ended
+        RunWithPc({{300,
+                    [&] {
+                        QVERIFY(gblnRunMode);
+                        I_O_form* panel = Panel();
+                        QVERIFY(panel && panel->isVisible());
+                        QCOMPARE(panel->windowTitle(), QString("Simulate IO"));
+                        // Only the base row: the program uses no extension module.
+                        QVERIFY(panel->Picture1[0]->isEnabled());
+                        QVERIFY(!panel->Picture1[1]->isVisibleTo(panel));
+                        // Editing is refused and the editing commands are off; Stop is on.
+                        QVERIFY(!Main()->mnuFileNew->isEnabled());
+                        QVERIFY(!Main()->mnuSimulateWithPC->isEnabled());
+                        QVERIFY(Main()->mnuSimulationEnd->isEnabled());
+                        QVERIFY(!Main()->mnuEditCut->isEnabled());
+                        auto* contact = Form1::Instance()->findChild<LadderCellPicture*>("Pict_contact_0");
+                        QTest::keyClick(contact, Qt::Key_Delete);
+                        QCOMPARE(Cell(0, 0), kKindInputI);
+                        // The error list and the palette give way to the run.
+                        QVERIFY(!Main()->mnuViewErrors->isChecked());
+                        // I2 is off, so its normally closed contact and Q2 are on.
+                        QCOMPARE(Back("Pict_contact_3"), Rgb(kRunningOnColour));
+                        QCOMPARE(Back("Pict_coil_1"), Rgb(kRunningOnColour));
+                        QCOMPARE(panel->Shape1[1]->fillColor(), QColor(255, 0, 0));
+                        QCOMPARE(panel->Shape1[0]->fillColor(), QColor(192, 192, 192));
+                        panel->findChild<QCheckBox*>("Check1_0")->click();
+                        panel->findChild<QCheckBox*>("Check1_1")->click();
+                    }},
+                   {300, [&] {
+                        I_O_form* panel = Panel();
+                        QVERIFY(panel);
+                        QCOMPARE(gintOperandImage[kOperandBaseQ], int16_t(1));
+                        QCOMPARE(gintOperandImage[kOperandBaseQ + 1], int16_t(0));
+                        QCOMPARE(panel->Shape1[0]->fillColor(), QColor(255, 0, 0));
+                        QCOMPARE(panel->Shape1[1]->fillColor(), QColor(192, 192, 192));
+                        QCOMPARE(Back("Pict_coil_0"), Rgb(kRunningOnColour));
+                        QCOMPARE(Back("Pict_coil_1"), Rgb(kCoilBackColour));
+                        QCOMPARE(Back("Pict_contact_3"), Rgb(kContactBackColour));
+                        checked = true;
+                        Main()->mnuSimulationEnd->trigger();
+                    }}});
         QVERIFY(checked);
         QVERIFY(!gblnRunMode);
         QVERIFY(!Panel());
@@ -189,14 +196,12 @@ private slots:
     }
 
     void shiftF5OnThePanelEndsTheRun() {
-        During(300, [&] {
-            QVERIFY(Panel());
-            QTest::keyClick(Panel()->findChild<QCheckBox*>("Check1_3"), Qt::Key_F5, Qt::ShiftModifier);
-        });
-        QElapsedTimer t;
-        t.start();
-        Main()->mnuSimulateWithPC->trigger();
-        QVERIFY(t.elapsed() < 5000);
+        bool pressed = false;
+        RunWithPc({{300, [&] {
+                        pressed = true;
+                        QTest::keyClick(Panel()->findChild<QCheckBox*>("Check1_3"), Qt::Key_F5, Qt::ShiftModifier);
+                    }}});
+        QVERIFY(pressed);
         QVERIFY(!gblnRunMode);
         QVERIFY(!Panel());
     }
@@ -211,21 +216,20 @@ private slots:
         if (mardun) StartProgram(Edition::Mardun);
         const int max = mardun ? 1023 : 1000;
         bool checked = false;
-        During(300, [&] {
-            I_O_form* panel = Panel();
-            QVERIFY(panel->HScroll1[0]->isVisibleTo(panel));
-            QCOMPARE(panel->HScroll1[0]->maximum(), max);
-            QCOMPARE(panel->Label1[0]->text(), QString(mardun ? "V1 = 0000" : "V1 = 00.00"));
-            panel->HScroll1[0]->setValue(900);
-            QVERIFY(panel->Check1[6]->isChecked());
-            QCOMPARE(panel->Label1[0]->text(), QString(mardun ? "V1 = 0900" : "V1 = 09.00"));
-            panel->Check1[7]->click();
-            QCOMPARE(panel->HScroll1[1]->value(), max);
-            QCOMPARE(gintAnalogInputs[1], int16_t(max));
-            checked = true;
-            Main()->mnuSimulationEnd->trigger();
-        });
-        Main()->mnuSimulateWithPC->trigger();
+        RunWithPc({{300, [&] {
+                        I_O_form* panel = Panel();
+                        QVERIFY(panel->HScroll1[0]->isVisibleTo(panel));
+                        QCOMPARE(panel->HScroll1[0]->maximum(), max);
+                        QCOMPARE(panel->Label1[0]->text(), QString(mardun ? "V1 = 0000" : "V1 = 00.00"));
+                        panel->HScroll1[0]->setValue(900);
+                        QVERIFY(panel->Check1[6]->isChecked());
+                        QCOMPARE(panel->Label1[0]->text(), QString(mardun ? "V1 = 0900" : "V1 = 09.00"));
+                        panel->Check1[7]->click();
+                        QCOMPARE(panel->HScroll1[1]->value(), max);
+                        QCOMPARE(gintAnalogInputs[1], int16_t(max));
+                        checked = true;
+                        Main()->mnuSimulationEnd->trigger();
+                    }}});
         QVERIFY(checked);
         QCOMPARE(gintAnalogInputs[0], int16_t(0));
         QCOMPARE(gintPanelInputs[6], int16_t(0));
@@ -235,15 +239,14 @@ private slots:
         gintModel = 0;
         RefreshLadderView(-1);
         bool checked = false;
-        During(300, [&] {
-            I_O_form* panel = Panel();
-            QVERIFY(!panel->HScroll1[0]->isVisibleTo(panel));
-            QVERIFY(!panel->Label1[0]->isVisibleTo(panel));
-            QVERIFY(panel->Check1[6]->isVisibleTo(panel));
-            checked = true;
-            Main()->mnuSimulationEnd->trigger();
-        });
-        Main()->mnuSimulateWithPC->trigger();
+        RunWithPc({{300, [&] {
+                        I_O_form* panel = Panel();
+                        QVERIFY(!panel->HScroll1[0]->isVisibleTo(panel));
+                        QVERIFY(!panel->Label1[0]->isVisibleTo(panel));
+                        QVERIFY(panel->Check1[6]->isVisibleTo(panel));
+                        checked = true;
+                        Main()->mnuSimulationEnd->trigger();
+                    }}});
         QVERIFY(checked);
     }
 
@@ -251,28 +254,29 @@ private slots:
         gintExtModules[0] = 1;  // the panel shows module A's row too
         RefreshLadderView(-1);
         bool shot = false;
-        During(300, [&] {
-            Panel()->Check1[0]->click();
-            Panel()->Check1[2]->click();
-            Panel()->HScroll1[0]->setValue(650);
-        });
-        During(1400, [&] {
-            // The timer dialog of T1, opened from its coil during the run (modeless).
-            RunCommand(Command::OpenBlockProperties, CellIndex(2, 10));
-        });
-        During(1900, [&] {
-            QWidget* timer = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "timer_form" && w->isVisible()) timer = w;
-            QVERIFY(Panel());
-            QVERIFY(Picture(Main(), {Panel()}).save(Shot("simulation_with_pc_running.png")));
-            QVERIFY(Panel()->grab().save(Shot("simulation_io_panel.png")));
-            QVERIFY2(timer, "the timer dialog is open");
-            QVERIFY(timer->grab().save(Shot("simulation_timer_live_view.png")));
-            shot = true;
-            Main()->mnuSimulationEnd->trigger();
-        });
-        Main()->mnuSimulateWithPC->trigger();
+        RunWithPc({{300,
+                    [&] {
+                        Panel()->Check1[0]->click();
+                        Panel()->Check1[2]->click();
+                        Panel()->HScroll1[0]->setValue(650);
+                    }},
+                   {1100,
+                    [&] {
+                        // The timer dialog of T1, opened from its coil during the run (modeless).
+                        RunCommand(Command::OpenBlockProperties, CellIndex(2, 10));
+                    }},
+                   {500, [&] {
+                        QWidget* timer = nullptr;
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (w->objectName() == "timer_form" && w->isVisible()) timer = w;
+                        QVERIFY(Panel());
+                        QVERIFY(Picture(Main(), {Panel()}).save(Shot("simulation_with_pc_running.png")));
+                        QVERIFY(Panel()->grab().save(Shot("simulation_io_panel.png")));
+                        QVERIFY2(timer, "the timer dialog is open");
+                        QVERIFY(timer->grab().save(Shot("simulation_timer_live_view.png")));
+                        shot = true;
+                        Main()->mnuSimulationEnd->trigger();
+                    }}});
         QVERIFY(shot);
         QVERIFY(!gblnTimerFormOpen);
     }

@@ -88,15 +88,17 @@ private slots:
 
         QStringList seen;
         bool checked = false;
-        QTimer::singleShot(300, [&] {
-            run_text_form* screen = DeviceScreenWindow();
-            QVERIFY(screen && screen->isVisible());
-            QVERIFY(main->mnuViewTextDisplay->isVisible());
-            QVERIFY(main->mnuViewTextDisplay->isChecked());
-            QCOMPARE(screen->findChild<QLabel*>("lblMessageNum")->text(), QString("No message"));
-            QVERIFY(SimulateIoPanel());
-            SimulateIoPanel()->findChild<QCheckBox*>("Check1_0")->click();
-        });
+        auto endRun = [main] {
+            if (gblnRunMode) main->mnuSimulationEnd->trigger();
+        };
+        std::vector<TimedStep> steps;
+        steps.push_back({0, [&] {
+                             run_text_form* screen = DeviceScreenWindow();
+                             QVERIFY(main->mnuViewTextDisplay->isVisible());
+                             QVERIFY(main->mnuViewTextDisplay->isChecked());
+                             QCOMPARE(screen->findChild<QLabel*>("lblMessageNum")->text(), QString("No message"));
+                             SimulateIoPanel()->findChild<QCheckBox*>("Check1_0")->click();
+                         }});
         auto* sampler = new QTimer(this);
         connect(sampler, &QTimer::timeout, this, [&] {
             if (run_text_form* screen = DeviceScreenWindow()) {
@@ -105,33 +107,41 @@ private slots:
             }
         });
         sampler->start(100);
-        QTimer::singleShot(2800, [&] {
-            run_text_form* screen = DeviceScreenWindow();
-            QVERIFY(screen);
-            QCOMPARE(ScreenText(screen, 0, 5), QString("T1 PV"));
-            QCOMPARE(screen->findChild<QLabel*>("lblMessageNum")->text(), QString("Priority Message 1 of 1"));
-            // The main window with the screen where it stands, under a plain title bar.
-            QImage image = main->grab().toImage();
-            {
-                QPainter p(&image);
-                const QPoint at = screen->geometry().topLeft() - main->geometry().topLeft();
-                p.fillRect(QRect(at.x(), at.y() - 20, screen->width(), 20), QColor(64, 96, 160));
-                p.setPen(Qt::white);
-                p.drawText(QRect(at.x() + 6, at.y() - 20, screen->width(), 20), Qt::AlignVCenter,
-                           screen->windowTitle());
-                p.drawPixmap(at, screen->grab());
-            }
-            const QString folder = qEnvironmentVariable("LUMORA_BUILD_DIR", ".") + "/softtext-screens";
-            QDir().mkpath(folder);
-            QVERIFY(image.save(folder + "/program-with-pc-device-screen.png"));
-            // View > Device Screen hides the screen and brings it back.
-            main->mnuViewTextDisplay->trigger();
-            QVERIFY(!screen->isVisible());
-            main->mnuViewTextDisplay->trigger();
-            QVERIFY(screen->isVisible());
-            checked = true;
-            main->mnuSimulationEnd->trigger();
-        });
+        steps.push_back({2500, [&] {
+                             run_text_form* screen = DeviceScreenWindow();
+                             QVERIFY(screen);
+                             QCOMPARE(ScreenText(screen, 0, 5), QString("T1 PV"));
+                             QCOMPARE(screen->findChild<QLabel*>("lblMessageNum")->text(),
+                                      QString("Priority Message 1 of 1"));
+                             // The main window with the screen where it stands, under a plain title bar.
+                             QImage image = main->grab().toImage();
+                             {
+                                 QPainter p(&image);
+                                 const QPoint at = screen->geometry().topLeft() - main->geometry().topLeft();
+                                 p.fillRect(QRect(at.x(), at.y() - 20, screen->width(), 20), QColor(64, 96, 160));
+                                 p.setPen(Qt::white);
+                                 p.drawText(QRect(at.x() + 6, at.y() - 20, screen->width(), 20), Qt::AlignVCenter,
+                                            screen->windowTitle());
+                                 p.drawPixmap(at, screen->grab());
+                             }
+                             const QString folder = qEnvironmentVariable("LUMORA_BUILD_DIR", ".") + "/softtext-screens";
+                             QDir().mkpath(folder);
+                             QVERIFY(image.save(folder + "/program-with-pc-device-screen.png"));
+                             // View > Device Screen hides the screen and brings it back.
+                             main->mnuViewTextDisplay->trigger();
+                             QVERIFY(!screen->isVisible());
+                             main->mnuViewTextDisplay->trigger();
+                             QVERIFY(screen->isVisible());
+                             checked = true;
+                             main->mnuSimulationEnd->trigger();
+                         }});
+        // The first step once the screen and the panel are up; a failing step ends the run.
+        RunSteps(
+            [] {
+                run_text_form* screen = DeviceScreenWindow();
+                return gblnRunMode && screen && screen->isVisible() && SimulateIoPanel();
+            },
+            std::move(steps), endRun);
         main->mnuSimulateWithPC->trigger();  // returns when the run has ended
         sampler->stop();
         QVERIFY(checked);

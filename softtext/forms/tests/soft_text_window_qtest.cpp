@@ -9,6 +9,7 @@
 #include "model/used_flags.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
+#include "platform/qt/modal_testing.h"
 #include "platform/window_scale.h"
 #include "simulation/compiler.h"
 #include "simulation/run_tables.h"
@@ -39,6 +40,7 @@
 #include <memory>
 
 using namespace lumora;
+using lumora::testing::WhenModal;
 
 namespace {
 
@@ -61,22 +63,6 @@ QString Folder() {
 }
 
 bool Save(QWidget* w, const QString& name) { return w->grab().save(Folder() + "/" + name + ".png"); }
-
-// Runs `act` on the modal dialog named `name` once it is shown.
-// The timer belongs to the application, so that one whose window never came is freed with it.
-void WhenModal(const QString& name, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act, tries] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((modal && modal->objectName() == name) || ++*tries > 250) {
-            timer->stop();
-            timer->deleteLater();
-            if (modal && modal->objectName() == name) act(modal);
-        }
-    });
-    timer->start(20);
-}
 
 void SetCell(int rung, int column, int value) {
     gintLadderCells[CellIndex(rung, column)] = static_cast<int16_t>(value);
