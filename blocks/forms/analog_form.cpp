@@ -29,11 +29,9 @@ namespace lumora {
 
 namespace {
 
-QPointer<analog_form> gAnalogForm;
-
 constexpr int kHelpTopic = 110;
-const BlockFrameSpec kAnalogSpec{"analog_form",       4070,           "",          kHelpTopic, 4214,
-                                 &gblnAnalogFormOpen, &gintCurAnalog, kAnalogCount};
+const BlockFrameSpec kAnalogSpec{"analog_form",       4070,           "",           kHelpTopic,   4214,
+                                 &gblnAnalogFormOpen, &gintCurAnalog, kAnalogCount, kKindAnalogA, false};
 
 void Info(const QString& text) { MsgBox(FromQ(text), MsgButtons::Ok, MsgIcon::Information, kApplicationTitle); }
 
@@ -41,10 +39,7 @@ QString Separator() { return ToQ(gstrDecimalSeparator.empty() ? "." : gstrDecima
 
 }  // namespace
 
-analog_form* analog_form::Instance() { return gAnalogForm.data(); }
-
-analog_form::analog_form(QWidget* parent) : BlockDialogFrame(kAnalogSpec, parent) {
-    gAnalogForm = this;
+analog_form::analog_form(QWidget* parent) : BlockDialog(kAnalogSpec, parent) {
     Build();
     LoadFrame();
 }
@@ -65,10 +60,9 @@ void analog_form::Build() {
         return x;
     };
 
-    Combo4 = combo(this, "Combo4", 240, 300, 1200);
-    for (int i = 0; i < kAnalogCount; ++i) Combo4->addItem(QString("A%1").arg(i + 1));
-    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
-    Check1 = UsedInProgramBox(this, "Check1", 4920, 3360);
+    BuildBlockList("Combo4", "A%1", 1200);
+    BuildLocked(1680, "Option1_0", "Option1_1");
+    BuildUsedBox("Check1", 4920, 3360);
 
     fraSelection = group(this, "fraSelection", 4001, 120, 840, 4680, 1500);
     lblF1 = label(fraSelection, "lblF1", "323", 240, 300, 1380);
@@ -112,38 +106,25 @@ void analog_form::Build() {
         lblDisplayValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    fraComment = group(this, "fraComment", 155, 120, 2460, 8160, 780);
-    Text20 = new BlockCommentBox(fraComment);
-    Text20->setObjectName("Text20");
-    PlaceTwips(Text20, 120, 300, 7920, 345);
-    analog_running = group(this, "analog_running", 4003, 120, 2460, 8160, 1260);
+    BuildComment("Text20", 2460, 8160);
+    QGroupBox* live = BuildStatusFrame("analog_running", 2460, 8160, 1260, false);
     for (int i = 0; i < 2; ++i) {
-        auto* l = new QLabel(analog_running);
+        auto* l = new QLabel(live);
         l->setObjectName(QString("Label3_%1").arg(i));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet("color: blue; background: white;");
         PlaceTwips(l, 240 + 3960 * i, 300, 3720, 360);
         Label3[i] = l;
-        Label5[i] = label(analog_running, i == 0 ? "Label5_0" : "Label5_1", "4104", 240 + 3600 * i, 690, 1200);
+        Label5[i] = label(live, i == 0 ? "Label5_0" : "Label5_1", "4104", 240 + 3600 * i, 690, 1200);
         SetTag(Label5[i], 4104);
         Label5[i]->hide();
     }
-    Label4 = label(analog_running, "Label4", "", 240, 810, 5000);
-    analog_running->hide();
+    Label4 = label(live, "Label4", "", 240, 810, 5000);
 
     const double buttons = running() ? 3900 : 3420;
-    Command2 = new QPushButton("4084", this);
-    Command2->setObjectName("Command2");
-    SetTag(Command2, 4084);
-    PlaceTwips(Command2, 5760, buttons, 1200, 450);
-    Command1 = new QPushButton("4085", this);
-    Command1->setObjectName("Command1");
-    SetTag(Command1, 4085);
-    PlaceTwips(Command1, 7080, buttons, 1200, 450);
+    BuildButtons("Command2", 5760, "Command1", 7080, buttons, 1200);
     PlaceTwips(this, 0, 0, 8400, buttons + 600);
-
-    AttachFrame({Combo4, Option1[0], Option1[1], Text20, Check1, analog_running, fraComment, Command2, Command1});
 
     for (QComboBox* list : {Combo1, Combo2, Combo3}) {
         connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, list] { ListChosen(list); });
@@ -204,7 +185,7 @@ void analog_form::ListChosen(QComboBox* list) {
         EnableUpdate(true);
         MarkModified();
     }
-    if (list == Combo2) Text1->setEnabled(Combo2->currentIndex() == kVrefListIndex && Option1[1]->isChecked());
+    if (list == Combo2) Text1->setEnabled(Combo2->currentIndex() == kVrefListIndex && Unlocked());
 }
 
 void analog_form::ReferenceChanged() {
@@ -231,30 +212,31 @@ void analog_form::ShowBlock() {
     filling_ = true;
     const int n = CurrentBlock();
     const AnalogFields f = DecodeAnalog(gbytAnalogParams[n]);
-    Option1[f.locked ? 0 : 1]->setChecked(true);
     if (cboDecimalPos) cboDecimalPos->setCurrentIndex(f.decimals);
-    Text20->setText(ToQ(gstrAnalogComments[n]));
     Text1->setText(Series().hasSignedAnalogReference ? QString::number(f.reference)
                                                      : ToQ(ReferenceAfterLeave(std::to_string(f.reference))));
     Combo1->setCurrentIndex(f.f1);
     Combo3->setCurrentIndex(f.op >= 0 && f.op < 6 ? f.op : 0);
     Combo2->setCurrentIndex(f.f2List);
     fraReference->setVisible(f.f2List == kVrefListIndex);
-    bool used = false;
-    for (int rung = 0; rung < kRungCount && !used; ++rung)
-        for (int p = 0; p < 3 && !used; ++p) {
-            const int16_t kind = gintLadderCells[CellIndex(rung, kContactKindColumn[p])];
-            used = (kind == kKindAnalogA || kind == kKindAnalogA + kInvertedOffset) &&
-                   gintLadderCells[CellIndex(rung, kContactNumberColumn[p])] == NumberCellOf(n);
-        }
-    Check1->setChecked(used);
     ShowDisplayValue();
     ShowHysterisisVal();
     filling_ = false;
 }
 
+bool analog_form::UsedInProgram(int block) const {
+    for (int rung = 0; rung < kRungCount; ++rung)
+        for (int p = 0; p < 3; ++p) {
+            const int16_t kind = gintLadderCells[CellIndex(rung, kContactKindColumn[p])];
+            if ((kind == kKindAnalogA || kind == kKindAnalogA + kInvertedOffset) &&
+                gintLadderCells[CellIndex(rung, kContactNumberColumn[p])] == NumberCellOf(block))
+                return true;
+        }
+    return false;
+}
+
 void analog_form::SetUpForRun() {
-    const bool unlocked = Option1[1]->isChecked();
+    const bool unlocked = Unlocked();
     const bool vref = Combo2->currentIndex() == kVrefListIndex;
     fraReference->setVisible(vref);
     Text1->setEnabled(vref && unlocked);

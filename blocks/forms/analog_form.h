@@ -14,12 +14,11 @@ namespace lumora {
 class SignedNumberBox;
 class UpDownControl;
 
-class analog_form : public BlockDialogFrame {
+class analog_form : public BlockDialog<analog_form> {
     Q_OBJECT
 
 public:
     explicit analog_form(QWidget* parent = nullptr);
-    static analog_form* Instance();
 
     // The live refresh after a scan.
     void UpdateFieldsInRunTime();
@@ -28,10 +27,6 @@ public:
     bool CheckVRefScalingValues();
     void ShowHysterisisVal();
 
-    QComboBox* Combo4 = nullptr;
-    QGroupBox* fraLocked = nullptr;
-    QRadioButton* Option1[2] = {};
-    QCheckBox* Check1 = nullptr;
     QGroupBox* fraSelection = nullptr;
     QLabel* lblF1 = nullptr;
     QLabel* lblOp = nullptr;
@@ -48,20 +43,17 @@ public:
     QLabel* lblDecimalPoint = nullptr;   // Telvik only
     QComboBox* cboDecimalPos = nullptr;  // Telvik only
     QLabel* lblDisplayValue = nullptr;   // Telvik only
-    QGroupBox* fraComment = nullptr;
-    BlockCommentBox* Text20 = nullptr;
-    QGroupBox* analog_running = nullptr;
     QLabel* Label3[2] = {};
     QLabel* Label4 = nullptr;
     QLabel* Label5[2] = {};
-    QPushButton* Command2 = nullptr;  // OK / Update
-    QPushButton* Command1 = nullptr;  // Cancel / Close
 
 protected:
     void ShowBlock() override;
     void StoreBlock() override;
     uint8_t& LockByte() override;
     std::string& Comment() override;
+    // A contact of the block's number in the current number base.
+    bool UsedInProgram(int block) const override;
     void SetUpForRun() override;
     bool CheckOk() override;
     bool BeforeSwitch() override;

@@ -3,6 +3,7 @@
 #include "platform/qt/window_frames.h"
 
 #include "blocks/block_state.h"
+#include "blocks/ladder_use.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/desktop.h"
@@ -129,27 +130,6 @@ QGroupBox* TaggedFrame(QWidget* parent, const char* name, int tag, double left, 
     return g;
 }
 
-QGroupBox* LockedFrame(QWidget* dialog, double left, QRadioButton*& yes, QRadioButton*& no, const QString& yesName,
-                       const QString& noName) {
-    QGroupBox* frame = TaggedFrame(dialog, "fraLocked", 4000, left, 60, 2400, 660);
-    yes = new QRadioButton("Yes", frame);
-    yes->setObjectName(yesName);
-    PlaceTwips(yes, 240, 270, 960, 300);
-    no = new QRadioButton("No", frame);
-    no->setObjectName(noName);
-    PlaceTwips(no, 1320, 270, 960, 300);
-    no->setChecked(true);
-    return frame;
-}
-
-QCheckBox* UsedInProgramBox(QWidget* dialog, const char* name, double left, double width) {
-    auto* box = new QCheckBox("4016", dialog);
-    box->setObjectName(name);
-    SetTag(box, 4016);
-    PlaceTwips(box, left, 330, width, 300);
-    return box;
-}
-
 BlockDialogFrame::BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -170,31 +150,75 @@ BlockDialogFrame::~BlockDialogFrame() {
     if (spec_.openFlag) *spec_.openFlag = false;
 }
 
-void BlockDialogFrame::AttachFrame(const Controls& c) {
-    frame_ = c;
-    for (int i = 0; i < spec_.blockCount; ++i) {
-        // Items are added at load; their texts are set by the dialog when it has other names.
-        if (c.blockList->count() <= i) c.blockList->addItem(QString::number(i + 1));
-    }
-    connect(c.blockList, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (!switching_) BlockListClick(i);
-    });
-    connect(c.lockYes, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) MarkModified();
-    });
-    connect(c.lockNo, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) MarkModified();
-    });
-    connect(c.comment, &QLineEdit::textChanged, this, [this] { MarkModified(); });
-    c.used->setEnabled(false);
-    c.ok->setDefault(true);
-    c.ok->setAutoDefault(true);
-    c.cancel->setAutoDefault(false);
-    connect(c.ok, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(c.cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+void BlockDialogFrame::BuildBlockList(const char* name, const char* itemFormat, double width) {
+    blockList = new QComboBox(this);
+    blockList->setObjectName(name);
+    for (int i = 0; i < spec_.blockCount; ++i) blockList->addItem(QString(itemFormat).arg(i + 1));
+    PlaceTwips(blockList, 240, 300, width, 345);
+}
+
+void BlockDialogFrame::BuildLocked(double left, const char* yesName, const char* noName) {
+    fraLocked = TaggedFrame(this, "fraLocked", 4000, left, 60, 2400, 660);
+    lockYes = new QRadioButton("Yes", fraLocked);
+    lockYes->setObjectName(yesName);
+    PlaceTwips(lockYes, 240, 270, 960, 300);
+    lockNo = new QRadioButton("No", fraLocked);
+    lockNo->setObjectName(noName);
+    PlaceTwips(lockNo, 1320, 270, 960, 300);
+    lockNo->setChecked(true);
+}
+
+void BlockDialogFrame::BuildUsedBox(const char* name, double left, double width) {
+    usedBox = new QCheckBox("4016", this);
+    usedBox->setObjectName(name);
+    SetTag(usedBox, 4016);
+    PlaceTwips(usedBox, left, 330, width, 300);
+}
+
+void BlockDialogFrame::BuildComment(const char* boxName, double top, double width) {
+    fraComment = TaggedFrame(this, "fraComment", 155, 120, top, width, 780);
+    commentBox = new BlockCommentBox(fraComment);
+    commentBox->setObjectName(boxName);
+    PlaceTwips(commentBox, 120, 300, width - 240, 345);
+}
+
+QGroupBox* BlockDialogFrame::BuildStatusFrame(const char* name, double top, double width, double height, bool opaque) {
+    statusFrame = TaggedFrame(this, name, 4003, 120, top, width, height);
+    statusFrame->setAutoFillBackground(opaque);
+    statusFrame->hide();
+    return statusFrame;
+}
+
+void BlockDialogFrame::BuildButtons(const char* okName, double okLeft, const char* cancelName, double cancelLeft,
+                                    double top, double width) {
+    auto button = [&](const char* name, int tag, double left) {
+        auto* b = new QPushButton(QString::number(tag), this);
+        b->setObjectName(name);
+        SetTag(b, tag);
+        PlaceTwips(b, left, top, width, 450);
+        return b;
+    };
+    okButton = button(okName, 4084, okLeft);
+    cancelButton = button(cancelName, 4085, cancelLeft);
 }
 
 void BlockDialogFrame::LoadFrame() {
+    connect(blockList, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!switching_) BlockListClick(i);
+    });
+    connect(lockYes, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) MarkModified();
+    });
+    connect(lockNo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) MarkModified();
+    });
+    connect(commentBox, &QLineEdit::textChanged, this, [this] { MarkModified(); });
+    usedBox->setEnabled(false);
+    okButton->setDefault(true);
+    okButton->setAutoDefault(true);
+    cancelButton->setAutoDefault(false);
+    connect(okButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
     setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     if (spec_.openFlag) *spec_.openFlag = true;
@@ -217,7 +241,18 @@ void BlockDialogFrame::SetLabelText(QLabel* label, const QString& text) {
 }
 
 void BlockDialogFrame::EnableUpdate(bool enabled) {
-    if (running_) frame_.ok->setEnabled(enabled);
+    if (running_) okButton->setEnabled(enabled);
+}
+
+bool BlockDialogFrame::Unlocked() const { return lockNo->isChecked(); }
+
+bool BlockDialogFrame::UsedInProgram(int block) const { return BlockUsedInLadder(spec_.kind, block, spec_.coilsCount); }
+
+void BlockDialogFrame::ShowCurrent() {
+    (LockByte() & kFlagLocked ? lockYes : lockNo)->setChecked(true);
+    commentBox->setText(QString::fromStdString(Comment()));
+    ShowBlock();
+    usedBox->setChecked(UsedInProgram(CurrentBlock()));
 }
 
 void BlockDialogFrame::showEvent(QShowEvent* event) {
@@ -230,21 +265,21 @@ void BlockDialogFrame::Activate() {
     bytModified = 0;
     *spec_.current = static_cast<int16_t>(CurrentBlock());
     switching_ = true;
-    frame_.blockList->setCurrentIndex(CurrentBlock());
+    blockList->setCurrentIndex(CurrentBlock());
     switching_ = false;
     shownBlock_ = CurrentBlock();
-    RunGuarded([this] { ShowBlock(); });
-    frame_.blockList->setEnabled(!running_);
-    frame_.lockYes->setEnabled(!running_);
-    frame_.lockNo->setEnabled(!running_);
-    frame_.statusFrame->setVisible(running_);
+    RunGuarded([this] { ShowCurrent(); });
+    blockList->setEnabled(!running_);
+    lockYes->setEnabled(!running_);
+    lockNo->setEnabled(!running_);
+    statusFrame->setVisible(running_);
     if (running_) {
-        frame_.ok->setText(Text(4105, "&Update"));
-        frame_.ok->setEnabled(false);
-        frame_.cancel->setText(Text(4086, "&Close"));
+        okButton->setText(Text(4105, "&Update"));
+        okButton->setEnabled(false);
+        cancelButton->setText(Text(4086, "&Close"));
         SetUpForRun();
     } else {
-        frame_.ok->setEnabled(true);
+        okButton->setEnabled(true);
     }
     AfterActivation();
     bytModified = 0;
@@ -255,7 +290,7 @@ void BlockDialogFrame::BlockListClick(int index) {
     if (!BeforeSwitch()) {
         // Refused: the list goes back to the block shown, which keeps what the user typed.
         switching_ = true;
-        frame_.blockList->setCurrentIndex(shownBlock_);
+        blockList->setCurrentIndex(shownBlock_);
         switching_ = false;
         return;
     }
@@ -266,7 +301,7 @@ void BlockDialogFrame::BlockListClick(int index) {
     }
     *spec_.current = static_cast<int16_t>(index);
     shownBlock_ = index;
-    RunGuarded([this] { ShowBlock(); });
+    RunGuarded([this] { ShowCurrent(); });
     bytModified = 0;
 }
 
@@ -277,9 +312,9 @@ bool BlockDialogFrame::SaveParams() {
     bytModified = 0;
     BlockEdit edit;
     uint8_t& flags = LockByte();
-    if (!running_) flags = static_cast<uint8_t>(frame_.lockYes->isChecked() ? flags | 0x02 : flags & ~0x02);
+    if (!running_) flags = static_cast<uint8_t>(lockYes->isChecked() ? flags | 0x02 : flags & ~0x02);
     StoreBlock();
-    Comment() = CleanComment(frame_.comment->text().toStdString());
+    Comment() = CleanComment(commentBox->text().toStdString());
     return edit.Commit();
 }
 

@@ -7,14 +7,16 @@
 // the main window, OK reads "&Update", saves and stays open, and the live refresh follows the
 // block after every scan.
 //
-// A dialog derives from BlockDialogFrame, builds its controls (the frame's own ones under the
-// dialog's control names), hands the frame's controls to AttachFrame, calls LoadFrame at the
-// end of its constructor and implements the steps below. Show it with ShowBlockDialog.
+// A dialog derives from BlockDialog<itself>, builds the frame's controls with the Build...
+// steps (under the dialog's own control names and places) and its own controls, calls
+// LoadFrame at the end of its constructor and implements the steps below. The frame shows the
+// lock, the comment and the used box of the current block itself. Show it with ShowBlockDialog.
 //
-//   ShowBlock()       fill every field from the current block (also the lock options)
+//   ShowBlock()       fill the dialog's own fields from the current block
 //   StoreBlock()      write the dialog's parameters into the current block's row (save step 4)
 //   LockByte()        the flag byte whose bit 1 is the lock
 //   Comment()         the block's comment
+//   UsedInProgram()   whether the ladder uses the block (the used box)
 //   SetUpForRun()     the dialog's own part of the set-up while running
 //   CheckOk()         the checks OK or Update makes before the save; false stops it
 //   AfterSave()       the follow-up of OK and Update after the save (conversions, clean-ups)
@@ -52,18 +54,13 @@ struct BlockFrameSpec {
     bool* openFlag;      // gblnTimerFormOpen ...
     int16_t* current;    // gintCurTimer ...
     int blockCount;
+    int16_t kind;     // the kind's normally-open code, for the used box
+    bool coilsCount;  // a coil of the block counts as a use
 };
 
-// The controls every block dialog places the same way (positions in twips).
-// A frame with the caption of text `tag` (none for tag 0).
+// A frame with the caption of text `tag` (none for tag 0), placed in twips.
 QGroupBox* TaggedFrame(QWidget* parent, const char* name, int tag, double left, double top, double width,
                        double height);
-// The Locked frame `fraLocked` at (left, 60), 2400 x 660, with its Yes and No options under the
-// given names; No is checked.
-QGroupBox* LockedFrame(QWidget* dialog, double left, QRadioButton*& yes, QRadioButton*& no, const QString& yesName,
-                       const QString& noName);
-// The display-only "Used in program" box (text 4016) at (left, 330).
-QCheckBox* UsedInProgramBox(QWidget* dialog, const char* name, double left, double width);
 
 // Connects a box's leave rule: it runs when the focus moves on from the box (and when a test
 // emits editingFinished), but not for Enter, which presses the default button with the box
@@ -104,19 +101,6 @@ class BlockDialogFrame : public QDialog {
     Q_OBJECT
 
 public:
-    // The frame's controls, created by the dialog under its own control names.
-    struct Controls {
-        QComboBox* blockList = nullptr;
-        QRadioButton* lockYes = nullptr;
-        QRadioButton* lockNo = nullptr;
-        QLineEdit* comment = nullptr;
-        QCheckBox* used = nullptr;
-        QWidget* statusFrame = nullptr;   // "Current status"
-        QWidget* commentFrame = nullptr;  // the frame of the comment box
-        QPushButton* ok = nullptr;
-        QPushButton* cancel = nullptr;
-    };
-
     ~BlockDialogFrame() override;
 
     // The situation the dialog was loaded in.
@@ -136,15 +120,30 @@ public:
 protected:
     BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent);
 
-    void AttachFrame(const Controls& controls);
-    // Load: icon, captions from the tags, help topic, open flag, scaling. The last step of the
-    // dialog's constructor.
+    // The frame's controls, each built under the dialog's control name (positions in twips).
+    // The block list at (240, 300), its items `itemFormat` ("T%1") numbered from 1.
+    void BuildBlockList(const char* name, const char* itemFormat, double width);
+    // The Locked frame fraLocked at (left, 60) with its Yes and No options; No is checked.
+    void BuildLocked(double left, const char* yesName, const char* noName);
+    // The display-only "Used in program" box at (left, 330).
+    void BuildUsedBox(const char* name, double left, double width);
+    // The comment frame fraComment (text 155) at (120, top) and its box, 780 twips high.
+    void BuildComment(const char* boxName, double top, double width);
+    // The "Current status" frame (text 4003) at (120, top), hidden until a run shows it; an
+    // opaque one covers the comment frame behind it.
+    QGroupBox* BuildStatusFrame(const char* name, double top, double width, double height, bool opaque);
+    // OK (text 4084) and Cancel (text 4085) at `top`, 450 twips high.
+    void BuildButtons(const char* okName, double okLeft, const char* cancelName, double cancelLeft, double top,
+                      double width = 1140);
+    // Load: the frame's controls connected, icon, captions from the tags, help topic, open flag,
+    // scaling. The last step of the dialog's constructor.
     void LoadFrame();
 
     virtual void ShowBlock() = 0;
     virtual void StoreBlock() = 0;
     virtual uint8_t& LockByte() = 0;
     virtual std::string& Comment() = 0;
+    virtual bool UsedInProgram(int block) const;
     virtual void SetUpForRun() {}
     virtual bool CheckOk() { return true; }
     virtual void AfterSave() {}
@@ -154,7 +153,7 @@ protected:
     // said why, and nothing is written.
     virtual bool CanStore() { return true; }
     virtual void RefreshRunning() {}
-    // The first activation's extra steps after the set-up (the timer's lock options again).
+    // The first activation's extra steps after the set-up (the analog hysteresis).
     virtual void AfterActivation() {}
 
     // Called by every edit event of an editable field.
@@ -166,7 +165,8 @@ protected:
     // The Update button's enabled state while running.
     void EnableUpdate(bool enabled);
     const BlockFrameSpec& spec() const { return spec_; }
-    const Controls& frame() const { return frame_; }
+    // The Locked choice as shown.
+    bool Unlocked() const;
     // The text of a message in the current language, or the English fallback.
     static QString Text(int number, const char* english);
 
@@ -175,15 +175,42 @@ protected:
     // F1: the dialog's help topic.
     void keyPressEvent(QKeyEvent* event) override;
 
+    // The frame's controls (built by the Build... steps).
+    QComboBox* blockList = nullptr;
+    QGroupBox* fraLocked = nullptr;
+    QRadioButton* lockYes = nullptr;
+    QRadioButton* lockNo = nullptr;
+    QCheckBox* usedBox = nullptr;
+    QGroupBox* fraComment = nullptr;
+    BlockCommentBox* commentBox = nullptr;
+    QGroupBox* statusFrame = nullptr;  // "Current status"
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
 private:
     void Activate();
     void BlockListClick(int index);
+    // The current block in the frame's controls and the dialog's own (ShowBlock).
+    void ShowCurrent();
 
     BlockFrameSpec spec_;
-    Controls frame_;
     bool running_;
     bool switching_ = false;  // the list is set by code: no question, no switch
     int shownBlock_ = 0;
+};
+
+// The frame of dialog class T, which keeps the one loaded instance of T.
+template <class T>
+class BlockDialog : public BlockDialogFrame {
+public:
+    // The loaded instance, or nullptr.
+    static T* Instance() { return static_cast<T*>(loaded_.data()); }
+
+protected:
+    BlockDialog(const BlockFrameSpec& spec, QWidget* parent) : BlockDialogFrame(spec, parent) { loaded_ = this; }
+
+private:
+    static inline QPointer<BlockDialogFrame> loaded_;
 };
 
 // Shows a block dialog of class T on its current block: modal with no owner while editing

@@ -21,17 +21,12 @@ namespace lumora {
 
 namespace {
 
-QPointer<compare_form> gCompareForm;
-
-const BlockFrameSpec kCompareSpec{"compare_form",  4068,         "", 100, 4219, &gblnCompareFormOpen,
-                                  &gintCurCompare, kCompareCount};
+const BlockFrameSpec kCompareSpec{"compare_form", 4068,          "",   100, 4219, &gblnCompareFormOpen, &gintCurCompare,
+                                  kCompareCount,  kKindCompareP, false};
 
 }  // namespace
 
-compare_form* compare_form::Instance() { return gCompareForm.data(); }
-
-compare_form::compare_form(QWidget* parent) : BlockDialogFrame(kCompareSpec, parent) {
-    gCompareForm = this;
+compare_form::compare_form(QWidget* parent) : BlockDialog(kCompareSpec, parent) {
     Build();
     LoadFrame();
 }
@@ -44,10 +39,9 @@ void compare_form::Build() {
         PlaceTwips(c, l, t, w, 345);
         return c;
     };
-    Combo4 = combo(this, "Combo4", 240, 300, 1200);
-    for (int i = 0; i < kCompareCount; ++i) Combo4->addItem(QString("P%1").arg(i + 1));
-    fraLocked = LockedFrame(this, 1680, Option1, Option2, "Option1", "Option2");
-    Check1 = UsedInProgramBox(this, "Check1", 4320, 2880);
+    BuildBlockList("Combo4", "P%1", 1200);
+    BuildLocked(1680, "Option1", "Option2");
+    BuildUsedBox("Check1", 4320, 2880);
 
     fraSelection = group(this, "fraSelection", 4001, 120, 840, 4680, 1140);
     const char* names[3] = {"lblF1", "lblOp", "lblF2"};
@@ -79,13 +73,10 @@ void compare_form::Build() {
     Text2->setMaxLength(5);
     PlaceTwips(Text2, 240, 570, 1800, 345);
 
-    fraComment = group(this, "fraComment", 155, 120, 2100, 7560, 780);
-    Text1 = new BlockCommentBox(fraComment);
-    Text1->setObjectName("Text1");
-    PlaceTwips(Text1, 120, 300, 7320, 345);
-    fraStatus = group(this, "fraStatus", 4003, 120, 2100, 7560, 1260);
+    BuildComment("Text1", 2100, 7560);
+    QGroupBox* live = BuildStatusFrame("fraStatus", 2100, 7560, 1260, false);
     for (int i = 0; i < 2; ++i) {
-        auto* l = new QLabel(fraStatus);
+        auto* l = new QLabel(live);
         l->setObjectName(QString("Label3_%1").arg(i));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
@@ -93,19 +84,10 @@ void compare_form::Build() {
         PlaceTwips(l, 240, 300 + 450 * i, 7080, 360);
         Label3[i] = l;
     }
-    fraStatus->hide();
 
     const double buttons = running() ? 3480 : 3000;
-    const char* captions[2] = {"4084", "4085"};
-    for (int i = 0; i < 2; ++i) {
-        Command1[i] = new QPushButton(captions[i], this);
-        Command1[i]->setObjectName(QString("Command1_%1").arg(i));
-        SetTag(Command1[i], i == 0 ? 4084 : 4085);
-        PlaceTwips(Command1[i], 5280 + 1260 * i, buttons, 1140, 450);
-    }
+    BuildButtons("Command1_0", 5280, "Command1_1", 6540, buttons);
     PlaceTwips(this, 0, 0, 7800, buttons + 600);
-
-    AttachFrame({Combo4, Option1, Option2, Text1, Check1, fraStatus, fraComment, Command1[0], Command1[1]});
 
     connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ListClick(false); });
     connect(Combo3, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ListClick(false); });
@@ -142,26 +124,16 @@ void compare_form::ShowBlock() {
     filling_ = true;
     const int k = CurrentBlock();
     const CompareFields f = DecodeCompare(gbytCompareParams[k]);
-    (f.locked ? Option1 : Option2)->setChecked(true);
-    Text1->setText(ToQ(gstrCompareComments[k]));
     Text2->setText(ToQ(ReferenceText(f.reference)));
     Combo3->setCurrentIndex(f.op);
     Combo2->setCurrentIndex(f.f2);
     Combo1->setCurrentIndex(f.f1);
     fraReference->setVisible(f.f2 == 0);
-    bool used = false;
-    for (int rung = 0; rung < kRungCount && !used; ++rung)
-        for (int p = 0; p < 3 && !used; ++p) {
-            const int16_t kind = gintLadderCells[CellIndex(rung, kContactKindColumn[p])];
-            used = (kind == kKindCompareP || kind == kKindCompareP + kInvertedOffset) &&
-                   ElementIndexOf(gintLadderCells[CellIndex(rung, kContactNumberColumn[p])]) == k;
-        }
-    Check1->setChecked(used);
     filling_ = false;
 }
 
 void compare_form::SetUpForRun() {
-    const bool unlocked = Option2->isChecked();
+    const bool unlocked = Unlocked();
     for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Combo2),
                        static_cast<QWidget*>(Combo3)})
         w->setEnabled(unlocked);
@@ -183,7 +155,7 @@ void compare_form::StoreBlock() {
     f.op = Combo3->currentIndex() < 0 ? 0 : Combo3->currentIndex();
     f.f2 = Combo2->currentIndex() < 0 ? 1 : Combo2->currentIndex();
     f.reference = ReferenceOfText(Text2->text().toStdString());
-    f.locked = Option1->isChecked();
+    f.locked = lockYes->isChecked();
     uint8_t* row = gbytCompareParams[CurrentBlock()];
     // The frame has set the lock bit; the compare save starts the flag byte afresh while editing.
     EncodeCompare(f, !running(), row);

@@ -10,20 +10,14 @@ class QGroupBox;
 
 namespace lumora {
 
-class compare_form : public BlockDialogFrame {
+class compare_form : public BlockDialog<compare_form> {
     Q_OBJECT
 
 public:
     explicit compare_form(QWidget* parent = nullptr);
-    static compare_form* Instance();
 
     void UpdateFieldsInRealTime();
 
-    QComboBox* Combo4 = nullptr;
-    QGroupBox* fraLocked = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QCheckBox* Check1 = nullptr;
     QGroupBox* fraSelection = nullptr;
     QLabel* lblF1 = nullptr;
     QLabel* lblOp = nullptr;
@@ -33,11 +27,7 @@ public:
     QComboBox* Combo2 = nullptr;
     QGroupBox* fraReference = nullptr;
     NumericBox* Text2 = nullptr;
-    QGroupBox* fraComment = nullptr;
-    BlockCommentBox* Text1 = nullptr;
-    QGroupBox* fraStatus = nullptr;
     QLabel* Label3[2] = {};
-    QPushButton* Command1[2] = {};
 
 protected:
     void ShowBlock() override;

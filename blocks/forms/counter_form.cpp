@@ -24,19 +24,14 @@ namespace lumora {
 
 namespace {
 
-QPointer<counter_form> gCounterForm;
-
-const BlockFrameSpec kCounterSpec{"counter_form",  4045,         "", 80, 4221, &gblnCounterFormOpen,
-                                  &gintCurCounter, kCounterCount};
+const BlockFrameSpec kCounterSpec{"counter_form", 4045,          "",  80, 4221, &gblnCounterFormOpen, &gintCurCounter,
+                                  kCounterCount,  kKindCounterC, true};
 
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 }  // namespace
 
-counter_form* counter_form::Instance() { return gCounterForm.data(); }
-
-counter_form::counter_form(QWidget* parent) : BlockDialogFrame(kCounterSpec, parent) {
-    gCounterForm = this;
+counter_form::counter_form(QWidget* parent) : BlockDialog(kCounterSpec, parent) {
     Build();
     LoadFrame();
 }
@@ -50,12 +45,9 @@ void counter_form::Build() {
         PlaceTwips(x, l, t, w, h);
         return x;
     };
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName("Combo1");
-    for (int i = 0; i < kCounterCount; ++i) Combo1->addItem(QString("C%1").arg(i + 1));
-    PlaceTwips(Combo1, 240, 300, 1200, 345);
-    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
-    Check1[3] = UsedInProgramBox(this, "Check1_3", 4320, 3000);
+    BuildBlockList("Combo1", "C%1", 1200);
+    BuildLocked(1680, "Option1_0", "Option1_1");
+    BuildUsedBox("Check1_3", 4320, 3000);
 
     fraInputStatus = group(this, "fraInputStatus", 4112, 120, 840, 3600, 1260);
     const int tags[3] = {4046, 4113, 4023};
@@ -113,36 +105,21 @@ void counter_form::Build() {
         Text1->setMaxLength(5);
     }
 
-    fraComment = group(this, "fraComment", 155, 120, y, 8160, 780);
-    Text2 = new BlockCommentBox(fraComment);
-    Text2->setObjectName("Text2");
-    PlaceTwips(Text2, 120, 300, 7920, 345);
-    counter_running = group(this, "counter_running", 4003, 120, y, 8160, 1260);
-    counter_running->setAutoFillBackground(true);
-    Label4 = label(counter_running, "Label4", "4048", 240, 330, 1560, 300);
+    BuildComment("Text2", y, 8160);
+    QGroupBox* live = BuildStatusFrame("counter_running", y, 8160, 1260, true);
+    Label4 = label(live, "Label4", "4048", 240, 330, 1560, 300);
     SetTag(Label4, 4048);
-    Label3 = label(counter_running, "Label3", "", 1860, 300, 1500, 360);
+    Label3 = label(live, "Label3", "", 1860, 300, 1500, 360);
     Label3->setFrameShape(QFrame::Box);
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setStyleSheet("color: blue; background: white;");
-    Label2[3] = label(counter_running, "Label2_3", "", 240, 780, 3300, 300);
+    Label2[3] = label(live, "Label2_3", "", 240, 780, 3300, 300);
     for (int i = 0; i < 3; ++i)
-        Label2[i] = label(counter_running, QString("Label2_%1").arg(i).toUtf8().constData(), "", 3720, 270 + 300 * i,
-                          4320, 300);
-    counter_running->hide();
+        Label2[i] = label(live, QString("Label2_%1").arg(i).toUtf8().constData(), "", 3720, 270 + 300 * i, 4320, 300);
 
     const double buttons = y + (running() ? 1380 : 900);
-    Command2 = new QPushButton("4084", this);
-    Command2->setObjectName("Command2");
-    SetTag(Command2, 4084);
-    PlaceTwips(Command2, 5760, buttons, 1140, 450);
-    Command1 = new QPushButton("4085", this);
-    Command1->setObjectName("Command1");
-    SetTag(Command1, 4085);
-    PlaceTwips(Command1, 7080, buttons, 1140, 450);
+    BuildButtons("Command2", 5760, "Command1", 7080, buttons);
     PlaceTwips(this, 0, 0, 8400, buttons + 600);
-
-    AttachFrame({Combo1, Option1[0], Option1[1], Text2, Check1[3], counter_running, fraComment, Command2, Command1});
 
     connect(chkRetentive, &QCheckBox::toggled, this, [this] { MarkModified(); });
     connect(cboDecimalPos, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -199,7 +176,6 @@ void counter_form::SetDecimalsBox(int d) {
 void counter_form::ShowBlock() {
     const int c = CurrentBlock();
     const uint8_t* row = gbytCounterParams[c];
-    (row[kCounterFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
     chkRetentive->setChecked(row[kCounterFlags] & kCounterFlagRetentive);
     std::string digits;
     for (int i = 0; i < 5; ++i)
@@ -222,11 +198,9 @@ void counter_form::ShowBlock() {
     } else {
         Text1->setText(ToQ(digits));
     }
-    Text2->setText(ToQ(gstrCounterComments[c]));
     Check1[0]->setChecked(BlockHasCoil(kKindCounterC, c, kCoilCount));
     Check1[1]->setChecked(BlockHasCoil(kKindCounterC, c, kCoilReset));
     Check1[2]->setChecked(BlockHasCoil(kKindCounterC, c, kCoilDirection));
-    Check1[3]->setChecked(BlockUsedInLadder(kKindCounterC, c, true));
 }
 
 void counter_form::split_counter_preset() {
@@ -317,7 +291,7 @@ void counter_form::AfterSave() {
 }
 
 void counter_form::SetUpForRun() {
-    const bool unlocked = Option1[1]->isChecked();
+    const bool unlocked = Unlocked();
     for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(txtNumOfPulse),
                        static_cast<QWidget*>(txtDesireUnit), static_cast<QWidget*>(cboDecimalPos)})
         w->setEnabled(unlocked);

@@ -11,19 +11,15 @@ class QGroupBox;
 
 namespace lumora {
 
-class counter_form : public BlockDialogFrame {
+class counter_form : public BlockDialog<counter_form> {
     Q_OBJECT
 
 public:
     explicit counter_form(QWidget* parent = nullptr);
-    static counter_form* Instance();
 
     void UpdateFieldsInRunTime();
 
-    QComboBox* Combo1 = nullptr;
-    QGroupBox* fraLocked = nullptr;
-    QRadioButton* Option1[2] = {};
-    QCheckBox* Check1[4] = {};
+    QCheckBox* Check1[3] = {};  // the count, reset and direction coils; Check1_3 is the used box
     QGroupBox* fraInputStatus = nullptr;
     QGroupBox* fraSetPoint = nullptr;
     NumericBox* Text1 = nullptr;
@@ -37,14 +33,9 @@ public:
     NumericBox* txtNumOfPulse = nullptr;
     QLabel* Label6 = nullptr;
     QComboBox* cboDecimalPos = nullptr;
-    QGroupBox* fraComment = nullptr;
-    BlockCommentBox* Text2 = nullptr;
-    QGroupBox* counter_running = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label2[4] = {};
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command1 = nullptr;
 
 protected:
     void ShowBlock() override;

@@ -25,10 +25,9 @@ namespace lumora {
 
 namespace {
 
-QPointer<frmTimeswitchBlock> gClockForm;
-
-const BlockFrameSpec kClockSpec{"frmTimeswitchBlock", 4071, "", 90, 4241, &gblnClockFormOpen, &gintCurClock,
-                                kTimeSwitchCount};
+const BlockFrameSpec kClockSpec{
+    "frmTimeswitchBlock", 4071, "", 90, 4241, &gblnClockFormOpen, &gintCurClock, kTimeSwitchCount,
+    kKindTimeSwitch,      false};
 
 const char* const kDayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
@@ -108,10 +107,7 @@ void TimeSwitchChart::paintEvent(QPaintEvent*) {
 
 // ---- Dialog -------------------------------------------------------------------------------------
 
-frmTimeswitchBlock* frmTimeswitchBlock::Instance() { return gClockForm.data(); }
-
-frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialogFrame(kClockSpec, parent) {
-    gClockForm = this;
+frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent) : BlockDialog(kClockSpec, parent) {
     Build();
     LoadFrame();
 }
@@ -130,12 +126,9 @@ void frmTimeswitchBlock::Build() {
         PlaceTwips(x, l, t, w, 300);
         return x;
     };
-    Combo3 = new QComboBox(this);
-    Combo3->setObjectName("Combo3");
-    for (int i = 0; i < kTimeSwitchCount; ++i) Combo3->addItem(QString("Clock - %1").arg(i + 1));
-    PlaceTwips(Combo3, 240, 300, 1560, 345);
-    fraLocked = LockedFrame(this, 2040, Option1[0], Option1[1], "Option1_0", "Option1_1");
-    Check1 = UsedInProgramBox(this, "Check1", 4680, 2880);
+    BuildBlockList("Combo3", "Clock - %1", 1560);
+    BuildLocked(2040, "Option1_0", "Option1_1");
+    BuildUsedBox("Check1", 4680, 2880);
 
     fraSettings = group(this, "fraSettings", 4005, 120, 840, 7560, 1500);
     label(fraSettings, "lblWeekdays", 4006, "", 240, 300, 2640);
@@ -182,27 +175,13 @@ void frmTimeswitchBlock::Build() {
     Command3->setAutoDefault(false);
     PlaceTwips(Command3, 6540, 5160, 1140, 420);
 
-    fraComment = group(this, "fraComment", 155, 120, 5160, 6240, 780);
-    Text20 = new BlockCommentBox(fraComment);
-    Text20->setObjectName("Text20");
-    PlaceTwips(Text20, 120, 300, 6000, 345);
-    clock_running = group(this, "clock_running", 4003, 120, 5160, 6240, 780);
-    Label6 = new QLabel(clock_running);
+    BuildComment("Text20", 5160, 6240);
+    Label6 = new QLabel(BuildStatusFrame("clock_running", 5160, 6240, 780, false));
     Label6->setObjectName("Label6");
     PlaceTwips(Label6, 240, 330, 5760, 300);
-    clock_running->hide();
 
-    Command2 = new QPushButton("4084", this);
-    Command2->setObjectName("Command2");
-    SetTag(Command2, 4084);
-    PlaceTwips(Command2, 5280, 6060, 1140, 450);
-    Command1 = new QPushButton("4085", this);
-    Command1->setObjectName("Command1");
-    SetTag(Command1, 4085);
-    PlaceTwips(Command1, 6540, 6060, 1140, 450);
+    BuildButtons("Command2", 5280, "Command1", 6540, 6060);
     PlaceTwips(this, 0, 0, 7800, 6660);
-
-    AttachFrame({Combo3, Option1[0], Option1[1], Text20, Check1, clock_running, fraComment, Command2, Command1});
 
     const int limits[4] = {23, 59, 23, 59};
     for (int i = 0; i < 4; ++i) {
@@ -241,13 +220,10 @@ std::string& frmTimeswitchBlock::Comment() { return gstrClockComments[CurrentBlo
 void frmTimeswitchBlock::ShowBlock() {
     const int n = CurrentBlock();
     const uint8_t* row = gbytTimeSwitchParams[n];
-    (row[kClockFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
-    Text20->setText(ToQ(gstrClockComments[n]));
     Combo1->setCurrentIndex(DayListIndex(row[kClockDayFrom]));
     Combo2->setCurrentIndex(DayListIndex(row[kClockDayTo]));
     for (int i = 0; i < 4; ++i) TimeBox(i)->setText(ToQ(ZeroPadded(row[kClockOnHour + i], 2)));
     update_graph();
-    Check1->setChecked(BlockUsedInLadder(kKindTimeSwitch, n, false));
 }
 
 void frmTimeswitchBlock::update_graph() {
@@ -312,7 +288,7 @@ void frmTimeswitchBlock::enable_update_button() {
 
 void frmTimeswitchBlock::SetUpForRun() {
     fraComment->hide();
-    const bool unlocked = Option1[1]->isChecked();
+    const bool unlocked = Unlocked();
     for (QWidget* w : {static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Command3)})
         w->setEnabled(unlocked);
     for (int i = 0; i < 4; ++i) TimeBox(i)->setEnabled(unlocked);

@@ -33,21 +33,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class frmTimeswitchBlock : public BlockDialogFrame {
+class frmTimeswitchBlock : public BlockDialog<frmTimeswitchBlock> {
     Q_OBJECT
 
 public:
     explicit frmTimeswitchBlock(QWidget* parent = nullptr);
-    static frmTimeswitchBlock* Instance();
 
     void save_clock_settings();
     void update_graph();
     void UpdateFieldsInRunTime();
 
-    QComboBox* Combo3 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QGroupBox* fraLocked = nullptr;
-    QRadioButton* Option1[2] = {};
     QGroupBox* fraSettings = nullptr;
     QComboBox* Combo1 = nullptr;
     QComboBox* Combo2 = nullptr;
@@ -57,12 +52,7 @@ public:
     NumericBox* Text4 = nullptr;
     TimeSwitchChart* Picture1 = nullptr;
     QPushButton* Command3 = nullptr;
-    QGroupBox* fraComment = nullptr;
-    BlockCommentBox* Text20 = nullptr;
-    QGroupBox* clock_running = nullptr;
     QLabel* Label6 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command1 = nullptr;
 
 protected:
     void ShowBlock() override;

@@ -22,17 +22,13 @@ namespace lumora {
 
 namespace {
 
-QPointer<HourMeterFrm> gMeterForm;
-
-const BlockFrameSpec kMeterSpec{"HourMeterFrm", 0, "Hour Meter", 21, 4304, &gblnHourMeterFormOpen, &gintCurHourMeter,
-                                kHourMeterCount};
+const BlockFrameSpec kMeterSpec{
+    "HourMeterFrm",  0,   "Hour Meter", 21, 4304, &gblnHourMeterFormOpen, &gintCurHourMeter, kHourMeterCount,
+    kKindHourMeterH, true};
 
 }  // namespace
 
-HourMeterFrm* HourMeterFrm::Instance() { return gMeterForm.data(); }
-
-HourMeterFrm::HourMeterFrm(QWidget* parent) : BlockDialogFrame(kMeterSpec, parent) {
-    gMeterForm = this;
+HourMeterFrm::HourMeterFrm(QWidget* parent) : BlockDialog(kMeterSpec, parent) {
     Build();
     LoadFrame();
 }
@@ -53,12 +49,9 @@ void HourMeterFrm::Build() {
         PlaceTwips(b, l, t, 1200, 345);
         return b;
     };
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName("Combo1");
-    for (int i = 0; i < kHourMeterCount; ++i) Combo1->addItem(QString("H%1").arg(i + 1));
-    PlaceTwips(Combo1, 240, 300, 1200, 345);
-    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
-    Check1[2] = UsedInProgramBox(this, "Check1_2", 4320, 3000);
+    BuildBlockList("Combo1", "H%1", 1200);
+    BuildLocked(1680, "Option1_0", "Option1_1");
+    BuildUsedBox("Check1_2", 4320, 3000);
 
     fraSetPoint = group(this, "fraSetPoint", 4047, 120, 840, 5760, 1560);
     const char* bases[3] = {"36 Sec.", "6 Min.", "1 Hr."};
@@ -86,15 +79,11 @@ void HourMeterFrm::Build() {
         PlaceTwips(Check1[i], 240, 300 + 390 * (i == 3 ? 2 : i), 2160, 300);
     }
 
-    fraComment = group(this, "fraComment", 155, 120, 2520, 8400, 780);
-    Text2 = new BlockCommentBox(fraComment);
-    Text2->setObjectName("Text2");
-    PlaceTwips(Text2, 120, 300, 8160, 345);
+    BuildComment("Text2", 2520, 8400);
 
-    HourCounter_running = group(this, "HourCounter_running", 4003, 120, 2520, 8400, 1680);
-    HourCounter_running->setAutoFillBackground(true);
-    fraMaintenance = group(HourCounter_running, "fraMaintenance", 4316, 120, 270, 2760, 1260);
-    fraOperate = group(HourCounter_running, "fraOperate", 4317, 3000, 270, 2760, 1260);
+    QGroupBox* live = BuildStatusFrame("HourCounter_running", 2520, 8400, 1680, true);
+    fraMaintenance = group(live, "fraMaintenance", 4316, 120, 270, 2760, 1260);
+    fraOperate = group(live, "fraOperate", 4317, 3000, 270, 2760, 1260);
     Text1[2] = box(fraMaintenance, 2, 240, 300, true);
     Text1[1] = box(fraOperate, 1, 240, 300, true);
     for (int k = 0; k < 3; ++k) {
@@ -110,25 +99,14 @@ void HourMeterFrm::Build() {
     }
     const char* status[4] = {"Enable:", "Reset:", "Reset All:", "Output:"};
     for (int i = 0; i < 4; ++i) {
-        Label6[i] = new QLabel(status[i], HourCounter_running);
+        Label6[i] = new QLabel(status[i], live);
         Label6[i]->setObjectName(QString("Label6_%1").arg(i));
         PlaceTwips(Label6[i], 5880, 330 + 330 * i, 2400, 300);
     }
-    HourCounter_running->hide();
 
     const double buttons = running() ? 4320 : 3420;
-    Command3 = new QPushButton("4084", this);
-    Command3->setObjectName("Command3");
-    SetTag(Command3, 4084);
-    PlaceTwips(Command3, 6120, buttons, 1140, 450);
-    Command4 = new QPushButton("4085", this);
-    Command4->setObjectName("Command4");
-    SetTag(Command4, 4085);
-    PlaceTwips(Command4, 7380, buttons, 1140, 450);
+    BuildButtons("Command3", 6120, "Command4", 7380, buttons);
     PlaceTwips(this, 0, 0, 8640, buttons + 600);
-
-    AttachFrame(
-        {Combo1, Option1[0], Option1[1], Text2, Check1[2], HourCounter_running, fraComment, Command3, Command4});
 
     for (int i = 0; i < 3; ++i)
         connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -179,7 +157,6 @@ void HourMeterFrm::ShowBlock() {
     filling_ = true;
     const int n = CurrentBlock();
     const uint8_t* row = gbytHourMeterParams[n];
-    (row[kMeterFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
     const int b = MeterTimeBase(row[kMeterFlags]);
     if (b >= 0) {
         Option2[b]->setChecked(true);
@@ -196,22 +173,16 @@ void HourMeterFrm::ShowBlock() {
         Option2[4 + 2 * b]->setChecked(true);
         Text1[2]->setText(ToQ(MeterTimeText(0, b)));
     }
-    Text2->setText(ToQ(gstrHourMeterComments[n]));
     Check1[0]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilEnable));
     Check1[1]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilReset));
     Check1[3]->setChecked(BlockHasCoil(kKindHourMeterH, n, kCoilResetAll));
-    Check1[2]->setChecked(BlockUsedInLadder(kKindHourMeterH, n, true));
     filling_ = false;
-}
-
-void HourMeterFrm::AfterActivation() {
-    (gbytHourMeterParams[CurrentBlock()][kMeterFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
 }
 
 void HourMeterFrm::SetUpForRun() {
     for (int i = 0; i < 3; ++i) Option2[i]->setEnabled(false);
-    Text2->setEnabled(false);
-    Text1[0]->setEnabled(Option1[1]->isChecked());
+    commentBox->setEnabled(false);
+    Text1[0]->setEnabled(Unlocked());
 }
 
 bool HourMeterFrm::CheckOk() {

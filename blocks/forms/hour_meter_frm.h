@@ -11,12 +11,11 @@ class QGroupBox;
 
 namespace lumora {
 
-class HourMeterFrm : public BlockDialogFrame {
+class HourMeterFrm : public BlockDialog<HourMeterFrm> {
     Q_OBJECT
 
 public:
     explicit HourMeterFrm(QWidget* parent = nullptr);
-    static HourMeterFrm* Instance();
 
     // Writes the time-base bits and the five digits of the shown meter; false (nothing
     // written) when the preset text is not complete.
@@ -24,23 +23,15 @@ public:
     // flags: the flag byte of the shown meter.
     void UpdateFieldsInRunTime(int16_t flags);
 
-    QComboBox* Combo1 = nullptr;
-    QCheckBox* Check1[4] = {};
-    QGroupBox* fraLocked = nullptr;
-    QRadioButton* Option1[2] = {};
+    QCheckBox* Check1[4] = {};  // the enable, reset and reset-all coils; Check1_2 is the used box
     QGroupBox* fraSetPoint = nullptr;
     QRadioButton* Option2[9] = {};
     QLabel* lblNote[3] = {};
     NumericBox* Text1[3] = {};
     QGroupBox* fraInputStatus = nullptr;
-    QGroupBox* fraComment = nullptr;
-    BlockCommentBox* Text2 = nullptr;
-    QGroupBox* HourCounter_running = nullptr;
     QGroupBox* fraMaintenance = nullptr;
     QGroupBox* fraOperate = nullptr;
     QLabel* Label6[4] = {};
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
 
 protected:
     void ShowBlock() override;
@@ -52,7 +43,6 @@ protected:
     void AfterSave() override;
     void Normalise() override;
     bool CanStore() override;
-    void AfterActivation() override;
     void RefreshRunning() override;
 
 private:

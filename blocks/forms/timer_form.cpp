@@ -34,19 +34,15 @@ namespace lumora {
 
 namespace {
 
-QPointer<timer_form> gTimerForm;
-
-const BlockFrameSpec kTimerSpec{"timer_form", 4066, "", 70, 4227, &gblnTimerFormOpen, &gintCurTimer, kTimerCount};
+const BlockFrameSpec kTimerSpec{"timer_form",       4066,          "",          70,          4227,
+                                &gblnTimerFormOpen, &gintCurTimer, kTimerCount, kKindTimerT, true};
 
 // Box widths in twips: a SEC box and a two-digit box.
 constexpr double kSecBox = 840, kTwoDigitBox = 480;
 
 }  // namespace
 
-timer_form* timer_form::Instance() { return gTimerForm.data(); }
-
-timer_form::timer_form(QWidget* parent) : BlockDialogFrame(kTimerSpec, parent) {
-    gTimerForm = this;
+timer_form::timer_form(QWidget* parent) : BlockDialog(kTimerSpec, parent) {
     Build();
     LoadFrame();
     // Whole rows only: nine of them fill the grid.
@@ -57,12 +53,8 @@ QString timer_form::Separator() const { return ToQ(gstrDecimalSeparator.empty() 
 
 void timer_form::Build() {
     constexpr auto group = &TaggedFrame;
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName("Combo1");
-    for (int i = 0; i < kTimerCount; ++i) Combo1->addItem(QString("T%1").arg(i + 1));
-    PlaceTwips(Combo1, 240, 300, 1200, 345);
-
-    fraLocked = LockedFrame(this, 1680, Option1[0], Option1[1], "Option1_0", "Option1_1");
+    BuildBlockList("Combo1", "T%1", 1200);
+    BuildLocked(1680, "Option1_0", "Option1_1");
 
     fraInputStatus = group(this, "fraInputStatus", 4112, 4320, 60, 3360, 660);
     const int inputTags[2] = {4102, 4113};
@@ -73,7 +65,7 @@ void timer_form::Build() {
         Check1[i]->setEnabled(false);
         PlaceTwips(Check1[i], 240 + 1560 * i, 270, 1500, 300);
     }
-    Check1[2] = UsedInProgramBox(this, "Check1_2", 7920, 2760);
+    BuildUsedBox("Check1_2", 7920, 2760);
 
     fraMode = group(this, "fraMode", 4099, 120, 840, 10560, 3000);
     gd1 = new QTableWidget(TimerModeCount(), 2, fraMode);
@@ -136,31 +128,19 @@ void timer_form::Build() {
     Text1[1]->setMaxLength(2);
     Text1[4]->setMaxLength(2);
 
-    fraComment = group(this, "fraComment", 155, 120, 6300, 7980, 780);
-    Text2 = new BlockCommentBox(fraComment);
-    Text2->setObjectName("Text2");
-    PlaceTwips(Text2, 120, 300, 7740, 345);
+    BuildComment("Text2", 6300, 7980);
 
-    timer_running = group(this, "timer_running", 4003, 120, 6300, 7980, 1620);
-    timer_running->setAutoFillBackground(true);
-    fraOnTime = presetFrame("fraOnTime", 4100, 120, 2, 1, 3, 3, 240, timer_running, true);
-    fraOffTime = presetFrame("fraOffTime", 4101, 2760, 7, 3, 6, 9, 240, timer_running, true);
+    QGroupBox* live = BuildStatusFrame("timer_running", 6300, 7980, 1620, true);
+    fraOnTime = presetFrame("fraOnTime", 4100, 120, 2, 1, 3, 3, 240, live, true);
+    fraOffTime = presetFrame("fraOffTime", 4101, 2760, 7, 3, 6, 9, 240, live, true);
     const char* status[3] = {"Trigger:", "Reset:", "Output:"};
     for (int i = 0; i < 3; ++i) {
-        Label6[i] = new QLabel(status[i], timer_running);
+        Label6[i] = new QLabel(status[i], live);
         Label6[i]->setObjectName(QString("Label6_%1").arg(i));
         PlaceTwips(Label6[i], 5400, 300 + 360 * i, 2520, 300);
     }
-    timer_running->hide();
 
-    Command3 = new QPushButton("4084", this);
-    Command3->setObjectName("Command3");
-    SetTag(Command3, 4084);
-    PlaceTwips(Command3, 8280, 6480, 1140, 450);
-    Command4 = new QPushButton("4085", this);
-    Command4->setObjectName("Command4");
-    SetTag(Command4, 4085);
-    PlaceTwips(Command4, 9540, 6480, 1140, 450);
+    BuildButtons("Command3", 8280, "Command4", 9540, 6480);
 
     // Fixed size of the window: taller while running, for the Current status frame.
     PlaceTwips(this, 0, 0, 10800, running() ? 8040 : 7200);
@@ -178,8 +158,6 @@ void timer_form::Build() {
     }
     gd1->horizontalHeader()->setStretchLastSection(true);
     gd1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    AttachFrame({Combo1, Option1[0], Option1[1], Text2, Check1[2], timer_running, fraComment, Command3, Command4});
 
     const QString sep = Separator();
     for (int i = 0; i < 8; ++i) {
@@ -246,7 +224,6 @@ void timer_form::ShowBlock() {
     const uint8_t* row = gbytTimerParams[t];
     const QString sep = Separator();
     const std::string s = sep.toStdString();
-    (row[kTimerFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
     int lo = row[kTimerBase] & 0x0F, hi = (row[kTimerBase] >> 4) & 0x0F;
     if (lo > 2) lo = 0;  // a base from a damaged file shows as SEC
     if (hi > 2) hi = 0;
@@ -263,25 +240,18 @@ void timer_form::ShowBlock() {
         Option2[9 + hi]->setChecked(true);
         fraOffTime->setEnabled(TimerModeHasTwoPresets(mode));
     }
-    Text2->setText(ToQ(gstrTimerComments[t]));
     gd1->setCurrentCell(mode, 1);
     show_function_dia();
     Check1[0]->setChecked(BlockHasCoil(kKindTimerT, t, kCoilTrigger));
     Check1[1]->setChecked(BlockHasCoil(kKindTimerT, t, kCoilReset));
-    Check1[2]->setChecked(BlockUsedInLadder(kKindTimerT, t, true));
     blnFilling = wasFilling;
-}
-
-void timer_form::AfterActivation() {
-    (gbytTimerParams[CurrentBlock()][kTimerFlags] & kFlagLocked ? Option1[0] : Option1[1])->setChecked(true);
 }
 
 void timer_form::SetUpForRun() {
     for (int i : {0, 1, 2, 6, 7, 8}) Option2[i]->setEnabled(false);
     fraMode->setEnabled(false);
-    Text2->setEnabled(false);
-    const bool unlocked = Option1[1]->isChecked();
-    for (int i : {0, 1, 4, 5}) Text1[i]->setEnabled(unlocked);
+    commentBox->setEnabled(false);
+    for (int i : {0, 1, 4, 5}) Text1[i]->setEnabled(Unlocked());
 }
 
 void timer_form::gd1_Click() {

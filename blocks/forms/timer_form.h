@@ -16,23 +16,17 @@ namespace lumora {
 
 class TimingDiagramView;
 
-class timer_form : public BlockDialogFrame {
+class timer_form : public BlockDialog<timer_form> {
     Q_OBJECT
 
 public:
     explicit timer_form(QWidget* parent = nullptr);
 
-    // The one loaded instance, or nullptr.
-    static timer_form* Instance();
-
     void show_function_dia();
     // The live refresh; b: the current timer's time-base byte.
     void UpdateFieldsInRunTime(int16_t b);
 
-    QComboBox* Combo1 = nullptr;
-    QGroupBox* fraLocked = nullptr;
-    QRadioButton* Option1[2] = {};
-    QCheckBox* Check1[3] = {};
+    QCheckBox* Check1[2] = {};  // the trigger and reset coils; Check1_2 is the used box
     QGroupBox* fraMode = nullptr;
     QTableWidget* gd1 = nullptr;
     TimingDiagramView* imgTimingDiag = nullptr;
@@ -41,17 +35,12 @@ public:
     QGroupBox* fraPreset1 = nullptr;
     QGroupBox* fraPreset2 = nullptr;
     QGroupBox* fraInputStatus = nullptr;
-    QGroupBox* fraComment = nullptr;
-    BlockCommentBox* Text2 = nullptr;
-    QGroupBox* timer_running = nullptr;
     QGroupBox* fraOnTime = nullptr;
     QGroupBox* fraOffTime = nullptr;
     NumericBox* Text1[8] = {};
     QLabel* Label5[4] = {};
     QRadioButton* Option2[12] = {};
     QLabel* Label6[3] = {};
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
 
     // The grid's current row (mode code + 1).
     int GridRow() const;
@@ -64,7 +53,6 @@ protected:
     void SetUpForRun() override;
     void AfterSave() override;
     void Normalise() override;
-    void AfterActivation() override;
     void RefreshRunning() override;
 
 private:
