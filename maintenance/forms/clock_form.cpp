@@ -118,7 +118,7 @@ std::optional<std::string> SystemShortDatePattern() {
 frmClockSettings* frmClockSettings::Current() { return gCurrent; }
 
 frmClockSettings::frmClockSettings(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : MaintenanceDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmClockSettings");
     SetTag(this, 4074);
     setWindowTitle("Device clock");
@@ -185,6 +185,7 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     StopButton = MakeButton(this, "StopButton", 4030, "St&op", 3540, 5640, 1740);
     cmdClose = MakeButton(this, "cmdClose", 4086, "&Close", 5460, 5640, 1740);
     cmdClose->setDefault(true);
+    SetCloseGuard(cmdClose);
     PlaceTwips(this, 0, 0, 7320, 6240);
 
     // Load, in the dialog's order.
@@ -549,8 +550,6 @@ void frmClockSettings::StopButton_Click() {
     if (!gblnEthernet) CloseSerialPort();
 }
 
-void frmClockSettings::Command1_Click() { RunCommand(Command::mnuOptionCommPort); }
-
 void frmClockSettings::SaveDstSettings() {
     bool timesValid = true;
     for (QTimeEdit* picker : DSTSelectByDay_Time) timesValid = CheckPickerTime(picker) && timesValid;
@@ -565,28 +564,9 @@ void frmClockSettings::Unload() {
     hooks_.clear();
 }
 
-void frmClockSettings::closeEvent(QCloseEvent* event) {
-    // No control box: the dialog closes only through Close (or Esc), never while busy.
-    if (!cmdClose->isEnabled()) {
-        event->ignore();
-        return;
-    }
-    Unload();
-    QDialog::closeEvent(event);
-}
-
-void frmClockSettings::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (cmdClose->isEnabled()) close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void ShowClockSettings() {
     InstallDstQuestions();
-    frmClockSettings dialog(QApplication::activeWindow());
-    dialog.exec();
+    ShowMaintenanceDialog<frmClockSettings>();
 }
 
 }  // namespace lumora

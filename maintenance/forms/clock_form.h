@@ -4,14 +4,13 @@
 // its four device commands.
 #pragma once
 
-#include <QDialog>
-
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "maintenance/device_clock.h"
+#include "maintenance/forms/maintenance_dialog.h"
 #include "link/device_requests.h"
 #include "platform/hook.h"
 #include "platform/service_slot.h"
@@ -26,7 +25,7 @@ class QTimeEdit;
 
 namespace lumora {
 
-class frmClockSettings : public QDialog {
+class frmClockSettings : public MaintenanceDialog {
     Q_OBJECT
 
 public:
@@ -66,15 +65,15 @@ public:
     void CmdReadDst_Click();
     void CmdSetDst_Click();
     void StopButton_Click();
-    void Command1_Click();
 
     // The rule the controls show, and showing one.
     DstRule ShownRule() const;
     void ShowRule(const DstRule& rule);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Closing keeps the daylight-saving rule shown and ends the dialog's requests (no control
+    // box: it closes through Close or Esc, never while busy).
+    void Closing() override { Unload(); }
 
 private:
     enum class Kind { ReadClock, SetClock, Dst };

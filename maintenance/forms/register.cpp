@@ -10,9 +10,10 @@
 namespace lumora {
 
 void RegisterMaintenanceWindows() {
-    SetCommandHandler(Command::frmUpdateFirmware, [] { ShowUpdateFirmware(); });
+    // File > Update Firmware after the user's Yes; Configuration > Device Utilities.
+    SetCommandHandler(Command::frmUpdateFirmware, &ShowMaintenanceDialog<frmUpdateFirmware>);
     SetCommandHandler(Command::mnuTransferDeviceClock, [] { ShowClockSettings(); });
-    SetCommandHandler(Command::mnuConfigDeviceUtilities, [] { ShowDeviceUtilities(); });
+    SetCommandHandler(Command::mnuConfigDeviceUtilities, &ShowMaintenanceDialog<frmDeviceUtilities>);
     InstallDstQuestions();
     // The device date of the older devices is written in the PC's short-date order.
     SetShortDatePatternSource(&SystemShortDatePattern);

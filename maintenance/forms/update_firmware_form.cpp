@@ -112,7 +112,8 @@ QString Instructions() {
 }  // namespace
 
 frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : MaintenanceDialog(parent,
+                        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmUpdateFirmware");
     SetTag(this, 4198);
     setWindowTitle("Update Firmware");
@@ -145,6 +146,7 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     Command1 = MakeButton(this, "Command1", 0, "Comm &Port Settings", 1620, 2820, 2280);
     StopButton = MakeButton(this, "StopButton", 4197, "&Stop", 4020, 2820, 1080);
     StopButton->setEnabled(false);
+    SetCloseGuard(Command1);
     Check1 = MakeButton(this, "Check1", 241, "&Help", 5220, 2820, 1140);
     Check1->setCheckable(true);
     RichTextBox1 = new QTextBrowser(this);
@@ -288,30 +290,11 @@ void frmUpdateFirmware::Check1_Click() {
     ShowInstructions();
 }
 
-void frmUpdateFirmware::Command1_Click() { RunCommand(Command::mnuOptionCommPort); }
-
-void frmUpdateFirmware::closeEvent(QCloseEvent* event) {
+void frmUpdateFirmware::BeforeClose() {
+    // The close only stops a running update (Command1 is disabled while it runs); the window
+    // closes afterwards.
     StopFirmwareUpdate();
     for (int k = 0; k < 50; ++k) Pump().ProcessPendingEvents();
-    // While an update runs the close only stops it; the window closes afterwards.
-    if (!Command1->isEnabled()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void frmUpdateFirmware::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ShowUpdateFirmware() {
-    frmUpdateFirmware window(QApplication::activeWindow());
-    window.exec();
 }
 
 }  // namespace lumora

@@ -4,11 +4,10 @@
 // shows its progress and can be stopped.
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
 #include <string>
 
+#include "maintenance/forms/maintenance_dialog.h"
 #include "platform/hook.h"
 
 class QCheckBox;
@@ -23,7 +22,7 @@ namespace lumora {
 
 class SerialTransport;
 
-class frmUpdateFirmware : public QDialog {
+class frmUpdateFirmware : public MaintenanceDialog {
     Q_OBJECT
 
 public:
@@ -50,11 +49,10 @@ public:
     void WriteHexFileButton_Click();
     void StopButton_Click();
     void Check1_Click();
-    void Command1_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Every close first stops a running update; while it runs the window stays open.
+    void BeforeClose() override;
 
 private:
     void SetRunning(bool running);
@@ -65,8 +63,5 @@ private:
     int shrunkHeight_ = 0;
     HookConnections hooks_;
 };
-
-// File > Update Firmware after the user's Yes: shows the window modally.
-void ShowUpdateFirmware();
 
 }  // namespace lumora

@@ -84,7 +84,7 @@ QFrame* MakeLine(QWidget* parent, const char* name, double l, double t, double w
 }  // namespace
 
 frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : MaintenanceDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmDeviceUtilities");
     SetTag(this, 4125);
     setWindowTitle("Device Utilities");
@@ -144,6 +144,7 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
 
     Command1 = MakeButton(this, "Command1", 0, "Comm &Port Settings", 240, 2880, 2700);
     Command3 = MakeButton(this, "Command3", 4086, "&Close", 6180, 2880, 1800);
+    SetCloseGuard(Command3);
     PlaceTwips(this, 0, 0, 8580, 3660);
 
     LocalizeForm(this);
@@ -451,29 +452,9 @@ void frmDeviceUtilities::SetModeButton_Click() {
     SetBusy(false);
 }
 
-void frmDeviceUtilities::Command1_Click() { RunCommand(Command::mnuOptionCommPort); }
-
-void frmDeviceUtilities::closeEvent(QCloseEvent* event) {
-    if (!Command3->isEnabled()) {
-        event->ignore();
-        return;
-    }
+void frmDeviceUtilities::Closing() {
     mblnPasswordPanelOpen = false;
     ClearBoxes();
-    QDialog::closeEvent(event);
-}
-
-void frmDeviceUtilities::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ShowDeviceUtilities() {
-    frmDeviceUtilities dialog(QApplication::activeWindow());
-    dialog.exec();
 }
 
 }  // namespace lumora

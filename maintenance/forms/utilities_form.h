@@ -5,9 +5,8 @@
 
 #include <functional>
 
-#include <QDialog>
-
 #include "link/device_areas.h"
+#include "maintenance/forms/maintenance_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -17,7 +16,7 @@ class QRadioButton;
 
 namespace lumora {
 
-class frmDeviceUtilities : public QDialog {
+class frmDeviceUtilities : public MaintenanceDialog {
     Q_OBJECT
 
 public:
@@ -43,14 +42,13 @@ public:
     void OKPasswordButton_Click();
     void CancelPasswordButton_Click();
     void SetModeButton_Click();
-    void Command1_Click();
 
     bool PasswordPanelOpen() const { return mblnPasswordPanelOpen; }
     ~frmDeviceUtilities() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Closing (never while busy) clears the password boxes.
+    void Closing() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -71,8 +69,5 @@ private:
     bool mblnSettingPassword = false;
     bool mblnPasswordPanelOpen = false;
 };
-
-// Configuration > Device Utilities: shows the dialog modally.
-void ShowDeviceUtilities();
 
 }  // namespace lumora
