@@ -37,9 +37,8 @@ std::vector<FindCategory> CategoriesIn(Edition edition) {
 }
 
 const std::vector<FindCategory>& CurrentCategories() {
-    static const std::vector<FindCategory> telvik = CategoriesIn(Edition::Telvik);
-    static const std::vector<FindCategory> mardun = CategoriesIn(Edition::Mardun);
-    return IsMardun() ? mardun : telvik;
+    static const std::vector<FindCategory> lists[] = {CategoriesIn(Edition::Telvik), CategoriesIn(Edition::Mardun)};
+    return lists[static_cast<int>(CurrentEdition())];
 }
 
 std::string Text(int number, const char* english) { return TryLoadText(number).value_or(english); }
