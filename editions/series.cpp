@@ -11,6 +11,7 @@ constexpr SeriesSettings kTelvik{
     .untitledName = "Untitled.lx4",
     .modelCount = 6,
     .timerModes = 14,
+    .lastTwoPresetTimerMode = 7,
     .counterColumns = 16,
     .analogColumns = 6,
     .hasHourMeters = true,
@@ -28,6 +29,9 @@ constexpr SeriesSettings kTelvik{
     .firmwarePrefix = "06",
     .hasWhatsNew = true,
     .hasLanguageMenu = true,
+    .cellMenuItems = 19,
+    .analogSliderMaximum = 1000,
+    .serialReceiveThreshold = 1,
 };
 
 constexpr SeriesSettings kMardun{
@@ -38,6 +42,7 @@ constexpr SeriesSettings kMardun{
     .untitledName = "Untitled.lx3",
     .modelCount = 4,
     .timerModes = 13,
+    .lastTwoPresetTimerMode = 6,
     .counterColumns = 6,
     .analogColumns = 5,
     .hasHourMeters = false,
@@ -55,6 +60,9 @@ constexpr SeriesSettings kMardun{
     .firmwarePrefix = "05",
     .hasWhatsNew = false,
     .hasLanguageMenu = false,
+    .cellMenuItems = 10,
+    .analogSliderMaximum = 1023,
+    .serialReceiveThreshold = 5,
 };
 
 const SeriesSettings* gCurrent = &kTelvik;

@@ -81,7 +81,7 @@ DevSimulation::DevSimulation(const SimkelExports& simkel, DevSimHost host) : sim
     for (int m = 0; m < 3; ++m) fitted_[m] = gProgram.gintExtModules[m] != 0;
 }
 
-int DevSimulation::sliderMax() const { return IsMardun() ? 1023 : 1000; }
+int DevSimulation::sliderMax() const { return Series().analogSliderMaximum; }
 
 uint8_t& DevSimulation::Mask(int module) {
     switch (module) {
