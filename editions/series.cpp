@@ -9,6 +9,7 @@ constexpr SeriesSettings kTelvik{
     .programTitle = "Lumora(Telvik)",
     .projectExtension = ".lx4",
     .untitledName = "Untitled.lx4",
+    .openFilter = "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2",
     .modelCount = 6,
     .timerModes = 14,
     .lastTwoPresetTimerMode = 7,
@@ -32,6 +33,7 @@ constexpr SeriesSettings kTelvik{
     .cellMenuItems = 19,
     .analogSliderMaximum = 1000,
     .serialReceiveThreshold = 1,
+    .plainCellHelpTopic = 10,
 };
 
 constexpr SeriesSettings kMardun{
@@ -40,6 +42,7 @@ constexpr SeriesSettings kMardun{
     .programTitle = "Lumora(Mardun)",
     .projectExtension = ".lx3",
     .untitledName = "Untitled.lx3",
+    .openFilter = "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2",
     .modelCount = 4,
     .timerModes = 13,
     .lastTwoPresetTimerMode = 6,
@@ -63,6 +66,7 @@ constexpr SeriesSettings kMardun{
     .cellMenuItems = 10,
     .analogSliderMaximum = 1023,
     .serialReceiveThreshold = 5,
+    .plainCellHelpTopic = 360,
 };
 
 const SeriesSettings* gCurrent = &kTelvik;

@@ -39,10 +39,7 @@ std::string WithType(const std::string& s, std::string_view type) {
 
 std::string OwnType() { return std::string(Series().projectExtension.substr(1)); }  // "lx4" / "lx3"
 
-std::string OpenFilter() {
-    return IsMardun() ? "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2"
-                      : "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2";
-}
+std::string OpenFilter() { return std::string(Series().openFilter); }
 std::string SaveFilter() { return OwnType() + "|*." + OwnType(); }  // "lx4|*.lx4" / "lx3|*.lx3"
 
 // Lets go of the lock in one entry without touching the program's side files (a lock that was
