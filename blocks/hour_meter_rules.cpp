@@ -1,6 +1,7 @@
 #include "blocks/hour_meter_rules.h"
 
 #include "blocks/number_text.h"
+#include "editions/hour_meter_time_bases.h"
 
 #include <cmath>
 
@@ -115,7 +116,7 @@ bool MeterUpdateEnabled(std::string_view text, int base) {
 
 std::string MeterTimeText(double seconds, int base) {
     if (seconds < 0) seconds = 0;
-    const double perCount = base == 0 ? 36.0 : base == 1 ? 360.0 : 3600.0;
+    const double perCount = HourMeterSecondsPerStep(base == 0 || base == 1 ? base : 2);
     int64_t counts = static_cast<int64_t>(std::floor(seconds / perCount));
     if (counts > 99999) counts = 99999;
     const int places = MeterPlaces(base < 0 ? 2 : base);

@@ -6,6 +6,7 @@
 #include "blocks/number_text.h"
 #include "blocks/time_switch_rules.h"
 #include "blocks/timer_rules.h"
+#include "editions/hour_meter_time_bases.h"
 #include "editions/series.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
@@ -197,7 +198,7 @@ std::string TimerElapsedText(double t, int base, std::string_view separator) {
 std::string MeterStepsText(double seconds, int base, std::string_view separator) {
     if (!(seconds > 0)) seconds = 0;
     const int64_t whole = std::llround(seconds);
-    const int64_t divisor = base == 0 ? 36 : base == 1 ? 360 : 3600;
+    const int64_t divisor = HourMeterSecondsPerStep(base == 0 || base == 1 ? base : 2);
     int64_t steps = whole / divisor;
     if (base == 0 || base == 1) steps = std::min<int64_t>(steps, 99999);
     if (base == 0) return FixedText(steps, 3, 2, separator);

@@ -97,7 +97,7 @@ MenuLanguage MenuLanguageOf(int16_t base) {
 
 bool ClipboardCommandsEnabled() { return gCellMenu.clipboardEnabled && !gblnRunMode; }
 
-int CellMenuItemCount() { return IsMardun() ? kMardunCellMenuItems : kCellMenuItems; }
+int CellMenuItemCount() { return Series().cellMenuItems; }
 
 void BuildCellMenu() {
     for (int i = 0; i <= 9; ++i) {

@@ -15,8 +15,7 @@
 
 namespace lumora {
 
-inline constexpr int kCellMenuItems = 19;
-inline constexpr int kMardunCellMenuItems = 10;
+inline constexpr int kCellMenuItems = 19;  // the most items: the edition uses Series().cellMenuItems
 
 // The three retentive sub-menus of items 11, 12 and 13 (Telvik build), each with the items
 // 0 "&Retentive" and 1 "&Non Retentive".

@@ -149,7 +149,7 @@ constexpr CoilRow Row(const RowItem (&items)[N], int hideFrom, int hideTo) {
 // Telvik build runs its own steps and is not looked up here).
 std::optional<CoilRow> RowOf(int16_t kind) {
     const bool mardun = IsMardun();
-    const int last = mardun ? 9 : kCellMenuItems - 1;
+    const int last = CellMenuItemCount() - 1;
     switch (kind) {
         case kKindCounterC:
             return Row(kCounterItems, 10, last);

@@ -9,8 +9,10 @@ constexpr SeriesSettings kTelvik{
     .programTitle = "Lumora(Telvik)",
     .projectExtension = ".lx4",
     .untitledName = "Untitled.lx4",
+    .openFilter = "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2",
     .modelCount = 6,
     .timerModes = 14,
+    .lastTwoPresetTimerMode = 7,
     .counterColumns = 16,
     .analogColumns = 6,
     .hasHourMeters = true,
@@ -28,6 +30,10 @@ constexpr SeriesSettings kTelvik{
     .firmwarePrefix = "06",
     .hasWhatsNew = true,
     .hasLanguageMenu = true,
+    .cellMenuItems = 19,
+    .analogSliderMaximum = 1000,
+    .serialReceiveThreshold = 1,
+    .plainCellHelpTopic = 10,
 };
 
 constexpr SeriesSettings kMardun{
@@ -36,8 +42,10 @@ constexpr SeriesSettings kMardun{
     .programTitle = "Lumora(Mardun)",
     .projectExtension = ".lx3",
     .untitledName = "Untitled.lx3",
+    .openFilter = "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2",
     .modelCount = 4,
     .timerModes = 13,
+    .lastTwoPresetTimerMode = 6,
     .counterColumns = 6,
     .analogColumns = 5,
     .hasHourMeters = false,
@@ -55,6 +63,10 @@ constexpr SeriesSettings kMardun{
     .firmwarePrefix = "05",
     .hasWhatsNew = false,
     .hasLanguageMenu = false,
+    .cellMenuItems = 10,
+    .analogSliderMaximum = 1023,
+    .serialReceiveThreshold = 5,
+    .plainCellHelpTopic = 360,
 };
 
 const SeriesSettings* gCurrent = &kTelvik;

@@ -16,8 +16,10 @@ struct SeriesSettings {
     std::string_view programTitle;      // "Lumora(Telvik)"
     std::string_view projectExtension;  // ".lx4" / ".lx3"
     std::string_view untitledName;      // "Untitled.lx4" / "Untitled.lx3"
+    std::string_view openFilter;        // the Open dialog's file types: lx4, lx3 and lx2 / lx3 and lx2
     int modelCount;                     // device models in the model table: 6 / 4
     int timerModes;                     // 14 / 13
+    int lastTwoPresetTimerMode;         // timer modes 3 to this one have two presets: 7 / 6
     int counterColumns;                 // columns of gbytCounterParams in use: 16 / 6
     int analogColumns;                  // columns of gbytAnalogParams in use: 6 / 5
     bool hasHourMeters;                 // kind H, coil codes 69 and 65
@@ -35,6 +37,10 @@ struct SeriesSettings {
     std::string_view firmwarePrefix;    // "06" / "05"
     bool hasWhatsNew;
     bool hasLanguageMenu;
+    int cellMenuItems;           // items of the cell menu and of the Edit menu's cell items: 19 / 10
+    int analogSliderMaximum;     // the simulation's analog voltage sliders: 1000 / 1023
+    int serialReceiveThreshold;  // bytes the serial line waits for before it reports: 1 / 5
+    int plainCellHelpTopic;      // the ladder's help topic over a cell without an element: 10 / 360
 };
 
 // Chooses the series; called once by the entry point (and by tests that run a case in both).

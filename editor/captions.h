@@ -1,6 +1,8 @@
 // The comment captions under the visible contact and coil cells.
 #pragma once
 
+#include "model/program_model.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +10,7 @@
 namespace lumora {
 
 // Element index of a number cell: the oldest numbering (49 = element 1) below 210.
-inline int CaptionElementIndex(int16_t numberCell) { return numberCell <= 209 ? numberCell - 49 : numberCell - 210; }
+inline int CaptionElementIndex(int16_t numberCell) { return ElementIndexOf(numberCell); }
 
 // The caption of an element, by contact or coil code: the comment, "" for an empty cell or
 // link, nullopt for a code that leaves the caption as it was. Throws std::out_of_range when

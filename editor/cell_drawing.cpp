@@ -31,7 +31,7 @@ std::string ElementCharacter(int16_t code) {
 }
 
 std::string ElementText(int16_t code, int16_t numberCell) {
-    return ElementCharacter(code) + std::to_string(numberCell - 209);
+    return ElementCharacter(code) + std::to_string(numberCell - (kNumberBase - 1));
 }
 
 bool IsContactSymbolKind(int16_t code, bool normallyClosed) {

@@ -5,6 +5,7 @@
 #include "editor/ladder_ops.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/desktop.h"
@@ -53,26 +54,13 @@ std::string Trim(const std::string& s) {
 
 bool IsContactKindCode(int16_t v) {
     if (v == kEmptyCell || v == kJoiningLink) return true;
-    return ElementCountOfKind(v) > 0 && (v == kKindTimeSwitch || v == kKindTimeSwitchNC || (v >= 65 && v <= 116));
+    return FindElementKind(v) != nullptr;
 }
 
 bool IsCoilKindCode(int16_t v) {
-    switch (v) {
-        case kEmptyCell:
-        case kKindTimerT:
-        case kKindCounterC:
-        case kKindOutputQ:
-        case kKindOutputU:
-        case kKindOutputV:
-        case kKindOutputW:
-        case kKindRelayM:
-        case kKindTextX:
-            return true;
-        case kKindHourMeterH:
-            return Series().hasHourMeters;
-        default:
-            return false;
-    }
+    if (v == kEmptyCell) return true;
+    const ElementKind* kind = FindElementKind(v);
+    return kind && kind->asCoil && v == kind->openCode;
 }
 
 bool IsCoilModeCode(int16_t v) {

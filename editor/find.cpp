@@ -3,6 +3,7 @@
 #include "editions/series.h"
 #include "editor/editor_state.h"
 #include "editor/selection.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
 #include "strings/string_table.h"
@@ -13,27 +14,42 @@ namespace lumora {
 
 namespace {
 
-const FindCategory kCategories[] = {
-    {"A", 65, 91, 12},     {"C", 67, 93, 16},  {"H", 72, 98, 4},   {"I", 73, 99, 8},   {"J", 74, 100, 8},
-    {"K", 75, 101, 8},     {"L", 76, 102, 8},  {"M", 77, 103, 64}, {"P", 80, 106, 16}, {"Q", 81, 107, 4},
-    {"RTC", 146, 156, 16}, {"T", 84, 110, 16}, {"U", 85, 111, 4},  {"V", 86, 112, 4},  {"W", 87, 113, 4},
-    {"Z", 90, 116, 4},     {"X", 88, 114, 16},
+// The categories of the list in their order, each by its kind.
+struct CategoryName {
+    const char* text;
+    int16_t kind;
 };
+constexpr CategoryName kCategoryNames[] = {
+    {"A", kKindAnalogA},      {"C", kKindCounterC}, {"H", kKindHourMeterH}, {"I", kKindInputI},   {"J", kKindInputJ},
+    {"K", kKindInputK},       {"L", kKindInputL},   {"M", kKindRelayM},     {"P", kKindCompareP}, {"Q", kKindOutputQ},
+    {"RTC", kKindTimeSwitch}, {"T", kKindTimerT},   {"U", kKindOutputU},    {"V", kKindOutputV},  {"W", kKindOutputW},
+    {"Z", kKindKeyZ},         {"X", kKindTextX},
+};
+
+// The categories of an edition, with the codes and element counts of their kinds: a kind the
+// edition lacks (the hour meter in the Mardun build) has none.
+std::vector<FindCategory> CategoriesIn(Edition edition) {
+    std::vector<FindCategory> list;
+    for (const CategoryName& c : kCategoryNames)
+        if (const ElementKind* kind = FindElementKind(c.kind, edition))
+            list.push_back({c.text, kind->openCode, kind->closedCode, kind->count});
+    return list;
+}
+
+const std::vector<FindCategory>& CurrentCategories() {
+    static const std::vector<FindCategory> lists[] = {CategoriesIn(Edition::Telvik), CategoriesIn(Edition::Mardun)};
+    return lists[static_cast<int>(CurrentEdition())];
+}
 
 std::string Text(int number, const char* english) { return TryLoadText(number).value_or(english); }
 
 }  // namespace
 
-std::vector<FindCategory> FindCategories() {
-    std::vector<FindCategory> list;
-    for (const auto& c : kCategories)
-        if (Series().hasHourMeters || std::string(c.text) != "H") list.push_back(c);
-    return list;
-}
+std::vector<FindCategory> FindCategories() { return CurrentCategories(); }
 
 const FindCategory* FindCategoryOf(const std::string& text) {
-    for (const auto& c : kCategories)
-        if (text == c.text) return (std::string(c.text) == "H" && !Series().hasHourMeters) ? nullptr : &c;
+    for (const FindCategory& c : CurrentCategories())
+        if (text == c.text) return &c;
     return nullptr;
 }
 
@@ -71,7 +87,7 @@ bool FindSession::ValidateFindInput(const std::string& category, const std::stri
                "Lumora");
         return false;
     }
-    intFindNumberCode = static_cast<int16_t>(n + 209);
+    intFindNumberCode = NumberCellOf(static_cast<int>(n) - 1);
     return true;
 }
 

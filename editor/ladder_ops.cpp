@@ -49,7 +49,7 @@ void MakeContactNormallyClosed() {
     const int c = gintCurrentCell[0];
     if (!InGrid(c)) return;
     int16_t& v = At(c);
-    if (v >= 65 && v <= 90)
+    if (v >= 'A' && v <= 'Z')
         v = static_cast<int16_t>(v + kInvertedOffset);
     else if (v == kKindTimeSwitch)
         v = kKindTimeSwitchNC;
@@ -60,7 +60,7 @@ void MakeContactNormallyOpen() {
     const int c = gintCurrentCell[0];
     if (!InGrid(c)) return;
     int16_t& v = At(c);
-    if (v >= 91 && v <= 116)
+    if (v >= 'A' + kInvertedOffset && v <= 'Z' + kInvertedOffset)
         v = static_cast<int16_t>(v - kInvertedOffset);
     else if (v == kKindTimeSwitchNC)
         v = kKindTimeSwitch;

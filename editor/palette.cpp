@@ -140,7 +140,7 @@ void MarkUsedPaletteElements() {
     auto occurs = [&](int i) {
         auto holds = [&](int code, int number) {
             if (code != open && code != closed) return false;
-            return number <= 209 ? number == 49 + i : number == 210 + i;
+            return ElementIndexOf(static_cast<int16_t>(number)) == i;
         };
         for (int rung = 0; rung < kRungCount; ++rung)
             for (int c = 0; c < 3; ++c) {

@@ -124,7 +124,7 @@ int HelpTopicOfCode(int16_t code) {
                 break;
         }
     }
-    return IsMardun() ? 360 : 10;
+    return Series().plainCellHelpTopic;
 }
 
 void SetHelpTopicForCell() {

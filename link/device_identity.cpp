@@ -33,15 +33,6 @@ constexpr int kCompatibilityHelpTopic = 15;
 constexpr int kInfoReplyMin = 22;  // bytes 0 to 19 and the CRC
 constexpr size_t kSlaveIdLastByte = 47;
 
-struct ModelCode {
-    uint8_t code;
-    int16_t model;
-    uint8_t series;
-};
-constexpr ModelCode kTelvikCodes[] = {{0x31, 1, 0}, {0x30, 0, 1}, {0x33, 3, 3},
-                                      {0x32, 2, 2}, {0x34, 4, 2}, {0x35, 5, 2}};
-constexpr ModelCode kMardunCodes[] = {{0x31, 1, 0}, {0x30, 0, 0}, {0x33, 3, 0}, {0x32, 2, 0}};
-
 void ShowSelectModel() {
     MsgBox(LinkText(4296, "Please select proper model from 'Configuration -> PLC Model' menu"), MsgButtons::Ok,
            MsgIcon::Information, kTitle);
@@ -73,21 +64,19 @@ bool IdentifyDeviceModel() {
         if (!ReadIdentification(reply)) return false;
         const uint8_t code = reply[kSlaveIdLastByte];
         const bool mardun = IsMardun();
-        const ModelCode* begin = mardun ? std::begin(kMardunCodes) : std::begin(kTelvikCodes);
-        const ModelCode* end = mardun ? std::end(kMardunCodes) : std::end(kTelvikCodes);
-        for (const ModelCode* entry = begin; entry != end; ++entry) {
-            if (entry->code != code) continue;
-            if (gbytAdoptDeviceModel != 0) {
-                gbytAdoptDeviceModel = 0;
-                gintModel = entry->model;
-                if (gProgramModelHooks.applyDeviceModel) gProgramModelHooks.applyDeviceModel();
-            }
-            if (!mardun) gbytModelSeries = entry->series;
-            if (gintModel == entry->model) return true;
-            ShowSelectModel();
+        const int model = DeviceModelOfIdentityCode(code);
+        if (model < 0) {
+            if (!mardun) ShowSelectModel();
             return false;
         }
-        if (!mardun) ShowSelectModel();
+        if (gbytAdoptDeviceModel != 0) {
+            gbytAdoptDeviceModel = 0;
+            gintModel = static_cast<int16_t>(model);
+            if (gProgramModelHooks.applyDeviceModel) gProgramModelHooks.applyDeviceModel();
+        }
+        if (!mardun) gbytModelSeries = DeviceModelOf(model)->modelSeries;
+        if (gintModel == model) return true;
+        ShowSelectModel();
         return false;
     } catch (const std::exception& e) {
         MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
@@ -100,10 +89,10 @@ bool CheckDeviceModel() {
         std::vector<uint8_t> reply;
         if (!ReadIdentification(reply)) return false;
         const uint8_t code = reply[kSlaveIdLastByte];
-        const bool mardun = IsMardun();
-        const bool plainCode = code == 0x31 || code == 0x30 || (!mardun && code == 0x34);
-        const bool xCode = code == 0x33 || code == 0x32 || (!mardun && code == 0x35);
-        if (!plainCode && !xCode) return false;
+        const int model = DeviceModelOfIdentityCode(code);
+        if (model < 0) return false;
+        const bool plainCode = ModelHasTextDisplay(model);
+        const bool xCode = IsXModel(model);
         const bool plainModel = ModelHasTextDisplay(gintModel);
         const bool xModel = IsXModel(gintModel);
         if ((plainCode && plainModel) || (xCode && xModel)) return true;

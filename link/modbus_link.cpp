@@ -65,7 +65,7 @@ TcpTransport* Tcp() { return InstalledTcpTransport(); }
 
 void ShowError(const std::string& description) { MsgBox(description, MsgButtons::Ok, MsgIcon::Exclamation, kTitle); }
 
-size_t ReceiveThreshold() { return IsMardun() ? 5 : 1; }
+size_t ReceiveThreshold() { return static_cast<size_t>(Series().serialReceiveThreshold); }
 
 void StopFrameTimer() { gFrameTimerRunning = false; }
 void RestartFrameTimer() {

@@ -77,7 +77,7 @@ bool HasFieldNumber(uint8_t kind) {
 
 }  // namespace
 
-bool IsTwoPresetTimerMode(int mode) { return mode >= 3 && mode <= (IsMardun() ? 6 : 7); }
+bool IsTwoPresetTimerMode(int mode) { return mode >= 3 && mode <= Series().lastTwoPresetTimerMode; }
 
 // ---- Timers --------------------------------------------------------------------------------
 void TimersToImage(const ProgramModel& model, ProgramImage& record, int swap) {

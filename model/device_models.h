@@ -4,23 +4,34 @@
 
 #include "platform/hook.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace lumora {
 
 struct DeviceModelInfo {
-    std::string_view name;        // "RB-KM10"
-    std::string_view supply;      // "12-24 V DC"
-    bool hasTextDisplay;          // text display (LCD) and front keys
-    int analogInputs;             // on the base module: 0 or 2
-    bool dcSupply;                // the 12-24 V DC supply (not the AC nor the AC/DC one)
-    std::string_view statusText;  // "12-24 V DC - RB-KM10"
+    std::string_view name;              // "RB-KM10"
+    std::string_view supply;            // "12-24 V DC"
+    bool hasTextDisplay;                // text display (LCD) and front keys
+    int analogInputs;                   // on the base module: 0 or 2
+    bool dcSupply;                      // the 12-24 V DC supply (not the AC nor the AC/DC one)
+    std::string_view statusText;        // "12-24 V DC - RB-KM10"
+    int chooserRow;                     // its row in the model chooser of the Configuration dialog (1 = first)
+    uint16_t simulatorMode;             // SimulatorMode handed to the simulated device: 0 or 1 LCD, 2 or 3 LED
+    std::string_view basePicture;       // the simulator's picture of the base unit
+    std::string_view extensionPicture;  // the simulator's picture of an extension module
+    uint8_t identityCode;               // the model code of the device's identification reply
+    uint8_t modelSeries;                // its series code (gbytModelSeries; Telvik only)
 };
 
 // Number of models of the current edition (6 Telvik, 4 Mardun).
 int DeviceModelCount();
 // The model with this number in the current edition; nullptr outside the range.
 const DeviceModelInfo* DeviceModelOf(int model);
+// The number of the model whose identification code is `code`, or -1 when none has it.
+int DeviceModelOfIdentityCode(uint8_t code);
+// The number of the model shown in row `row` of the model chooser, or -1.
+int DeviceModelOfChooserRow(int row);
 
 // What the windows show for a model: the three palette categories, the palette's help topic,
 // the Analog menu (Telvik only) and the status text.

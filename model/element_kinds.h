@@ -31,8 +31,20 @@ struct ElementKind {
     bool asCoil;                     // may stand in the coil column
     int count;                       // elements of the kind: I1 to I8 is 8
     uint8_t editions;                // kInTelvik, kInMardun or both
+    int16_t operandBase;             // the normally-open form's first operand in the run's operand
+                                     // image; the normally-closed form's follow its `count`
+    uint8_t imageCode;               // the device image's operand code of the normally-open form;
+                                     // the normally-closed form's is the next one
+    uint8_t imageClosedIn;           // the editions whose image has the normally-closed form (the
+                                     // soft-text message's only Mardun's, where it takes the 31 that
+                                     // is Telvik's hour meter)
 
     bool ExistsIn(Edition edition) const { return (editions & (1u << static_cast<unsigned>(edition))) != 0; }
+    // The first operand of the form `code` (the open or the closed code of this kind).
+    int OperandBaseOf(int16_t code) const { return code == closedCode ? operandBase + count : operandBase; }
+    bool ImageHasClosedForm(Edition edition) const {
+        return (imageClosedIn & (1u << static_cast<unsigned>(edition))) != 0;
+    }
 };
 
 // Every kind of both editions, in letter order, the time switch last.

@@ -1,6 +1,7 @@
 #include "model/ladder_codes.h"
 
 #include "editions/series.h"
+#include "model/element_kinds.h"
 #include "model/program_image.h"
 #include "model/program_model.h"
 
@@ -11,23 +12,6 @@
 namespace lumora {
 
 namespace {
-
-struct CodePair {
-    int16_t editor;
-    uint8_t image;
-};
-
-// Operand type codes shared by both editions.
-constexpr CodePair kOperandCodes[] = {
-    {73, 0},           {99, 1},   {74, 2},  {100, 3},  {75, 4},  {101, 5},  {76, 6},   {102, 7},
-    {90, 8},           {116, 9},  {84, 10}, {110, 11}, {67, 12}, {93, 13},  {146, 14}, {156, 15},
-    {65, 16},          {91, 17},  {80, 18}, {106, 19}, {77, 20}, {103, 21}, {81, 22},  {107, 23},
-    {85, 24},          {111, 25}, {86, 26}, {112, 27}, {87, 28}, {113, 29}, {88, 30},  {kJoiningLink, 133},
-    {kEmptyCell, 128},
-};
-// Telvik: the hour meter holds 31 and 32. Mardun: 31 is the inverted soft-text message.
-constexpr CodePair kTelvikExtra[] = {{72, 31}, {98, 32}};
-constexpr CodePair kMardunExtra[] = {{114, 31}};
 
 bool IsKindColumn(int c) { return c == 0 || c == 3 || c == 6 || c == 10; }
 bool IsNumberColumn(int c) { return c == 1 || c == 4 || c == 7 || c == 11; }
@@ -45,27 +29,21 @@ uint8_t ImageByte(int cell, int value) {
 }  // namespace
 
 uint8_t ToImageOperandCode(int16_t editorCode) {
-    for (const auto& p : kOperandCodes)
-        if (p.editor == editorCode) return p.image;
-    if (IsMardun()) {
-        for (const auto& p : kMardunExtra)
-            if (p.editor == editorCode) return p.image;
-    } else {
-        for (const auto& p : kTelvikExtra)
-            if (p.editor == editorCode) return p.image;
-    }
-    return 0;
+    if (editorCode == kJoiningLink || editorCode == kEmptyCell) return static_cast<uint8_t>(editorCode);
+    const Edition edition = CurrentEdition();
+    const ElementKind* kind = FindElementKind(editorCode, edition);
+    if (kind == nullptr) return 0;
+    if (editorCode == kind->openCode) return kind->imageCode;
+    return kind->ImageHasClosedForm(edition) ? static_cast<uint8_t>(kind->imageCode + 1) : uint8_t{0};
 }
 
 int16_t FromImageOperandCode(uint8_t imageCode) {
-    for (const auto& p : kOperandCodes)
-        if (p.image == imageCode) return p.editor;
-    if (IsMardun()) {
-        for (const auto& p : kMardunExtra)
-            if (p.image == imageCode) return p.editor;
-    } else {
-        for (const auto& p : kTelvikExtra)
-            if (p.image == imageCode) return p.editor;
+    if (imageCode == kJoiningLink || imageCode == kEmptyCell) return imageCode;
+    const Edition edition = CurrentEdition();
+    for (const ElementKind& kind : ElementKinds()) {
+        if (!kind.ExistsIn(edition)) continue;
+        if (kind.imageCode == imageCode) return kind.openCode;
+        if (kind.ImageHasClosedForm(edition) && kind.imageCode + 1 == imageCode) return kind.closedCode;
     }
     return 0;
 }
@@ -110,7 +88,8 @@ uint8_t ToImageCoilCode(int16_t function, int16_t element) {
 }
 
 int16_t FromImageCoilCode(uint8_t imageCode, uint8_t imageElement) {
-    const bool timer = imageElement == 10, counter = imageElement == 12;
+    const bool timer = imageElement == ToImageOperandCode(kKindTimerT);
+    const bool counter = imageElement == ToImageOperandCode(kKindCounterC);
     if (IsMardun()) {
         switch (imageCode) {
             case 0:
@@ -129,7 +108,7 @@ int16_t FromImageCoilCode(uint8_t imageCode, uint8_t imageElement) {
                 return 0;  // 4 to 6 included: no retentive functions here
         }
     }
-    const bool hourMeter = imageElement == 31;
+    const bool hourMeter = imageElement == ToImageOperandCode(kKindHourMeterH);
     switch (imageCode) {
         case 0:
             return timer ? kCoilTrigger : counter ? kCoilCount : hourMeter ? kCoilEnable : kCoilContactor;
@@ -168,7 +147,7 @@ void LadderToImage(const ProgramModel& model, ProgramImage& record, int /*swap*/
             if (IsKindColumn(c)) {
                 record.bytes[k] = ToImageOperandCode(static_cast<int16_t>(ImageByte(k, cells[k])));
             } else if (IsNumberColumn(c)) {
-                if (cells[k] > 209) record.bytes[k] = ImageByte(k, cells[k] - 209);
+                if (cells[k] >= kNumberBase) record.bytes[k] = ImageByte(k, cells[k] - kNumberBase + 1);
             } else if (c == kCoilFunctionColumn) {
                 record.bytes[k] = ToImageCoilCode(static_cast<int16_t>(ImageByte(k, cells[k])),
                                                   static_cast<int16_t>(ImageByte(k + 1, cells[k + 1])));
@@ -186,7 +165,7 @@ void LadderFromImage(const ProgramImage& record, int /*swap*/, ProgramModel& mod
             if (IsKindColumn(c)) {
                 cells[k] = FromImageOperandCode(static_cast<uint8_t>(cells[k]));
             } else if (IsNumberColumn(c)) {
-                if (cells[k] != kJoiningLink && cells[k] != kEmptyCell) cells[k] = static_cast<int16_t>(cells[k] + 209);
+                if (cells[k] != kJoiningLink && cells[k] != kEmptyCell) cells[k] = NumberCellOf(cells[k] - 1);
             } else if (c == kCoilFunctionColumn) {
                 // Column 10 is still in device form here.
                 cells[k] = FromImageCoilCode(static_cast<uint8_t>(cells[k]), static_cast<uint8_t>(cells[k + 1]));
@@ -205,8 +184,8 @@ void LadderFromImage(const ProgramImage& record, int /*swap*/, ProgramModel& mod
             if (count == 0) continue;
             const int index = number - kNumberBase;
             if (index < 0 || index >= count) {
-                throw ImageError("The device program image names element " + std::to_string(number - 209) +
-                                 " in rung " + std::to_string(r + 1) + ", which does not exist.");
+                throw ImageError("The device program image names element " + std::to_string(index + 1) + " in rung " +
+                                 std::to_string(r + 1) + ", which does not exist.");
             }
         }
     }

@@ -56,7 +56,7 @@ void EmptyLadder(ProgramModel& m) { std::fill(std::begin(m.gintLadderCells), std
 
 int16_t NormallyOpenKind(int16_t kind) {
     if (kind == kKindTimeSwitchNC) return kKindTimeSwitch;
-    if (kind >= 65 + kInvertedOffset && kind <= 90 + kInvertedOffset)
+    if (kind >= 'A' + kInvertedOffset && kind <= 'Z' + kInvertedOffset)
         return static_cast<int16_t>(kind - kInvertedOffset);
     return kind;
 }

@@ -501,7 +501,7 @@ SendFileTarget SendFileTargetOf(const std::string& programName, const std::strin
     auto endsWith = [](const std::string& s, std::string_view tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     };
-    const std::string_view current = IsTelvik() ? "lx4" : "lx3";
+    const std::string_view current = Series().projectExtension.substr(1);  // "lx4" / "lx3"
     std::string_view old;
     if (endsWith(programName, "lx2")) {
         old = "lx2";

@@ -1,5 +1,7 @@
 #include "printing/glyphs.h"
 
+#include "model/program_model.h"
+
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -131,16 +133,16 @@ Glyph GlyphOf(int code) {
         Put(g, kWireRow, kWireColumn);  // an empty cell: one dot keeps the grid readable
     } else if (code > 128 && code < 144) {
         PutWires(g, code - 128);  // connection pieces; 133 is the joining link
-    } else if (code == 146 || code == 156) {
+    } else if (code == kKindTimeSwitch || code == kKindTimeSwitchNC) {
         PutPicture(g, kClock);
-        if (code == 156) PutBar(g);
-    } else if (code == 148) {
+        if (code == kKindTimeSwitchNC) PutBar(g);
+    } else if (code == kCoilContactor) {
         PutPicture(g, kCoil);
-    } else if (code == 149 || code == 150) {
+    } else if (code == kCoilLevel || code == kCoilLevelRetentive) {
         PutPicture(g, kLevel);
-        if (code == 150) PutUnderline(g);
-    } else if (code == 151 || code == 152) {
-        PutLetter(g, code == 151 ? 'S' : 'R');
+        if (code == kCoilLevelRetentive) PutUnderline(g);
+    } else if (code == kCoilSetRetentive || code == kCoilResetRetentive) {
+        PutLetter(g, code == kCoilSetRetentive ? 'S' : 'R');
         PutUnderline(g);
     } else if (code >= 210 && code <= 273) {
         const int n = code - 209;

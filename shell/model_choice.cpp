@@ -8,8 +8,6 @@
 namespace lumora {
 namespace {
 
-constexpr int kTelvikRowToModel[7] = {-1, 0, 1, 4, 2, 3, 5};
-
 // Telvik rows 1..6, columns 0..5.
 constexpr GridCell kTelvikGrid[7][6] = {
     {{0, ""},
@@ -41,11 +39,11 @@ constexpr GridCell kMardunGrid[5][6] = {
 
 }  // namespace
 
-int ModelRowCount() { return IsMardun() ? 4 : 6; }
+int ModelRowCount() { return DeviceModelCount(); }
 
 int ModelOfRow(int row) {
     if (row < 1 || row > ModelRowCount()) return -1;
-    return IsMardun() ? row - 1 : kTelvikRowToModel[row];
+    return DeviceModelOfChooserRow(row);
 }
 
 int RowOfModel(int model) {

@@ -39,11 +39,8 @@ std::string WithType(const std::string& s, std::string_view type) {
 
 std::string OwnType() { return std::string(Series().projectExtension.substr(1)); }  // "lx4" / "lx3"
 
-std::string OpenFilter() {
-    return IsMardun() ? "lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2"
-                      : "lx4 (*.lx4)|*.lx4|lx3 (*.lx3)|*.lx3| lx2 (*.lx2)|*.lx2";
-}
-std::string SaveFilter() { return IsMardun() ? "lx3|*.lx3" : "lx4|*.lx4"; }
+std::string OpenFilter() { return std::string(Series().openFilter); }
+std::string SaveFilter() { return OwnType() + "|*." + OwnType(); }  // "lx4|*.lx4" / "lx3|*.lx3"
 
 // Lets go of the lock in one entry without touching the program's side files (a lock that was
 // taken for a file that then could not be used).
@@ -303,7 +300,7 @@ int16_t SaveFileBeforeSend() {
 }
 
 std::string AttachmentFilePath() {
-    return SnapshotBaseFolder("Attachment") + (IsMardun() ? "/Attachment.lx3" : "/Attachment.lx4");
+    return SnapshotBaseFolder("Attachment") + "/Attachment" + std::string(Series().projectExtension);
 }
 
 int16_t SendProgramByMail() {

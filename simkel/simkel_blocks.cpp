@@ -2,6 +2,7 @@
 // blocks, relays, messages, the ladder and the outputs; and the retained counter data.
 #include <cstring>
 
+#include "editions/hour_meter_time_bases.h"
 #include "simkel/simkel_state.h"
 
 namespace lumora::simkel {
@@ -524,22 +525,6 @@ static void CompareCounterStage() {
 // maintenance time (cleared by the reset coil) and the operate time (cleared only by reset all);
 // its contact closes when the maintenance time reaches the preset. Counting runs from start
 // references, so both times resume where they stood when the meter is enabled again.
-namespace {
-int32_t HourMeterLimit(int timeBase) {
-    switch (timeBase) {
-        case 0:
-            return 359'996'400 / 100;
-        case 1:
-            return 359'996'400 / 10;
-        case 2:
-            return 359'996'400;
-        default:
-            return 0;
-    }
-}
-constexpr int32_t kSecondsPerCount[3] = {36, 360, 3600};
-}  // namespace
-
 void ResetHourMeterRuns() {
     for (HourMeterState& h : gFw.hourMeterRun) h.State = 0;
 }
@@ -557,7 +542,7 @@ static void HourMeterStage() {
         const int timeBase = (rec[0] >> 2) & 3;
         if (timeBase > 2) continue;  // a time base no program writes: the meter stands still
         const int64_t limit = HourMeterLimit(timeBase);
-        const int64_t preset = static_cast<int64_t>(Le32(rec + 1)) * kSecondsPerCount[timeBase];
+        const int64_t preset = static_cast<int64_t>(Le32(rec + 1)) * HourMeterSecondsPerStep(timeBase);
         const int e = Base(gFw.rows.H) + n;
         const uint8_t s = gFw.state[e], d = gFw.drive[e];
         const bool enable = (d & 1) && (s & 1);
@@ -604,8 +589,8 @@ static void HourMeterStage() {
             default:
                 break;
         }
-        h.Shown[0] = static_cast<uint32_t>(h.Maintenance / kSecondsPerCount[timeBase]);
-        h.Shown[1] = static_cast<uint32_t>(h.Operate / kSecondsPerCount[timeBase]);
+        h.Shown[0] = static_cast<uint32_t>(h.Maintenance / HourMeterSecondsPerStep(timeBase));
+        h.Shown[1] = static_cast<uint32_t>(h.Operate / HourMeterSecondsPerStep(timeBase));
     }
 }
 

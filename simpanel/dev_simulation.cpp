@@ -68,9 +68,8 @@ bool IsLedPanelModel(int model) { return IsXModel(model); }
 bool IsDcPanelModel(int model) { return ModelHasDcSupply(model); }
 
 uint16_t SimulatorModeOf(int model) {
-    if (IsTelvik() && model == 4) return 0;
-    if (IsTelvik() && model == 5) return 2;
-    return static_cast<uint16_t>(model);
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    return info ? info->simulatorMode : static_cast<uint16_t>(model);
 }
 
 const std::array<KeypadKeyArea, 8>& KeypadKeyAreas() { return kKeys; }
@@ -82,7 +81,7 @@ DevSimulation::DevSimulation(const SimkelExports& simkel, DevSimHost host) : sim
     for (int m = 0; m < 3; ++m) fitted_[m] = gProgram.gintExtModules[m] != 0;
 }
 
-int DevSimulation::sliderMax() const { return IsMardun() ? 1023 : 1000; }
+int DevSimulation::sliderMax() const { return Series().analogSliderMaximum; }
 
 uint8_t& DevSimulation::Mask(int module) {
     switch (module) {
@@ -471,7 +470,7 @@ void DevSimulation::MouseUp(double x, double y) {
         for (size_t k = 0; k < kKeys.size(); ++k) {
             if (!kKeys[k].Holds(x, y)) continue;
             SendKey(false, kKeys[k].code);
-            if (static_cast<int>(k) == kOkKeyIndex && model_ == 1) ResendVoltages();
+            if (static_cast<int>(k) == kOkKeyIndex && IsDcPanelModel(model_)) ResendVoltages();
             return;
         }
     } else if (StartKeyArea().Holds(x, y)) {
@@ -493,7 +492,7 @@ void DevSimulation::KeyUp(int keyCode) {
         for (const auto& k : kKeys) {
             if (k.pcKey != keyCode) continue;
             SendKey(false, k.code);
-            if (keyCode == kVkReturn && model_ == 1) ResendVoltages();
+            if (keyCode == kVkReturn && IsDcPanelModel(model_)) ResendVoltages();
         }
     } else if (IsLedPanelModel(model_) && keyCode == kVkReturn) {
         StartKeyRelease();
@@ -526,7 +525,7 @@ void DevSimulation::StartKeyRelease() {
         blnStartKeyLongHold = false;
     }
     SendKey(false, code);
-    if (model_ == 3) ResendVoltages();
+    if (IsLedPanelModel(model_) && IsDcPanelModel(model_)) ResendVoltages();
 }
 
 void DevSimulation::ToggleRunLed() {

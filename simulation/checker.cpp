@@ -311,7 +311,7 @@ void CheckExtensionModules() {
         for (int r = 1; r <= kRungCount && !found; ++r)
             for (int s = 1; s <= 3 && !found; ++s) {
                 const int16_t c = C(r, s);
-                if (c == 74 + i || c == 100 + i || c == 85 + i || c == 111 + i) {
+                if (NormallyOpenKind(c) == kKindInputJ + i || NormallyOpenKind(c) == kKindOutputU + i) {
                     Row(r, kLocationContact, s, message(i));
                     found = true;
                 }
@@ -321,7 +321,7 @@ void CheckExtensionModules() {
         if (gintExtModules[i] != 0) continue;
         for (int r = 1; r <= kRungCount; ++r) {
             const int16_t k = CoilKind(r);
-            if (k == 85 + i || k == 111 + i) {
+            if (NormallyOpenKind(k) == kKindOutputU + i) {
                 Row(r, kLocationCoil, 0, message(i));
                 break;
             }

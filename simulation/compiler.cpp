@@ -1,6 +1,7 @@
 #include "simulation/compiler.h"
 
 #include "editions/series.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/message_box.h"
@@ -16,18 +17,6 @@ namespace lumora {
 std::string gstrCompilerDumpFolder = ".";
 
 namespace {
-
-struct OperandRow {
-    int16_t open, closed;
-    int noBase, ncBase;
-};
-
-constexpr OperandRow kOperandRows[] = {
-    {73, 99, 0, 8},      {74, 100, 16, 24},   {75, 101, 32, 40},    {76, 102, 48, 56},   {90, 116, 64, 68},
-    {84, 110, 72, 88},   {67, 93, 104, 120},  {146, 156, 136, 152}, {81, 107, 176, 180}, {85, 111, 184, 188},
-    {86, 112, 192, 196}, {87, 113, 200, 204}, {88, 114, 208, 224},  {72, 98, 240, 244},  {65, 91, 256, 268},
-    {80, 106, 280, 296}, {77, 103, 312, 376},
-};
 
 // A fault the compile steps cannot go on from (a table index out of range): reported as an
 // unexpected failure.
@@ -249,21 +238,13 @@ int16_t GetOperandIndex(int cell) {
     if (code == kJoiningLink) return kOperandJoiningLink;
     const int16_t number = gintLadderCells[cell + 1];
     const int offset = number >= kNumberBase ? number - kNumberBase : number - kOldNumberBase;
-    const bool hourMeters = Series().hasHourMeters;
-    for (const auto& row : kOperandRows) {
-        if (row.open == kKindHourMeterH && !hourMeters) continue;
-        int index;
-        if (code == row.open)
-            index = row.noBase + offset;
-        else if (code == row.closed)
-            index = row.ncBase + offset;
-        else
-            continue;
-        // An index outside the image is left for the scan to refuse; one beyond 16 bits is
-        // made plainly invalid rather than wrapped onto a real operand.
-        return index >= -32768 && index <= 32767 ? static_cast<int16_t>(index) : int16_t{-1};
-    }
-    return 0;
+    // The hour meter's codes name no operand in an edition without hour meters.
+    const ElementKind* kind = FindElementKind(code);
+    if (kind == nullptr) return 0;
+    const int index = kind->OperandBaseOf(code) + offset;
+    // An index outside the image is left for the scan to refuse; one beyond 16 bits is made
+    // plainly invalid rather than wrapped onto a real operand.
+    return index >= -32768 && index <= 32767 ? static_cast<int16_t>(index) : int16_t{-1};
 }
 
 void ClearCoilTables() {

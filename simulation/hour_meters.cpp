@@ -7,19 +7,6 @@
 
 namespace lumora {
 
-int32_t HourMeterLimit(int timeBase) {
-    switch (timeBase) {
-        case 0:
-            return 359'996'400 / 100;
-        case 1:
-            return 359'996'400 / 10;
-        case 2:
-            return 359'996'400;
-        default:
-            return 0;
-    }
-}
-
 void EvaluateHourMeters() {
     if (!Series().hasHourMeters) return;
     for (int16_t n = 0; n < kHourMeterCount; ++n)

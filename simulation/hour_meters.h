@@ -4,6 +4,8 @@
 // reaches the preset.
 #pragma once
 
+#include "editions/hour_meter_time_bases.h"
+
 #include <cstdint>
 
 namespace lumora {
@@ -12,7 +14,6 @@ namespace lumora {
 void EvaluateHourMeters();
 // One scan of meter n (0..3).
 void StepHourMeter(int16_t n);
-// The largest maintenance and operate time of a time base (0, 1, 2); 0 for any other base.
-int32_t HourMeterLimit(int timeBase);
+// HourMeterLimit (editions/hour_meter_time_bases.h) gives each time base's largest time.
 
 }  // namespace lumora

@@ -19,7 +19,7 @@ constexpr int16_t kSliderClears = 408;  // the slider clears its input at or bel
 constexpr int16_t kSliderTicks = 819;   // and ticks it at or above this
 }  // namespace
 
-int16_t PanelSliderMaximum() { return IsMardun() ? 1023 : 1000; }
+int16_t PanelSliderMaximum() { return static_cast<int16_t>(Series().analogSliderMaximum); }
 
 int PanelCheckOfSlider(int k) { return 8 * (k / 2) + 6 + (k % 2); }
 

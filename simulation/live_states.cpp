@@ -1,6 +1,7 @@
 #include "simulation/live_states.h"
 
 #include "editions/series.h"
+#include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "simulation/run_tables.h"
@@ -8,23 +9,6 @@
 namespace lumora {
 
 namespace {
-
-// Normally-open and normally-closed bases of the operand image by element code.
-struct ContactBase {
-    int16_t open, closed;
-    int noBase, ncBase;
-};
-constexpr ContactBase kContactBases[] = {
-    {73, 99, kOperandBaseI, kOperandBaseI + 8},   {74, 100, kOperandBaseJ, kOperandBaseJ + 8},
-    {75, 101, kOperandBaseK, kOperandBaseK + 8},  {76, 102, kOperandBaseL, kOperandBaseL + 8},
-    {90, 116, kOperandBaseZ, kOperandBaseZ + 4},  {84, 110, kOperandBaseT, kOperandBaseT + 16},
-    {67, 93, kOperandBaseC, kOperandBaseC + 16},  {146, 156, kOperandBaseTimeSwitch, kOperandBaseTimeSwitch + 16},
-    {81, 107, kOperandBaseQ, kOperandBaseQ + 4},  {85, 111, kOperandBaseU, kOperandBaseU + 4},
-    {86, 112, kOperandBaseV, kOperandBaseV + 4},  {87, 113, kOperandBaseW, kOperandBaseW + 4},
-    {88, 114, kOperandBaseX, kOperandBaseX + 16}, {72, 98, kOperandBaseH, kOperandBaseH + 4},
-    {65, 91, kOperandBaseA, kOperandBaseA + 12},  {80, 106, kOperandBaseP, kOperandBaseP + 16},
-    {77, 103, kOperandBaseM, kOperandBaseM + 64},
-};
 
 int16_t StateOfLine(const int16_t* table, int size, int n) {
     if (n < 0 || n >= size) throw ScanError("Subscript out of range");
@@ -42,14 +26,12 @@ int16_t StateOf(const int16_t (&table)[N], int n) {
 
 int16_t GetCellLiveState(int16_t code, int16_t numberCell) {
     const int n = ElementIndexOf(numberCell);
-    for (const ContactBase& b : kContactBases) {
-        if (code != b.open && code != b.closed) continue;
-        if (b.open == kKindHourMeterH && !Series().hasHourMeters) return 0;
-        const int index = (code == b.open ? b.noBase : b.ncBase) + n;
-        if (index < 0 || index >= kOperandImageSize) throw ScanError("Subscript out of range");
-        return gintOperandImage[index] != 0 ? 1 : 0;
-    }
-    return 0;
+    // The hour meter's codes have no live state in an edition without hour meters.
+    const ElementKind* kind = FindElementKind(code);
+    if (kind == nullptr) return 0;
+    const int index = kind->OperandBaseOf(code) + n;
+    if (index < 0 || index >= kOperandImageSize) throw ScanError("Subscript out of range");
+    return gintOperandImage[index] != 0 ? 1 : 0;
 }
 
 int16_t GetCoilLiveState(int16_t function, int16_t code, int16_t numberCell) {

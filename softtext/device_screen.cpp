@@ -69,7 +69,7 @@ std::string TimeText(double seconds, int base) {
     return Format2("%02lld:%02lld", static_cast<long long>(parts.high), static_cast<long long>(parts.low));
 }
 
-bool TwoPresetMode(int mode) { return mode >= 3 && mode <= (IsTelvik() ? 7 : 6); }
+bool TwoPresetMode(int mode) { return mode >= 3 && mode <= Series().lastTwoPresetTimerMode; }
 
 // The characters of a UTF-8 text, one per entry.
 std::vector<std::string> Characters(const std::string& text) {

@@ -29,7 +29,7 @@ std::string TwoDigits(const SoftTextCells& cells, int first) {
     return out;
 }
 
-bool TwoPresetMode(int mode) { return mode >= 3 && mode <= (IsTelvik() ? 7 : 6); }
+bool TwoPresetMode(int mode) { return mode >= 3 && mode <= Series().lastTwoPresetTimerMode; }
 
 // The cursor-exclusion width of the field whose first cell is `first`: the cursor may not
 // enter the cells after the first within it.

@@ -21,7 +21,7 @@ int NumberOf(const std::string& text) {
     return n;
 }
 
-bool TwoPresetMode(int mode) { return mode >= 3 && mode <= (IsTelvik() ? 7 : 6); }
+bool TwoPresetMode(int mode) { return mode >= 3 && mode <= Series().lastTwoPresetTimerMode; }
 
 std::string TwoCharNumber(int n) { return n < 10 ? " " + std::to_string(n) : std::to_string(n); }
 

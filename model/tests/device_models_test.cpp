@@ -110,6 +110,52 @@ TEST_P(DeviceModelsTest, ExtensionModulesPlayNoPart) {
     gintExtModules[0] = 0;
 }
 
+// What the simulator, the model chooser and the device identification take from each model,
+// written out model by model; a code or row that no model of the edition has finds none.
+TEST_P(DeviceModelsTest, SimulatorChooserAndIdentificationFacts) {
+    struct Row {
+        int chooserRow;
+        uint16_t mode;
+        const char* base;
+        const char* extension;
+        uint8_t code, series;
+    };
+    const Row telvikRows[] = {
+        {1, 0, "LCD_ACModelBase", "AC_ExtModule", 0x30, 1},
+        {2, 1, "LCD_DCModelBase", "DC_ExtModule", 0x31, 0},
+        {4, 2, "LED_ACModelBase", "AC_ExtModule", 0x32, 2},
+        {5, 3, "LED_DCModelBase", "DC_ExtModule", 0x33, 3},
+        {3, 0, "LCD_ACDCModelBase", "Pelion_ACDC_Ext1", 0x34, 2},
+        {6, 2, "LED_ACDC_ModelBase", "Pelion_ACDC_Ext1", 0x35, 2},
+    };
+    const Row mardunRows[] = {
+        {1, 0, "LCD_ACModelBase", "AC_ExtModule", 0x30, 0},
+        {2, 1, "LCD_DCModelBase", "DC_ExtModule", 0x31, 0},
+        {3, 2, "LED_ACModelBase", "AC_ExtModule", 0x32, 0},
+        {4, 3, "LED_DCModelBase", "DC_ExtModule", 0x33, 0},
+    };
+    const Row* rows = telvik() ? telvikRows : mardunRows;
+    for (int m = 0; m < DeviceModelCount(); ++m) {
+        SCOPED_TRACE(m);
+        const DeviceModelInfo* info = DeviceModelOf(m);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->chooserRow, rows[m].chooserRow);
+        EXPECT_EQ(info->simulatorMode, rows[m].mode);
+        EXPECT_EQ(info->basePicture, rows[m].base);
+        EXPECT_EQ(info->extensionPicture, rows[m].extension);
+        EXPECT_EQ(info->identityCode, rows[m].code);
+        EXPECT_EQ(info->modelSeries, rows[m].series);
+        EXPECT_EQ(DeviceModelOfIdentityCode(rows[m].code), m);
+        EXPECT_EQ(DeviceModelOfChooserRow(rows[m].chooserRow), m);
+    }
+    EXPECT_EQ(DeviceModelOfIdentityCode(0x34), telvik() ? 4 : -1);
+    EXPECT_EQ(DeviceModelOfIdentityCode(0x35), telvik() ? 5 : -1);
+    EXPECT_EQ(DeviceModelOfIdentityCode(0x36), -1);
+    EXPECT_EQ(DeviceModelOfIdentityCode(0x00), -1);
+    EXPECT_EQ(DeviceModelOfChooserRow(0), -1);
+    EXPECT_EQ(DeviceModelOfChooserRow(DeviceModelCount() + 1), -1);
+}
+
 INSTANTIATE_EDITIONS(DeviceModelsTest);
 
 }  // namespace

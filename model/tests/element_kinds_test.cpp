@@ -93,4 +93,34 @@ TEST_P(ElementKindsTest, EveryCodeFindsItsKindInItsEditionsOnly) {
     EXPECT_EQ(FindElementKind(kKindTimeSwitch + kInvertedOffset), nullptr);
 }
 
+// Where each kind's two forms lie in the run's operand image and which operand codes of the
+// device program image they take, written out kind by kind: the inverted soft-text message has
+// image code 31 only in the Mardun build, the hour meter 31 and 32 only in the Telvik build.
+TEST(ElementKindsTable, OperandsAndImageCodesOfEachKind) {
+    struct Operands {
+        int16_t open;
+        int noBase, ncBase;
+        int imageOpen, imageClosedTelvik, imageClosedMardun;  // -1: no code
+    };
+    const Operands kOperands[] = {
+        {65, 256, 268, 16, 17, 17},  {67, 104, 120, 12, 13, 13}, {72, 240, 244, 31, 32, -1}, {73, 0, 8, 0, 1, 1},
+        {74, 16, 24, 2, 3, 3},       {75, 32, 40, 4, 5, 5},      {76, 48, 56, 6, 7, 7},      {77, 312, 376, 20, 21, 21},
+        {80, 280, 296, 18, 19, 19},  {81, 176, 180, 22, 23, 23}, {84, 72, 88, 10, 11, 11},   {85, 184, 188, 24, 25, 25},
+        {86, 192, 196, 26, 27, 27},  {87, 200, 204, 28, 29, 29}, {88, 208, 224, 30, -1, 31}, {90, 64, 68, 8, 9, 9},
+        {146, 136, 152, 14, 15, 15},
+    };
+    ASSERT_EQ(ElementKinds().size(), std::size(kOperands));
+    for (size_t i = 0; i < std::size(kOperands); ++i) {
+        const Operands& e = kOperands[i];
+        const ElementKind& k = ElementKinds()[i];
+        SCOPED_TRACE(e.open);
+        ASSERT_EQ(k.openCode, e.open);
+        EXPECT_EQ(k.OperandBaseOf(k.openCode), e.noBase);
+        EXPECT_EQ(k.OperandBaseOf(k.closedCode), e.ncBase);
+        EXPECT_EQ(k.imageCode, e.imageOpen);
+        EXPECT_EQ(k.ImageHasClosedForm(Edition::Telvik) ? k.imageCode + 1 : -1, e.imageClosedTelvik);
+        EXPECT_EQ(k.ImageHasClosedForm(Edition::Mardun) ? k.imageCode + 1 : -1, e.imageClosedMardun);
+    }
+}
+
 INSTANTIATE_EDITIONS(ElementKindsTest);

@@ -384,7 +384,7 @@ void frmMain::BuildMenus() {
     mnuEditFind = Item(mnuEdit, "mnuEditFind", 127, QKeySequence("Ctrl+F"));
     mnuEditBar3 = separator(mnuEdit, "mnuEditBar3");
     mnuEditBar3->setVisible(false);
-    const int cellItems = IsMardun() ? 10 : 19;
+    const int cellItems = Series().cellMenuItems;
     for (int i = 0; i < cellItems; ++i) {
         QAction* a = Item(mnuEdit, "", 0);
         a->setObjectName(QString("mnuEditProperties_%1").arg(i));

@@ -1,6 +1,7 @@
 #include "simpanel/forms/device_pictures.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
 #include "simpanel/dev_simulation.h"
 
 #include <QFont>
@@ -112,35 +113,20 @@ void Caption(QPainter& p, const QRect& r, const QString& text, int pixels = 8, b
 }  // namespace
 
 QString BasePictureKey(int model) {
-    switch (model) {
-        case 0:
-            return "LCD_ACModelBase";
-        case 1:
-            return "LCD_DCModelBase";
-        case 2:
-            return "LED_ACModelBase";
-        case 3:
-            return "LED_DCModelBase";
-        case 4:
-            return "LCD_ACDCModelBase";
-        case 5:
-            return "LED_ACDC_ModelBase";
-        default:
-            return {};
-    }
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    return info ? QString::fromUtf8(info->basePicture.data(), static_cast<qsizetype>(info->basePicture.size()))
+                : QString();
 }
 
 QString ExtensionPictureKey(int model) {
-    if (model == 1 || model == 3) return "DC_ExtModule";
-    if (model == 4 || model == 5) return "Pelion_ACDC_Ext1";
-    return "AC_ExtModule";
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    if (!info) return "AC_ExtModule";
+    return QString::fromUtf8(info->extensionPicture.data(), static_cast<qsizetype>(info->extensionPicture.size()));
 }
 
 QString PanelModelName(int model) {
-    static const char* const telvik[] = {"RA-KM10", "RB-KM10", "RA-KM10X", "RB-KM10X", "RC-KM10", "RC-KM10X"};
-    static const char* const mardun[] = {"RA-KM9", "RB-KM9", "RA-KM9X", "RB-KM9X"};
-    if (IsMardun()) return model >= 0 && model < 4 ? mardun[model] : QString();
-    return model >= 0 && model < 6 ? telvik[model] : QString();
+    const DeviceModelInfo* info = DeviceModelOf(model);
+    return info ? QString::fromUtf8(info->name.data(), static_cast<qsizetype>(info->name.size())) : QString();
 }
 
 void PaintBasePicture(QPainter& p, const QString& key, int model, const QSize& size) {
