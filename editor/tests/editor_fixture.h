@@ -5,6 +5,7 @@
 #include "model/undo_testing.h"
 #include "editor/view_refresh.h"
 #include "model/testing/program_builder.h"
+#include "model/testing/state_reset.h"
 #include "model/tests/edition_fixture.h"
 
 #include "editions/series.h"
@@ -23,17 +24,13 @@ namespace lumora::testing {
 inline int gUndoSteps = 0;
 
 inline void FreshEditor() {
+    ResetAllState();
     ResetProgram();
-    ResetEditorState();
-    gblnModified = false;
-    gblnRunMode = false;
     gEditorHooks = EditorHooks{};
     ProgramCheckSlot().Install(nullptr);
     InstallEditorServices();
     SoleUndoStep([] { ++gUndoSteps; });
     gUndoSteps = 0;
-    gintPalettePage = 0;
-    gbytPressedPaletteButton = 0;
     LoadPaletteState();
 }
 

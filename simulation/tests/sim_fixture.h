@@ -5,6 +5,7 @@
 #include "editions/series.h"
 #include "platform/hook_testing.h"
 #include "model/testing/program_builder.h"
+#include "model/testing/state_reset.h"
 #include "model/tests/edition_fixture.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
@@ -31,19 +32,13 @@ namespace lumora::testing {
 
 struct SimEnvironment {
     SimEnvironment() {
-        gintLanguageBase = 0;
+        ResetAllState();
         ResetProgram();
         NewProgram();
         gintModel = 1;
         gintExtModules[0] = gintExtModules[1] = gintExtModules[2] = 0;
-        gErrorRows.clear();
         gSimulationHooks = SimulationHooks{};
         clock = {1, 12, 0};
-        for (auto& v : gintPanelInputs) v = 0;
-        for (auto& v : gintAnalogInputs) v = 0;
-        for (int i = 0; i < 16; ++i)
-            gintTimerAwaitEdge[i] = gintTimerBaseChanged[i] = gintTimerPresetChanged[i] = gintTimerTriggerDropped[i] =
-                0;
         folder = std::filesystem::temp_directory_path() / ("lumora-sim-" + std::to_string(std::random_device{}()) +
                                                            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(folder);
