@@ -1,8 +1,8 @@
 // Building a ladder program in the globals for a test. Rungs, columns and slots are counted
 // from 0; elements by their numbers as the user sees them (I1 is number 1). A rung has three
 // contact slots (columns 0, 3, 6, each with its number cell after it and its connection cell
-// after that) and one coil (columns 9, 10, 11). An inverted contact is its kind plus
-// kInvertedOffset (`Inverted`).
+// after that) and one coil (columns 9, 10, 11). A normally-closed contact is its kind plus
+// kInvertedOffset.
 #pragma once
 
 #include "model/program_model.h"
@@ -13,8 +13,6 @@ namespace lumora::testing {
 
 inline int16_t& Cell(int rung, int column) { return gintLadderCells[CellIndex(rung, column)]; }
 inline void SetCell(int rung, int column, int value) { Cell(rung, column) = static_cast<int16_t>(value); }
-
-constexpr int Inverted(int kind) { return kind + kInvertedOffset; }
 
 // A contact whose number cell holds `numberCell` as it stands (an old encoding, a bad number).
 inline void PutContactCell(int rung, int slot, int kind, int numberCell) {

@@ -100,14 +100,10 @@ private slots:
     }
 
     void init() {
-        ResetLinkState();
-        gblnEthernet = gblnEthernetConnected = false;
+        ResetLinkState();  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gintPortSelection = 5;
         gbytModbusId = 1;
-        gCommSettings.baudIndex = 0;
-        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnBigEndian = false;
-        gblnCommError = false;
         ResetProgram();
         gintModel = 1;
         gblnModified = false;
