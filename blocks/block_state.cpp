@@ -84,4 +84,11 @@ std::string CleanComment(const std::string& text) {
     return out;
 }
 
+void ResetBlockState() {
+    gintCurTimer = gintCurCounter = gintCurCompare = gintCurAnalog = gintCurClock = gintCurHourMeter = 0;
+    gintCurSoftText = 0;
+    gblnTimerFormOpen = gblnCounterFormOpen = gblnCompareFormOpen = gblnAnalogFormOpen = false;
+    gblnClockFormOpen = gblnHourMeterFormOpen = gblnParametersOpen = false;
+}
+
 }  // namespace lumora

@@ -31,6 +31,9 @@ extern bool gblnClockFormOpen;
 extern bool gblnHourMeterFormOpen;
 extern bool gblnParametersOpen;
 
+// No block chosen and no dialog loaded, as at start-up. For tests.
+void ResetBlockState();
+
 // One save of a dialog: made before the save writes; Commit after it. When the program then
 // differs from what it was, the program as it stood is put back for one moment so that the
 // undo snapshot holds it, the change is put in again and the program is marked modified.

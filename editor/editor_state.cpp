@@ -81,6 +81,15 @@ void ResetEditorState() {
     for (auto& c : gLadderView.connectBack) c = kConnectionBackColour;
     for (auto& c : gLadderView.coilBack) c = kCoilBackColour;
     for (auto& p : gLadderView.numberPressed) p = false;
+    glngLineColour = Rgb(0, 0, 255);
+    glngConnectionBackColour = kConnectionBackColour;
+    gintDrawingNotation = kNotationElectrical;
+    gintPaletteCategory = gintPaletteModule = 0;
+    gintPaletteRow = kNoPaletteRow;
+    gstrPaletteKind = "073";
+    gintPaletteCode = gintPaletteNumber = gintPalettePage = 0;
+    gbytPressedPaletteButton = 0;
+    gPaletteView = PaletteView{};
 }
 
 }  // namespace lumora

@@ -127,7 +127,8 @@ void RecordEditUndoStep();
 void InstallEditorServices();
 
 // Back to the state after the ladder window's load: nothing selected, top rung 0, normal
-// colours, no marked rung. Tests use it between cases.
+// colours, no marked rung, the drawing settings and the palette's choice as at start-up (the
+// hook tables stay). Tests use it between cases.
 void ResetEditorState();
 
 }  // namespace lumora

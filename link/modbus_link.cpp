@@ -6,6 +6,13 @@
 #include <stdexcept>
 
 #include "editions/series.h"
+#include "link/comm_settings.h"
+#include "link/device_gates.h"
+#include "link/device_identity.h"
+#include "link/device_probe.h"
+#include "link/device_requests.h"
+#include "link/firmware_compatibility.h"
+#include "link/port_ready.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
 
@@ -157,16 +164,36 @@ void PollTimeout() {
 }  // namespace
 
 void ResetLinkState() {
+    gFrameGapMs = gFrameGapIntervalMs = 80;
     gReplyTimeoutRunning = false;
+    gReplyDeadline = 0;
     gFrameTimerRunning = false;
+    gFrameTimerDeadline = 0;
     gTcpGapRunning = false;
+    gTcpGapDeadline = 0;
     gSerialSeen = gTcpSeen = 0;
     gSingleByteFrame = gOverlongFrame = gTcpLost = false;
     gEthernetRequestSent = false;
     gblnReplyReady = false;
     gbytSerialReply.clear();
     gbytEthernetReply.clear();
+    gbytSendBuffer.clear();
     gintCommAbort[0] = gintCommAbort[1] = 0;
+    gCommSettings = CommSettings{};
+    gblnEthernet = gblnEthernetConnected = false;
+    gblnCommError = gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
+    gbytProbeStep = 0;
+    gbytTrialId = 1;
+    gblnProbeTryAgain = gblnProbeCancel = false;
+    gblnPasswordCancelled = false;
+    gstrDeviceModelName.clear();
+    gbytModelSeries = gbytAdoptDeviceModel = 0;
+    std::fill(std::begin(gbytDeviceInfo), std::end(gbytDeviceInfo), uint8_t{0});
+    for (auto& text : gstrDstSettings) text.clear();
+    gblnTransferFormOpen = false;
+    gTransferProgress = TransferProgress{};
+    gblnFirmwareRefused = false;
+    glngUsbCableCount = 0;
 }
 
 void WipeBytes(std::vector<uint8_t>& bytes) {

@@ -113,7 +113,9 @@ inline constexpr size_t kMaxReplyBytes = 256;
 // timer of the link falls due sooner; bytes coming in wake it at once.
 inline constexpr int64_t kWaitLongestMicros = 100'000;
 
-// Resets the link's timers and reception state (tests and the start of a new program run).
+// Puts every value the link folder holds into its state at start-up: the timers and reception
+// state, the communication settings, the device's identity and the probe, gate and transfer
+// state. The hook tables, the installed transports and the CRC tables stay. For tests.
 void ResetLinkState();
 
 // Overwrites every byte a buffer holds or has held (its whole capacity) and empties it.

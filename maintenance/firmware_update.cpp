@@ -12,6 +12,7 @@
 #include "link/modbus_link.h"
 #include "link/port_ready.h"
 #include "maintenance/bootloader_link.h"
+#include "maintenance/device_clock.h"
 #include "maintenance/firmware_checks.h"
 #include "maintenance/firmware_file.h"
 #include "maintenance/firmware_series.h"
@@ -426,6 +427,20 @@ bool StartFirmwareUpdate(const std::string& path, const std::function<void(bool)
 void StopFirmwareUpdate() {
     gintCommAbort[0] = -1;
     if (gRunning) gblnFirmwareStop = true;
+}
+
+void ResetMaintenanceState() {
+    ResetBootloaderLink();
+    SetTimeoutWarning(false);
+    gbytBootloaderKind = 1;
+    gblnDeviceAnswered = gblnFirmwareStop = false;
+    gblnDstSaveAnswer = 0;
+    gstrDeviceFirmwareVersion.clear();
+    gstrFirmwareFileVersion.clear();
+    gbytFirmwareCompat = {};
+    gFirmwareProgress = FirmwareProgress{};
+    gstrFirmwareStatus.clear();
+    gRunning = false;
 }
 
 }  // namespace lumora

@@ -19,6 +19,10 @@ struct FirmwareProgress {
 extern FirmwareProgress gFirmwareProgress;
 extern std::string gstrFirmwareStatus;
 
+// Every value the maintenance folder holds as at start-up: the bootloader link, the update's
+// progress and files, the clock dialog's answer. The installed port and the hooks stay. For tests.
+void ResetMaintenanceState();
+
 struct FirmwareHooks {
     Hook<void()> progressChanged{"FirmwareHooks.progressChanged", "frmUpdateFirmware"};
     Hook<void()> statusChanged{"FirmwareHooks.statusChanged", "frmUpdateFirmware"};

@@ -1,6 +1,12 @@
 #include "model/program_model.h"
 
 #include "editions/series.h"
+#include "model/device_models.h"
+#include "model/file_lock.h"
+#include "model/program_image.h"
+#include "model/project_file.h"
+#include "model/undo.h"
+#include "platform/folders.h"
 #include "model/element_kinds.h"
 #include "model/run_state.h"
 
@@ -177,6 +183,27 @@ void NewProgram() {
     CounterRunState = CounterRunStateTable{};
     HourMeterRunState = HourMeterRunStateTable{};
     if (gProgramModelHooks.afterNewProgram) gProgramModelHooks.afterNewProgram();
+}
+
+void ResetModelState() {
+    gProgram = ProgramModel{};
+    gblnModified = false;
+    gblnRunMode = false;
+    std::fill(std::begin(gintOperandImage), std::end(gintOperandImage), int16_t{0});
+    TimerRunState = TimerRunStateTable{};
+    CounterRunState = CounterRunStateTable{};
+    HourMeterRunState = HourMeterRunStateTable{};
+    gDeviceModelState = DeviceModelState{};
+    gstrProgramFolder.assign(1, '.');
+    gblnBigEndian = true;
+    gstrAppVersion.clear();
+    gstrDefFilePath.clear();
+    gstrCompanyName = kMakerName;
+    gstrUndoBaseDir.clear();
+    gstrUndoDir.clear();
+    gstrRedoDir.clear();
+    gstrProgramTitle.clear();
+    gintUndoFolderNumber = 0;
 }
 
 }  // namespace lumora

@@ -209,6 +209,10 @@ extern ProgramModelHooks gProgramModelHooks;
 
 // Puts the whole model, device model and file name included, into the empty state.
 void ResetProgram();
+// Every value the model folder holds as at start-up: the program, the operand image and the
+// run states, the device model, the file and undo names. The hook tables, the installed date
+// source and the file locks held (released by UnlockFiles) stay. For tests.
+void ResetModelState();
 // Empties ladder, tables, comments and project strings with the new-program defaults;
 // keeps device model, modules, file name, path and the modified flag.
 void NewProgram();

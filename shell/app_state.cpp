@@ -1,6 +1,8 @@
 #include "shell/app_state.h"
 
 #include "editions/series.h"
+#include "shell/config_ini.h"
+#include "shell/program_files.h"
 
 namespace lumora {
 
@@ -24,6 +26,18 @@ std::string AboutVersionText() {
 
 std::string DecimalSeparatorOf(const std::string& oneHalfText) {
     return oneHalfText.size() >= 2 ? oneHalfText.substr(1, 1) : std::string(".");
+}
+
+void ResetShellState() {
+    gdatStartTime = {};
+    gstrDecimalSeparator.assign(1, '.');
+    gblnMainWindowReady = false;
+    glngStatusBarMargin = 0;
+    gstrHelpFile.clear();
+    gbytLanguageDlg = 0;
+    gintUsbDriverFlag = 0;
+    gstrPendingFile.clear();
+    gblnOpenPending = false;
 }
 
 }  // namespace lumora

@@ -23,6 +23,9 @@ extern bool gblnMainWindowReady;                             // set just before 
 extern int32_t glngStatusBarMargin;                          // status bar height + 100, twips
 extern std::string gstrHelpFile;                             // program folder + "/RUROVIZIDER.oru"
 
+// Every value the shell folder holds as at start-up (its hook tables aside). For tests.
+void ResetShellState();
+
 // "1.0.0": major.minor.revision without leading zeros (gstrAppVersion).
 std::string AppVersionNumbers();
 // The splash's version text: "Version 1.0.0   (Telvik)" (three blanks; Mardun "  (Mardun)", two).

@@ -3,8 +3,10 @@
 #include "editions/series.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
+#include "simulation/checker.h"
 #include "simulation/compiler.h"
 #include "simulation/run_tables.h"
+#include "simulation/sim_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +156,23 @@ void ConvertHourMeterPresets() {
                 break;  // a time base the dialog never writes: that meter only is skipped
         }
     }
+}
+
+void ResetSimulationState() {
+    gErrorRows.clear();
+    gintErrorLine = gintErrorLocation = gintErrorSlot = 0;
+    gstrErrorText.clear();
+    gstrCompilerDumpFolder.assign(1, '.');  // assign: GCC 12 warns (-Wrestrict) of an overlap that cannot happen
+    ClearCoilTables();
+    gintNetworkResults = NetworkResultsRecord{};
+    for (int t = 0; t < 16; ++t) {
+        gbytTimerPhase[t] = 0;
+        gintTimerAwaitEdge[t] = gintTimerTriggerDropped[t] = gintTimerBaseChanged[t] = gintTimerPresetChanged[t] = 0;
+    }
+    std::fill(std::begin(gintAnalogInputs), std::end(gintAnalogInputs), int16_t{0});
+    std::fill(std::begin(gintPanelInputs), std::end(gintPanelInputs), int16_t{0});
+    gblnWithDevice = gblnRunStartsWithDevice = false;
+    gRunCounts = RunCounts{};
 }
 
 }  // namespace lumora

@@ -11,6 +11,11 @@ namespace lumora {
 // keep their state.
 void ResetSimulation();
 
+// Every value the simulation folder holds as at start-up: the checker's rows and error, the
+// compiled coil tables, the network results, the timers' edge state, the panel and analog
+// inputs, the run's counts and device choice. The hook tables stay. For tests.
+void ResetSimulationState();
+
 // Presets: seconds for timers and hour meters, display units for counters. Also called by the
 // block dialogs' update during a run.
 void ConvertTimerPresets();

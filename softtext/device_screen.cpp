@@ -473,4 +473,10 @@ HookConnection ConnectDeviceScreenToScan(std::function<bool()> ticked) {
     });
 }
 
+void ResetSoftTextState() {
+    gDeviceScreen = DeviceScreen{};
+    gintSoftTextPriority = 0;
+    gblnSoftTextReturnTop = false;
+}
+
 }  // namespace lumora

@@ -120,6 +120,9 @@ private:
 // The one device screen of the program.
 extern DeviceScreen gDeviceScreen;
 
+// The device screen and the soft texts' run state as at start-up (the hooks stay). For tests.
+void ResetSoftTextState();
+
 // Connects gDeviceScreen to the scan's last step; ticked says whether View > Device Screen
 // carries its check mark. The scan's device-screen step stays connected while the connection lives.
 HookConnection ConnectDeviceScreenToScan(std::function<bool()> ticked);

@@ -70,4 +70,6 @@ std::string LoadText(int number) {
     return *text;
 }
 
+void ResetStringsState() { gintLanguageBase = kLanguageEnglish; }
+
 }  // namespace lumora

@@ -20,6 +20,8 @@ inline constexpr int16_t kLanguageSpanish = 2700;
 
 // The current language base: 0, 900, 1800 or 2700. Read at every lookup.
 extern int16_t gintLanguageBase;
+// The text look-up as at start-up (English), for a test that starts afresh.
+void ResetStringsState();
 
 // Raised by LoadText for an entry that does not exist (or holds no text).
 class MissingTextError : public std::out_of_range {

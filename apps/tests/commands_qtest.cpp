@@ -2,6 +2,7 @@
 // toolbar and every step one window asks of another has a handler. And the palette follows
 // the device model: the model dialog's steps and the model's categories.
 #include "apps/register_windows.h"
+#include "model/testing/program_builder.h"
 #include "blocks/forms/frm_parameters.h"
 #include "blocks/parameters_rows.h"
 #include "editor/forms/form2.h"
@@ -124,13 +125,7 @@ private slots:
         QApplication::processEvents();
         const int before = grid->rowCount();
         // The program changes behind the window (as a read from the device replaces it).
-        gintLadderCells[CellIndex(0, 0)] = kKindInputI;
-        gintLadderCells[CellIndex(0, 1)] = 210;
-        for (int c : {2, 5, 8}) gintLadderCells[CellIndex(0, c)] = kJoiningLink;
-        for (int c : {3, 4, 6, 7}) gintLadderCells[CellIndex(0, c)] = kJoiningLink;
-        gintLadderCells[CellIndex(0, 9)] = kCoilTrigger;
-        gintLadderCells[CellIndex(0, 10)] = kKindTimerT;
-        gintLadderCells[CellIndex(0, 11)] = 212;  // T3
+        PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
         QApplication::processEvents();
         QCOMPARE(grid->rowCount(), before);
         WhenModal("transfer_form", [](QWidget* d) { d->findChild<QPushButton*>("Command2")->click(); });

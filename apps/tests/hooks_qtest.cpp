@@ -5,6 +5,7 @@
 #include "apps/register_windows.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "platform/commands.h"
 #include "platform/hook.h"
 #include "platform/pump.h"
@@ -24,17 +25,6 @@ using namespace lumora;
 using namespace lumora::testing;
 
 namespace {
-
-int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
-    Cell(rung, 0) = kind;
-    Cell(rung, 1) = NumberCellOf(number - 1);
-    for (int p = 1; p < 3; ++p) Cell(rung, 3 * p) = Cell(rung, 3 * p + 1) = kJoiningLink;
-    for (int p = 0; p < 3; ++p) Cell(rung, 3 * p + 2) = kJoiningLink;
-    Cell(rung, 9) = function;
-    Cell(rung, 10) = coilKind;
-    Cell(rung, 11) = NumberCellOf(coilNumber - 1);
-}
 
 // The hooks of `window` (declared with its name) without a listener.
 QStringList UnconnectedOf(const std::string& window) {

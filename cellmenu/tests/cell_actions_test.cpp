@@ -57,7 +57,7 @@ TEST_F(CellActionTest, NormallyOpenOnAnOpenContactStillRecordsAStep) {
     PutContact(0, 1, kKindInputI, 3);
     ClickContact(1);
     CellMenuItemClick(0);
-    EXPECT_EQ(CellAt(0, 3), kKindInputI);
+    EXPECT_EQ(Cell(0, 3), kKindInputI);
     EXPECT_EQ(gUndoSteps, 1);
     EXPECT_TRUE(gblnModified);
 }
@@ -66,27 +66,27 @@ TEST_F(CellActionTest, NormallyClosedInvertsAndReselects) {
     PutContact(0, 1, kKindTimerT, 3);
     ClickContact(1);
     CellMenuItemClick(1);
-    EXPECT_EQ(CellAt(0, 3), kKindTimerT + kInvertedOffset);
+    EXPECT_EQ(Cell(0, 3), kKindTimerT + kInvertedOffset);
     EXPECT_EQ(gUndoSteps, 1);
     EXPECT_EQ(gLadderView.contactBack[1], kSelectionColour);
     EXPECT_THAT(CheckedItems(), ElementsAre(1));  // the menu was built again for the cell
 }
 
 TEST_F(CellActionTest, DeleteOnAJoiningLinkRemovesIt) {
-    CellAt(0, 3) = kJoiningLink;
-    CellAt(0, 4) = kJoiningLink;
+    Cell(0, 3) = kJoiningLink;
+    Cell(0, 4) = kJoiningLink;
     gstrTimerComments[0] = "kept";
     ClickContact(1);
     CellMenuItemClick(3);
-    EXPECT_EQ(CellAt(0, 3), kEmptyCell);
-    EXPECT_EQ(CellAt(0, 4), kEmptyCell);
+    EXPECT_EQ(Cell(0, 3), kEmptyCell);
+    EXPECT_EQ(Cell(0, 4), kEmptyCell);
     EXPECT_EQ(gstrTimerComments[0], "kept");
 }
 
 TEST_F(CellActionTest, JoiningLinkItem) {
     ClickContact(2);
     CellMenuItemClick(4);
-    EXPECT_EQ(CellAt(0, 6), kJoiningLink);
+    EXPECT_EQ(Cell(0, 6), kJoiningLink);
     EXPECT_GE(gUndoSteps, 1);
 }
 
@@ -95,23 +95,23 @@ TEST_F(CellActionTest, SeparatorsAndUnknownItemsDoNothing) {
     ClickContact(0);
     for (int i : {2, 5, 8, 12, 18, -1, 40}) CellMenuItemClick(i);
     EXPECT_EQ(gUndoSteps, 0);
-    EXPECT_EQ(CellAt(0, 0), kKindInputI);
+    EXPECT_EQ(Cell(0, 0), kKindInputI);
 }
 
 TEST_F(CellActionTest, EmptyCoilCellItemsDeleteAndInsertTheRung) {
     PutContact(1, 0, kKindInputI, 1);
     PutCoil(2, kCoilContactor, kKindOutputQ, 2);
     ClickCoil(1);
-    CellAt(1, 9) = kEmptyCell;
-    CellAt(1, 10) = kEmptyCell;
+    Cell(1, 9) = kEmptyCell;
+    Cell(1, 10) = kEmptyCell;
     CellMenuItemClick(0);  // Line delete: rung 2 moves up to 1
-    EXPECT_EQ(CellAt(1, 10), kKindOutputQ);
-    EXPECT_EQ(CellAt(1, 0), kEmptyCell);
+    EXPECT_EQ(Cell(1, 10), kKindOutputQ);
+    EXPECT_EQ(Cell(1, 0), kEmptyCell);
     ClickCoil(0);
-    CellAt(0, 10) = kEmptyCell;
+    Cell(0, 10) = kEmptyCell;
     CellMenuItemClick(1);  // Line insert above rung 0
-    EXPECT_EQ(CellAt(1, 10), kEmptyCell);
-    EXPECT_EQ(CellAt(2, 10), kKindOutputQ);
+    EXPECT_EQ(Cell(1, 10), kEmptyCell);
+    EXPECT_EQ(Cell(2, 10), kKindOutputQ);
     EXPECT_EQ(intMarkedRung, -1);
 }
 
@@ -137,7 +137,7 @@ TEST_P(CoilModeCases, ModeAfterAnUndoStep) {
             if (gCellMenu.items[i].checked) markSeen = static_cast<int16_t>(i);
     });
     CellMenuItemClick(c.item);
-    EXPECT_EQ(CellAt(0, 9), c.mode);
+    EXPECT_EQ(Cell(0, 9), c.mode);
     EXPECT_THAT(gModeAtUndo, ElementsAre(before));
     EXPECT_TRUE(gblnModified);
     EXPECT_EQ(gChecks, 2);  // the click's check and the redraw's
@@ -163,14 +163,14 @@ TEST_F(CellActionTest, CoilItemWithoutActionStillChecksAndRedraws) {
     CellMenuItemClick(14);
     EXPECT_EQ(gUndoSteps, 0);
     EXPECT_EQ(gChecks, 2);
-    EXPECT_EQ(CellAt(0, 9), kCoilSet);
+    EXPECT_EQ(Cell(0, 9), kCoilSet);
 }
 
 TEST_F(CellActionTest, DeleteCoilOfATimer) {
     PutCoil(0, kCoilTrigger, kKindTimerT, 1);
     ClickCoil(0);
     CellMenuItemClick(3);
-    EXPECT_EQ(CellAt(0, 10), kEmptyCell);
+    EXPECT_EQ(Cell(0, 10), kEmptyCell);
 }
 
 TEST_F(CellActionTest, UsedFlagsRecomputedLast) {
@@ -213,7 +213,7 @@ TEST_F(CellActionTest, RetentiveLevelChangeIsAnUndoStepAndMarksModified) {
     ClickCoil(0);
     gblnModified = false;
     mnuEditLevRetNonRet_Click(0);
-    EXPECT_EQ(CellAt(0, 9), kCoilLevelRetentive);
+    EXPECT_EQ(Cell(0, 9), kCoilLevelRetentive);
     EXPECT_THAT(gModeAtUndo, ElementsAre(kCoilLevel));
     EXPECT_TRUE(gblnModified);
     EXPECT_TRUE(gCellMenu.subChecked[kLevRetNonRet][0]);
@@ -236,7 +236,7 @@ TEST_F(CellActionTest, RetentiveSubMenusWriteTheirModes) {
         PutCoil(0, kCoilContactor, kKindRelayM, 1);
         ClickCoil(0);
         r.click(r.index);
-        EXPECT_EQ(CellAt(0, 9), r.mode);
+        EXPECT_EQ(Cell(0, 9), r.mode);
     }
     EXPECT_EQ(gUndoSteps, 5);
 }
@@ -251,7 +251,7 @@ TEST_F(CellActionTest, RetentiveIndexOutsideTheSubMenuChangesNoMode) {
         if (change == CellMenuChange::Marks) item10 = gCellMenu.items[10].checked;
     });
     mnuEditSetRetNonRet_Click(2);
-    EXPECT_EQ(CellAt(0, 9), kCoilContactor);
+    EXPECT_EQ(Cell(0, 9), kCoilContactor);
     EXPECT_EQ(gUndoSteps, 0);
     EXPECT_FALSE(item10);  // the marks were cleared before the (absent) change
 }
@@ -262,7 +262,7 @@ TEST_F(CellActionTest, MainMenuItemsElevenToThirteenOnlyOpenTheirSubMenus) {
     for (int i : {11, 12, 13}) MainMenuCellItemClick(i);
     EXPECT_EQ(gChecks, 0);
     MainMenuCellItemClick(10);
-    EXPECT_EQ(CellAt(0, 9), kCoilContactor);
+    EXPECT_EQ(Cell(0, 9), kCoilContactor);
 }
 
 // ---- Editions -------------------------------------------------------------------------------
@@ -272,9 +272,9 @@ TEST_P(CellActionEditionTest, RelayItemsByEdition) {
     show_new_coil_selection(0);
     BuildCellMenu();
     MainMenuCellItemClick(1);
-    EXPECT_EQ(CellAt(0, 9), telvik() ? kCoilContactor : kCoilLevel);
+    EXPECT_EQ(Cell(0, 9), telvik() ? kCoilContactor : kCoilLevel);
     MainMenuCellItemClick(10);
-    EXPECT_EQ(CellAt(0, 9), telvik() ? kCoilContactor : kCoilLevel);
+    EXPECT_EQ(Cell(0, 9), telvik() ? kCoilContactor : kCoilLevel);
 }
 
 TEST_P(CellActionEditionTest, RetentiveSubMenusOnlyInTheTelvikBuild) {
@@ -282,7 +282,7 @@ TEST_P(CellActionEditionTest, RetentiveSubMenusOnlyInTheTelvikBuild) {
     show_new_coil_selection(0);
     BuildCellMenu();
     mnuEditLevRetNonRet_Click(0);
-    EXPECT_EQ(CellAt(0, 9), telvik() ? kCoilLevelRetentive : kCoilLevel);
+    EXPECT_EQ(Cell(0, 9), telvik() ? kCoilLevelRetentive : kCoilLevel);
     EXPECT_EQ(gblnModified, telvik());
 }
 
@@ -291,7 +291,7 @@ TEST_P(CellActionEditionTest, HourMeterModesOnlyInTheTelvikBuild) {
     show_new_coil_selection(0);
     BuildCellMenu();
     CellMenuItemClick(0);
-    EXPECT_EQ(CellAt(0, 9), telvik() ? kCoilEnable : kCoilReset);
+    EXPECT_EQ(Cell(0, 9), telvik() ? kCoilEnable : kCoilReset);
 }
 
 TEST_P(CellActionEditionTest, OutputModeMarksOnlyInTheTelvikBuild) {
@@ -305,7 +305,7 @@ TEST_P(CellActionEditionTest, OutputModeMarksOnlyInTheTelvikBuild) {
             for (const auto& item : gCellMenu.items) anyMark = anyMark || item.checked;
     });
     CellMenuItemClick(2);
-    EXPECT_EQ(CellAt(0, 9), kCoilSet);
+    EXPECT_EQ(Cell(0, 9), kCoilSet);
     EXPECT_EQ(anyMark, telvik());
 }
 

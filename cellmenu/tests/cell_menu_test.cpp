@@ -28,8 +28,8 @@ class ContactMenuCases : public CellMenuTest, public ::testing::WithParamInterfa
 
 TEST_P(ContactMenuCases, EnabledStatesAndMarks) {
     const ContactCase& c = GetParam();
-    CellAt(3, 3 * c.position) = c.code;
-    CellAt(3, 3 * c.position + 1) = c.code == kEmptyCell || c.code == kJoiningLink ? c.code : NumberCellOf(0);
+    Cell(3, 3 * c.position) = c.code;
+    Cell(3, 3 * c.position + 1) = c.code == kEmptyCell || c.code == kJoiningLink ? c.code : NumberCellOf(0);
     gblnRunMode = c.run;
     BuildForContact(3, c.position);
     EXPECT_EQ(Item(0).enabled, c.enabled0);
@@ -88,8 +88,8 @@ TEST_F(CellMenuTest, ContactCaptionsFollowTheLanguageBase) {
          "Copiar",
          "Pegar"},
     };
-    CellAt(0, 3) = kKindTimerT;
-    CellAt(0, 4) = NumberCellOf(0);
+    Cell(0, 3) = kKindTimerT;
+    Cell(0, 4) = NumberCellOf(0);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.base);
         gintLanguageBase = r.base;
@@ -102,8 +102,8 @@ TEST_F(CellMenuTest, ContactCaptionsFollowTheLanguageBase) {
 }
 
 TEST_F(CellMenuTest, DeleteCaptionsOfLinkAndEmptyCellByLanguage) {
-    CellAt(0, 3) = kJoiningLink;
-    CellAt(0, 4) = kJoiningLink;
+    Cell(0, 3) = kJoiningLink;
+    Cell(0, 4) = kJoiningLink;
     const std::pair<int16_t, const char*> link[] = {
         {0, "De&lete Connection"}, {900, "E&xcluir"}, {2700, "Eliminar Cone&xión"}};
     for (const auto& [base, caption] : link) {

@@ -9,10 +9,8 @@ namespace lumora::testing {
 
 inline void FreshCellMenu() {
     FreshEditor();
-    ResetCellMenu();
     InstallCellMenu();
     gCellMenuHooks = CellMenuHooks{};
-    gintLanguageBase = 0;
 }
 
 // Selects a cell as a click does and builds its menu: a contact (rung, position 0..2) or a coil.

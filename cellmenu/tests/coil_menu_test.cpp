@@ -133,7 +133,7 @@ class CoilCaptionCases : public CellMenuTest, public ::testing::WithParamInterfa
 TEST_P(CoilCaptionCases, Caption) {
     const CaptionCase& c = GetParam();
     PutCoil(0, kCoilReset, c.kind, 1);
-    if (c.kind == kEmptyCell) CellAt(0, 9) = kEmptyCell;
+    if (c.kind == kEmptyCell) Cell(0, 9) = kEmptyCell;
     gintLanguageBase = c.base;
     BuildForCoil(0);
     EXPECT_EQ(Item(c.item).caption, c.caption);
@@ -191,8 +191,8 @@ TEST_P(CellMenuEditionTest, EditionCaptionDifferences) {
     gintLanguageBase = 900;
     BuildForCoil(0);
     EXPECT_EQ(Item(3).caption, telvik() ? "Biestável: reset" : "Biestável: Repor");
-    CellAt(1, 9) = kEmptyCell;
-    CellAt(1, 10) = kEmptyCell;
+    Cell(1, 9) = kEmptyCell;
+    Cell(1, 10) = kEmptyCell;
     gintLanguageBase = 2700;
     BuildForCoil(1);
     EXPECT_EQ(Item(0).caption, telvik() ? "Eli&minar línea" : "&Eliminar línea");

@@ -9,7 +9,7 @@
 namespace lumora {
 namespace {
 
-using testing::CellAt;
+using testing::Cell;
 using testing::EditorEditionTest;
 using testing::EditorTest;
 using testing::gUndoSteps;
@@ -85,36 +85,36 @@ TEST_F(ClipboardTest, CutLineMovesTheRungsUpAndKeepsTheBlocks) {
     NumberButtonMouseUp(4, false, true);
     PerformCutCopy(true, true);
     EXPECT_EQ(gUndoSteps, 1);
-    EXPECT_EQ(CellAt(4, 0), kKindInputI);
+    EXPECT_EQ(Cell(4, 0), kKindInputI);
     EXPECT_EQ(gstrRungComments[4], "sixth");
     EXPECT_EQ(gbytTimerParams[1][2], 4);
     EXPECT_EQ(gstrTimerComments[1], "kept");
     // Paste it back into rung 8: exactly what was cut.
     NumberButtonMouseUp(7, false, true);
     PerformPaste(true);
-    EXPECT_EQ(CellAt(7, 0), kKindTimerT);
-    EXPECT_EQ(CellAt(7, 1), 211);
-    EXPECT_EQ(CellAt(7, 10), kKindOutputQ);
+    EXPECT_EQ(Cell(7, 0), kKindTimerT);
+    EXPECT_EQ(Cell(7, 1), 211);
+    EXPECT_EQ(Cell(7, 10), kKindOutputQ);
     EXPECT_EQ(gUndoSteps, 2);
 }
 
 TEST_F(ClipboardTest, CutOfACoilAndOfAContact) {
     PutContact(0, 1, kKindInputI, 1);
-    CellAt(0, 2) = 133;
-    CellAt(0, 5) = 129;
+    Cell(0, 2) = 133;
+    Cell(0, 5) = 129;
     PutCoil(0, kCoilSet, kKindRelayM, 3);
     SelectCell(kSelCoil, 0);
     PerformCutCopy(true, false);
-    EXPECT_EQ(CellAt(0, 9), 128);
-    EXPECT_EQ(CellAt(0, 10), 128);
-    EXPECT_EQ(CellAt(0, 11), 128);
+    EXPECT_EQ(Cell(0, 9), 128);
+    EXPECT_EQ(Cell(0, 10), 128);
+    EXPECT_EQ(Cell(0, 11), 128);
     DeselectPresentCell();
     SelectCell(kSelContact, 1);
     PerformCutCopy(true, false);
-    EXPECT_EQ(CellAt(0, 3), 128);
-    EXPECT_EQ(CellAt(0, 4), 128);
-    EXPECT_EQ(CellAt(0, 2), 133);
-    EXPECT_EQ(CellAt(0, 5), 129);
+    EXPECT_EQ(Cell(0, 3), 128);
+    EXPECT_EQ(Cell(0, 4), 128);
+    EXPECT_EQ(Cell(0, 2), 133);
+    EXPECT_EQ(Cell(0, 5), 129);
     EXPECT_EQ(gUndoSteps, 2);
 }
 
@@ -125,14 +125,14 @@ TEST_F(ClipboardTest, AnElementPasteIntoTheOtherColumnKindWritesNothingButTakesI
     DeselectPresentCell();
     SelectCell(kSelContact, 3);
     PerformPaste(false);
-    EXPECT_EQ(CellAt(1, 0), 128);
+    EXPECT_EQ(Cell(1, 0), 128);
     EXPECT_EQ(gUndoSteps, 1);
     DeselectPresentCell();
     SelectCell(kSelCoil, 5);
     PerformPaste(false);
-    EXPECT_EQ(CellAt(5, 9), 148);
-    EXPECT_EQ(CellAt(5, 10), 81);
-    EXPECT_EQ(CellAt(5, 11), 210);
+    EXPECT_EQ(Cell(5, 9), 148);
+    EXPECT_EQ(Cell(5, 10), 81);
+    EXPECT_EQ(Cell(5, 11), 210);
 }
 
 TEST_F(ClipboardTest, TextsThatPasteNothingAndShowNothing) {
@@ -149,8 +149,8 @@ TEST_F(ClipboardTest, AnElementPasteWithoutElementCodeLeavesTheCell) {
     SelectCell(kSelContact, 0);
     EXPECT_EQ(PasteFromText(FormatLadderClipboardText(true, {0, 0, 0, 0, 0, 211, 128, 128}), true),
               PasteOutcome::Written);
-    EXPECT_EQ(CellAt(0, 0), kKindInputI);
-    EXPECT_EQ(CellAt(0, 1), 211);
+    EXPECT_EQ(Cell(0, 0), kKindInputI);
+    EXPECT_EQ(Cell(0, 1), 211);
 }
 
 // Damaged or foreign ladder texts: refused with a message, nothing written.
@@ -184,9 +184,9 @@ TEST_F(ClipboardTest, InvalidTextsAreRefusedWhole) {
         NumberButtonMouseUp(3, false, true);
         gClipboard = c.text;
         PerformPaste(true);
-        EXPECT_EQ(CellAt(3, 0), kKindInputI) << c.what;
-        EXPECT_EQ(CellAt(3, 1), 211) << c.what;
-        for (int col = 2; col < 12; ++col) EXPECT_EQ(CellAt(3, col), 128) << c.what << " column " << col;
+        EXPECT_EQ(Cell(3, 0), kKindInputI) << c.what;
+        EXPECT_EQ(Cell(3, 1), 211) << c.what;
+        for (int col = 2; col < 12; ++col) EXPECT_EQ(Cell(3, col), 128) << c.what << " column " << col;
         EXPECT_EQ(boxes.shown().size(), 1u) << c.what << ": " << c.text;
     }
 }
@@ -201,7 +201,7 @@ TEST_P(EditorEditionTest, PastedCellsFollowTheEditionsRules) {
         gintCurrentCell[0] = 0;
         gintCurrentCell[1] = 0;
         PasteFromText(text, false);
-        EXPECT_EQ(CellAt(0, 9) != 128, telvik());
+        EXPECT_EQ(Cell(0, 9) != 128, telvik());
     }
 }
 
@@ -285,8 +285,8 @@ TEST_F(FindTest, NothingFoundLeavesTheSelection) {
 }
 
 TEST_F(FindTest, AnOccurrenceFarDownScrollsTheView) {
-    CellAt(244, 6) = kKindTimeSwitchNC;
-    CellAt(244, 7) = 212;
+    Cell(244, 6) = kKindTimeSwitchNC;
+    Cell(244, 7) = 212;
     SelectCell(kSelContact, 0);
     FindSession find;
     find.FindClicked("RTC", "3");

@@ -4,6 +4,8 @@
 
 #include "model/undo_testing.h"
 #include "editor/view_refresh.h"
+#include "model/testing/program_builder.h"
+#include "model/testing/state_reset.h"
 #include "model/tests/edition_fixture.h"
 
 #include "editions/series.h"
@@ -22,30 +24,14 @@ namespace lumora::testing {
 inline int gUndoSteps = 0;
 
 inline void FreshEditor() {
+    ResetAllState();
     ResetProgram();
-    ResetEditorState();
-    gblnModified = false;
-    gblnRunMode = false;
     gEditorHooks = EditorHooks{};
     ProgramCheckSlot().Install(nullptr);
     InstallEditorServices();
     SoleUndoStep([] { ++gUndoSteps; });
     gUndoSteps = 0;
-    gintPalettePage = 0;
-    gbytPressedPaletteButton = 0;
     LoadPaletteState();
-}
-
-// Cell helpers: rung index and column.
-inline int16_t& CellAt(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-inline void PutContact(int rung, int position, int16_t kind, int number) {
-    CellAt(rung, 3 * position) = kind;
-    CellAt(rung, 3 * position + 1) = static_cast<int16_t>(kNumberBase + number - 1);
-}
-inline void PutCoil(int rung, int16_t mode, int16_t kind, int number) {
-    CellAt(rung, 9) = mode;
-    CellAt(rung, 10) = kind;
-    CellAt(rung, 11) = static_cast<int16_t>(kNumberBase + number - 1);
 }
 
 class EditorTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 namespace lumora {
 namespace {
 
-using testing::CellAt;
+using testing::Cell;
 using testing::EditorEditionTest;
 using testing::EditorTest;
 using testing::gUndoSteps;
@@ -49,7 +49,7 @@ TEST_F(EditorTest, ContactInTheThirdPositionOfAnEmptyRungBringsItsLinks) {
     AimContact(2);
     PlaceElementInCell();
     const int16_t expected[12] = {128, 128, 133, 133, 133, 133, 73, 210, 129, 128, 128, 128};
-    for (int c = 0; c < 12; ++c) EXPECT_EQ(CellAt(0, c), expected[c]) << "column " << c;
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(Cell(0, c), expected[c]) << "column " << c;
     EXPECT_EQ(gUndoSteps, 1);
     EXPECT_EQ(gintPaletteRow, kNoPaletteRow);  // one choice places one element
 }
@@ -58,11 +58,11 @@ TEST_F(EditorTest, ContactInTheSecondPositionJoinsTheConnectionBefore) {
     Choose(0, kKindInputI, 2);
     AimContact(1);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 2), 133);
-    EXPECT_EQ(CellAt(0, 3), 73);
-    EXPECT_EQ(CellAt(0, 4), 211);
-    EXPECT_EQ(CellAt(0, 5), 129);
-    EXPECT_EQ(CellAt(0, 0), 128);
+    EXPECT_EQ(Cell(0, 2), 133);
+    EXPECT_EQ(Cell(0, 3), 73);
+    EXPECT_EQ(Cell(0, 4), 211);
+    EXPECT_EQ(Cell(0, 5), 129);
+    EXPECT_EQ(Cell(0, 0), 128);
 }
 
 TEST_F(EditorTest, CoilOnAnEmptyRungFillsTheRungWithLinks) {
@@ -70,20 +70,20 @@ TEST_F(EditorTest, CoilOnAnEmptyRungFillsTheRungWithLinks) {
     AimCoil(0);
     PlaceElementInCell();
     const int16_t expected[12] = {128, 128, 133, 133, 133, 133, 133, 133, 133, 148, 81, 210};
-    for (int c = 0; c < 12; ++c) EXPECT_EQ(CellAt(0, c), expected[c]) << "column " << c;
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(Cell(0, c), expected[c]) << "column " << c;
 }
 
 TEST_F(EditorTest, AnUpBitOnTheWayLeftStopsTheCoilWalk) {
-    CellAt(0, 5) = 128 + kWireUp;
+    Cell(0, 5) = 128 + kWireUp;
     Choose(1, kKindTimerT, 3);
     AimCoil(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 9), 84);  // trigger input by default
-    EXPECT_EQ(CellAt(0, 8), 133);
-    EXPECT_EQ(CellAt(0, 6), 133);
-    EXPECT_EQ(CellAt(0, 5), 128 + kWireUp + kWireRight);
-    EXPECT_EQ(CellAt(0, 3), 128);  // the walk stopped
-    EXPECT_EQ(CellAt(0, 2), 128);
+    EXPECT_EQ(Cell(0, 9), 84);  // trigger input by default
+    EXPECT_EQ(Cell(0, 8), 133);
+    EXPECT_EQ(Cell(0, 6), 133);
+    EXPECT_EQ(Cell(0, 5), 128 + kWireUp + kWireRight);
+    EXPECT_EQ(Cell(0, 3), 128);  // the walk stopped
+    EXPECT_EQ(Cell(0, 2), 128);
 }
 
 TEST_F(EditorTest, AnElementInTheWayStopsTheWalkAfterItsConnection) {
@@ -91,10 +91,10 @@ TEST_F(EditorTest, AnElementInTheWayStopsTheWalkAfterItsConnection) {
     Choose(2, kKindCounterC, 1);
     AimCoil(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 9), 67);
-    EXPECT_EQ(CellAt(0, 8), 133);
-    EXPECT_EQ(CellAt(0, 5), 128);
-    EXPECT_EQ(CellAt(0, 6), 73);
+    EXPECT_EQ(Cell(0, 9), 67);
+    EXPECT_EQ(Cell(0, 8), 133);
+    EXPECT_EQ(Cell(0, 5), 128);
+    EXPECT_EQ(Cell(0, 6), 73);
 }
 
 TEST_F(EditorTest, PlacingTheSameElementAgainKeepsItsBlockAndResetsTheCoilMode) {
@@ -104,7 +104,7 @@ TEST_F(EditorTest, PlacingTheSameElementAgainKeepsItsBlockAndResetsTheCoilMode) 
     Choose(1, kKindTimerT, 3);
     AimCoil(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 9), kCoilTrigger);
+    EXPECT_EQ(Cell(0, 9), kCoilTrigger);
     EXPECT_EQ(gbytTimerParams[2][2], 7);
     EXPECT_EQ(gstrTimerComments[2], "pump delay");
 }
@@ -116,7 +116,7 @@ TEST_F(EditorTest, PlacingTheOtherFormOfABlockKeepsItsParametersAndComment) {
     Choose(1, kKindTimerT, 3);
     AimContact(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 0), kKindTimerT);
+    EXPECT_EQ(Cell(0, 0), kKindTimerT);
     EXPECT_EQ(gbytTimerParams[2][2], 5);
     EXPECT_EQ(gstrTimerComments[2], "door");
 }
@@ -128,7 +128,7 @@ TEST_F(EditorTest, OverwritingAnotherElementReleasesItsBlock) {
     Choose(2, kKindCounterC, 1);
     AimContact(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 0), kKindCounterC);
+    EXPECT_EQ(Cell(0, 0), kKindCounterC);
     EXPECT_EQ(gbytTimerParams[2][2], 0);
     EXPECT_EQ(gstrTimerComments[2], "");
 }
@@ -137,14 +137,14 @@ TEST_F(EditorTest, RefusedPlacementsStillTakeTheirUndoStepAndClearTheChoice) {
     Choose(9, kKindTextX, 1);
     AimContact(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 0), 128);
+    EXPECT_EQ(Cell(0, 0), 128);
     EXPECT_EQ(gUndoSteps, 1);
     EXPECT_EQ(gintPaletteRow, kNoPaletteRow);
 
     Choose(0, kKindInputI, 1);  // an input cannot be a coil
     AimCoil(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 10), 128);
+    EXPECT_EQ(Cell(0, 10), 128);
     EXPECT_EQ(gUndoSteps, 2);
 
     Choose(0, kKindInputI, 1);  // a connection cell takes nothing and no undo step
@@ -158,7 +158,7 @@ TEST_F(EditorTest, ASoftTextCoilFillsAnUnwrittenMessageWithSpaces) {
     Choose(9, kKindTextX, 5);
     AimCoil(0);
     PlaceElementInCell();
-    EXPECT_EQ(CellAt(0, 9), kCoilContactor);
+    EXPECT_EQ(Cell(0, 9), kCoilContactor);
     EXPECT_TRUE(std::all_of(std::begin(gbytSoftText[4]), std::end(gbytSoftText[4]), [](uint8_t b) { return b == 32; }));
     gbytSoftText[5][0] = 'A';
     Choose(9, kKindTextX, 6);
@@ -173,7 +173,7 @@ TEST_F(EditorTest, ACoilInTheBottomRowScrollsOneRungDown) {
     AimCoil(9);
     PlaceElementInCell();
     EXPECT_EQ(gintTopRung, 1);
-    EXPECT_EQ(CellAt(9, 10), kKindOutputQ);
+    EXPECT_EQ(Cell(9, 10), kKindOutputQ);
 }
 
 TEST_P(EditorEditionTest, HourMeterCoilsOnlyWhereTheEditionHasThem) {
@@ -181,10 +181,10 @@ TEST_P(EditorEditionTest, HourMeterCoilsOnlyWhereTheEditionHasThem) {
     AimCoil(0);
     PlaceElementInCell();
     if (telvik()) {
-        EXPECT_EQ(CellAt(0, 10), kKindHourMeterH);
-        EXPECT_EQ(CellAt(0, 9), kCoilEnable);
+        EXPECT_EQ(Cell(0, 10), kKindHourMeterH);
+        EXPECT_EQ(Cell(0, 9), kCoilEnable);
     } else {
-        EXPECT_EQ(CellAt(0, 10), 128);
+        EXPECT_EQ(Cell(0, 10), 128);
     }
 }
 
@@ -193,12 +193,12 @@ TEST_F(EditorTest, InversionsTurnLettersAndTimeSwitchesOnly) {
         int16_t from, closed, open;
     } cases[] = {{73, 99, 73}, {146, 156, 146}, {90, 116, 90}, {128, 128, 128}, {133, 133, 133}};
     for (const auto& c : cases) {
-        CellAt(0, 0) = c.from;
+        Cell(0, 0) = c.from;
         Current(0, 0);
         MakeContactNormallyClosed();
-        EXPECT_EQ(CellAt(0, 0), c.closed) << c.from;
+        EXPECT_EQ(Cell(0, 0), c.closed) << c.from;
         MakeContactNormallyOpen();
-        EXPECT_EQ(CellAt(0, 0), c.open) << c.from;
+        EXPECT_EQ(Cell(0, 0), c.open) << c.from;
     }
     EXPECT_EQ(gUndoSteps, 0);  // the caller records the step
 }
@@ -210,9 +210,9 @@ TEST_F(EditorTest, DeletingTheOnlySoftTextCoilLeavesSpacesAndNoComment) {
     gstrSoftTextComments[4] = "alarm text";
     Current(3, 10);
     DeleteCoil();
-    EXPECT_EQ(CellAt(3, 9), 128);
-    EXPECT_EQ(CellAt(3, 10), 128);
-    EXPECT_EQ(CellAt(3, 11), 128);
+    EXPECT_EQ(Cell(3, 9), 128);
+    EXPECT_EQ(Cell(3, 10), 128);
+    EXPECT_EQ(Cell(3, 11), 128);
     EXPECT_TRUE(std::all_of(std::begin(gbytSoftText[4]), std::end(gbytSoftText[4]), [](uint8_t b) { return b == 32; }));
     EXPECT_EQ(gbytSoftTextUsed[4], 0);
     EXPECT_EQ(gstrSoftTextComments[4], "");
@@ -221,14 +221,14 @@ TEST_F(EditorTest, DeletingTheOnlySoftTextCoilLeavesSpacesAndNoComment) {
 
 TEST_F(EditorTest, DeletingAContactLeavesItsWires) {
     PutContact(0, 1, kKindInputI, 2);
-    CellAt(0, 2) = 133;
-    CellAt(0, 5) = 129;
+    Cell(0, 2) = 133;
+    Cell(0, 5) = 129;
     Current(0, 3);
     DeleteCoil();
-    EXPECT_EQ(CellAt(0, 3), 128);
-    EXPECT_EQ(CellAt(0, 4), 128);
-    EXPECT_EQ(CellAt(0, 2), 133);
-    EXPECT_EQ(CellAt(0, 5), 129);
+    EXPECT_EQ(Cell(0, 3), 128);
+    EXPECT_EQ(Cell(0, 4), 128);
+    EXPECT_EQ(Cell(0, 2), 133);
+    EXPECT_EQ(Cell(0, 5), 129);
 }
 
 TEST_F(EditorTest, EditsAreRefusedWhileASimulationRuns) {
@@ -239,21 +239,21 @@ TEST_F(EditorTest, EditsAreRefusedWhileASimulationRuns) {
     DeleteCoil();
     DeleteRung();
     InsertRung();
-    EXPECT_EQ(CellAt(0, 0), kKindInputI);
+    EXPECT_EQ(Cell(0, 0), kKindInputI);
     EXPECT_EQ(gUndoSteps, 0);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(EditorTest, DeletingRungOneLeavesTheNextRungWithoutUpBits) {
     PutContact(0, 0, kKindInputI, 1);
-    CellAt(1, 2) = 128 + kWireUp + kWireRight;
-    CellAt(1, 5) = 128 + kWireUp;
+    Cell(1, 2) = 128 + kWireUp + kWireRight;
+    Cell(1, 5) = 128 + kWireUp;
     gstrRungComments[0] = "first";
     gstrRungComments[1] = "second";
     Current(0, 0);
     DeleteRung();
-    EXPECT_EQ(CellAt(0, 2), 128 + kWireRight);
-    EXPECT_EQ(CellAt(0, 5), 128);
+    EXPECT_EQ(Cell(0, 2), 128 + kWireRight);
+    EXPECT_EQ(Cell(0, 5), 128);
     EXPECT_EQ(gstrRungComments[0], "second");
     EXPECT_EQ(gstrRungComments[249], "");
     EXPECT_EQ(gUndoSteps, 1);
@@ -264,7 +264,7 @@ TEST_F(EditorTest, DeletingRung250EmptiesItAndItsComment) {
     gstrRungComments[249] = "last";
     Current(249, 10);
     DeleteRung();
-    for (int c = 0; c < 12; ++c) EXPECT_EQ(CellAt(249, c), 128);
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(Cell(249, c), 128);
     EXPECT_EQ(gstrRungComments[249], "");
 }
 
@@ -282,8 +282,8 @@ TEST_F(EditorTest, InsertingMovesRungsAndCommentsDown) {
     gstrRungComments[2] = "third";
     Current(2, 3);
     InsertRung();
-    EXPECT_EQ(CellAt(2, 0), 128);
-    EXPECT_EQ(CellAt(3, 0), kKindInputI);
+    EXPECT_EQ(Cell(2, 0), 128);
+    EXPECT_EQ(Cell(3, 0), kKindInputI);
     EXPECT_EQ(gstrRungComments[2], "");
     EXPECT_EQ(gstrRungComments[3], "third");
     EXPECT_EQ(gUndoSteps, 1);
@@ -294,7 +294,7 @@ TEST_F(EditorTest, InsertingIsRefusedWhenTheLastRungHoldsAnything) {
         const char* what;
         void (*fill)();
     } cases[] = {
-        {"a wire bit", [] { CellAt(249, 2) = 129; }},
+        {"a wire bit", [] { Cell(249, 2) = 129; }},
         {"an element", [] { PutContact(249, 1, kKindInputI, 1); }},
         {"only a comment", [] { gstrRungComments[249] = "keep me"; }},
     };
@@ -302,10 +302,10 @@ TEST_F(EditorTest, InsertingIsRefusedWhenTheLastRungHoldsAnything) {
         testing::FreshEditor();
         boxes.clear();
         c.fill();
-        CellAt(0, 0) = kKindInputI;
+        Cell(0, 0) = kKindInputI;
         Current(0, 0);
         InsertRung();
-        EXPECT_EQ(CellAt(0, 0), kKindInputI) << c.what;
+        EXPECT_EQ(Cell(0, 0), kKindInputI) << c.what;
         EXPECT_EQ(gUndoSteps, 0) << c.what;
         ASSERT_EQ(boxes.shown().size(), 1u) << c.what;
         EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Information);
@@ -416,8 +416,8 @@ TEST_F(EditorTest, ReleasingARelayRefillsTheShownRelayPage) {
 
 TEST_F(EditorTest, LinksAndEmptyCellsReleaseNothing) {
     gstrTimerComments[0] = "kept";
-    CellAt(0, 0) = 133;
-    CellAt(0, 1) = 133;
+    Cell(0, 0) = 133;
+    Cell(0, 1) = 133;
     Current(0, 0);
     ReleaseBlockOnLastUse();
     Current(0, 3);
@@ -427,8 +427,8 @@ TEST_F(EditorTest, LinksAndEmptyCellsReleaseNothing) {
 }
 
 TEST_F(EditorTest, ANumberOutsideTheTableIsReportedAndChangesNothing) {
-    CellAt(0, 0) = kKindAnalogA;
-    CellAt(0, 1) = kNumberBase + 12;  // A13 does not exist
+    Cell(0, 0) = kKindAnalogA;
+    Cell(0, 1) = kNumberBase + 12;  // A13 does not exist
     gstrAnalogComments[11] = "A12";
     Current(0, 0);
     ReleaseBlockOnLastUse();

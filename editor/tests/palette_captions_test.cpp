@@ -10,7 +10,7 @@
 namespace lumora {
 namespace {
 
-using testing::CellAt;
+using testing::Cell;
 using testing::EditorEditionTest;
 using testing::EditorTest;
 using testing::PutCoil;
@@ -22,8 +22,8 @@ TEST_F(EditorTest, CaptionsShowTheCommentOfBothFormsAndOldNumbers) {
     gstrTimerComments[4] = "five";
     gstrInputComments[0] = "first input";
     PutContact(0, 0, kKindTimerT + kInvertedOffset, 5);
-    CellAt(0, 3) = kKindInputI;
-    CellAt(0, 4) = 49;  // the oldest numbering: element 1
+    Cell(0, 3) = kKindInputI;
+    Cell(0, 4) = 49;  // the oldest numbering: element 1
     PutCoil(1, kCoilTrigger, kKindTimerT, 5);
     ShowCommentCaptions();
     EXPECT_EQ(gLadderView.contactCaption[0], "five");
@@ -35,7 +35,7 @@ TEST_F(EditorTest, EmptyCellsAndLinksClearTheirCaptions) {
     gLadderView.contactCaption[0] = "old";
     gLadderView.contactCaption[1] = "old";
     gLadderView.coilCaption[0] = "old";
-    CellAt(0, 3) = 133;
+    Cell(0, 3) = 133;
     ShowCommentCaptions();
     EXPECT_EQ(gLadderView.contactCaption[0], "");
     EXPECT_EQ(gLadderView.contactCaption[1], "");
@@ -103,8 +103,8 @@ TEST_F(EditorTest, ContactCellsInTheThreeNotations) {
 }
 
 TEST_F(EditorTest, ACoilWithoutModeIsNoCoil) {
-    CellAt(0, 10) = kKindOutputQ;
-    CellAt(0, 11) = 210;
+    Cell(0, 10) = kKindOutputQ;
+    Cell(0, 11) = 210;
     CoilCellView v = ComputeCoilCell(0, kCoilBackColour, 1.0f, CellMetrics{});
     EXPECT_FALSE(v.label.visible);
     EXPECT_FALSE(v.modePictureVisible);
@@ -219,7 +219,7 @@ TEST_F(EditorTest, CheckMarksForClosedContactsAndCoils) {
     PutContact(0, 0, kKindTimerT + kInvertedOffset, 5);
     MarkUsedPaletteElements();
     EXPECT_TRUE(gPaletteView.checked[4]);
-    CellAt(0, 0) = 128;
+    Cell(0, 0) = 128;
     PutCoil(3, kCoilTrigger, kKindTimerT, 5);
     MarkUsedPaletteElements();
     EXPECT_TRUE(gPaletteView.checked[4]);

@@ -8,7 +8,7 @@
 namespace lumora {
 namespace {
 
-using testing::CellAt;
+using testing::Cell;
 using testing::EditorEditionTest;
 using testing::EditorTest;
 using testing::PutContact;
@@ -79,7 +79,7 @@ TEST_F(EditorTest, CountUsedRungs) {
     EXPECT_EQ(CountUsedRungs(), 0);
     gstrRungComments[10] = "a comment alone";
     EXPECT_EQ(CountUsedRungs(), 0);
-    CellAt(249, 5) = 129;
+    Cell(249, 5) = 129;
     EXPECT_EQ(CountUsedRungs(), 250);
 }
 
@@ -201,28 +201,28 @@ TEST_P(EditorEditionTest, HelpTopicFollowsTheElement) {
 }
 
 TEST_F(EditorTest, ConnectionDeleteEmptiesOnlyThatCell) {
-    CellAt(0, 8) = 128 + kWireDown;
-    CellAt(1, 8) = 128 + kWireUp + kWireRight;
+    Cell(0, 8) = 128 + kWireDown;
+    Cell(1, 8) = 128 + kWireUp + kWireRight;
     SelectCell(kSelConnection, 5);
     ConnectionKeyDown(kKeyDelete, 0);
-    EXPECT_EQ(CellAt(1, 8), 128);
-    EXPECT_EQ(CellAt(0, 8), 128 + kWireDown);
+    EXPECT_EQ(Cell(1, 8), 128);
+    EXPECT_EQ(Cell(0, 8), 128 + kWireDown);
     EXPECT_EQ(testing::gUndoSteps, 1);
 }
 
 TEST_F(EditorTest, ShiftDeleteOnACoilRemovesTheRungCtrlShiftDeleteOnlyTheElement) {
     PutContact(0, 0, kKindInputI, 1);
-    CellAt(0, 9) = 148;
-    CellAt(0, 10) = kKindOutputQ;
-    CellAt(0, 11) = 210;
-    CellAt(1, 0) = kKindInputI;
-    CellAt(1, 1) = 211;
+    Cell(0, 9) = 148;
+    Cell(0, 10) = kKindOutputQ;
+    Cell(0, 11) = 210;
+    Cell(1, 0) = kKindInputI;
+    Cell(1, 1) = 211;
     SelectCell(kSelCoil, 0);
     CellKeyDown(kKeyDelete, kShiftMask | kCtrlMask);
-    EXPECT_EQ(CellAt(0, 10), 128);
-    EXPECT_EQ(CellAt(0, 0), kKindInputI);
+    EXPECT_EQ(Cell(0, 10), 128);
+    EXPECT_EQ(Cell(0, 0), kKindInputI);
     CellKeyDown(kKeyDelete, kShiftMask);
-    EXPECT_EQ(CellAt(0, 1), 211);  // rung 2 moved up
+    EXPECT_EQ(Cell(0, 1), 211);  // rung 2 moved up
 }
 
 INSTANTIATE_EDITIONS(EditorEditionTest);

@@ -19,6 +19,7 @@
 #include "link/qtests/emulator_servers.h"
 #include "link/transfer_flow.h"
 #include "model/file_lock.h"
+#include "model/testing/program_builder.h"
 #include "model/program_image.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
@@ -38,16 +39,8 @@ struct QuietView : TransferView {
 
 void MakeProgram() {
     NewProgramTables(gProgram);
-    for (int r = 0; r < 40; ++r) {
-        gintLadderCells[CellIndex(r, 0)] = kKindInputI;
-        gintLadderCells[CellIndex(r, 1)] = static_cast<int16_t>(210 + r % 6);
-        for (int slot = 1; slot <= 2; ++slot)
-            gintLadderCells[CellIndex(r, 3 * slot)] = gintLadderCells[CellIndex(r, 3 * slot + 1)] = kJoiningLink;
-        for (int slot = 0; slot < 3; ++slot) gintLadderCells[CellIndex(r, 3 * slot + 2)] = 133;
-        gintLadderCells[CellIndex(r, 9)] = kCoilContactor;
-        gintLadderCells[CellIndex(r, 10)] = kKindRelayM;
-        gintLadderCells[CellIndex(r, 11)] = static_cast<int16_t>(210 + r);
-    }
+    for (int r = 0; r < 40; ++r)
+        lumora::testing::PutRung(r, kKindInputI, 1 + r % 6, kCoilContactor, kKindRelayM, 1 + r);
 }
 
 // The waits the run's own rules prescribe for the requests the device answered.

@@ -71,12 +71,9 @@ private slots:
     }
 
     void init() {
-        ResetLinkState();
-        gblnEthernet = false;
+        ResetLinkState();  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gintPortSelection = 5;
         gbytModbusId = 1;
-        gCommSettings.line = SerialLine{};
-        gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
     }
 
     void cleanup() {

@@ -8,15 +8,21 @@ namespace {
 int64_t Now() { return Pump().MonotonicMicros(); }
 }  // namespace
 
+FarEnd FarEndOf(DeviceEmulator& device) {
+    return {DeviceEmulator::RequestLength,
+            [&device](const std::vector<uint8_t>& frame) { return device.Handle(frame); }};
+}
+
 void EmulatedLine::Written(const uint8_t* data, size_t size) {
     pending_.insert(pending_.end(), data, data + size);
-    for (;;) {
-        const size_t length = DeviceEmulator::RequestLength(pending_.data(), pending_.size());
+    while (!pending_.empty()) {
+        const size_t length =
+            farEnd_.requestLength ? farEnd_.requestLength(pending_.data(), pending_.size()) : pending_.size();
         if (length == 0 || length > pending_.size()) return;
         std::vector<uint8_t> frame(pending_.begin(), pending_.begin() + static_cast<long>(length));
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(length));
         written.push_back(frame);
-        EmulatorReply reply = device_.Handle(frame);
+        EmulatorReply reply = farEnd_.answer(frame);
         const int64_t at = Now() + answerMicros + reply.delayMicros;
         if (!reply.first.empty()) deliveries_.push_back({at, reply.first});
         if (!reply.second.empty()) deliveries_.push_back({at + reply.splitGapMicros, reply.second});

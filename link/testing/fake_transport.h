@@ -1,11 +1,14 @@
-// Transports for the link's unit tests: a serial port and a TCP client whose far end is a
-// DeviceEmulator. Replies come in at times of the installed pump's clock, so a FakePump runs
-// every time-out in microseconds of real time.
+// Transports for the tests: a serial port and a TCP client whose far end is the link's
+// DeviceEmulator or another device of a test's own (the bootloader's, for instance). Replies
+// come in at times of the installed pump's clock, so a FakePump runs every time-out in
+// microseconds of real time.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/testing/device_emulator.h"
@@ -13,10 +16,20 @@
 
 namespace lumora::testing {
 
-// The device side shared by both fakes: frames what is written and schedules the replies.
+// What answers at the far end of a line: the length of the request that starts with the bytes
+// written so far (0 while it cannot be told; left empty, every write is one whole request), and
+// the reply to a whole request.
+struct FarEnd {
+    std::function<size_t(const uint8_t*, size_t)> requestLength;
+    std::function<EmulatorReply(const std::vector<uint8_t>&)> answer;
+};
+FarEnd FarEndOf(DeviceEmulator& device);
+
+// The line shared by the fakes: frames what is written and schedules the far end's replies.
 class EmulatedLine {
 public:
-    explicit EmulatedLine(DeviceEmulator& device) : device_(device) {}
+    explicit EmulatedLine(DeviceEmulator& device) : EmulatedLine(FarEndOf(device)) {}
+    explicit EmulatedLine(FarEnd farEnd) : farEnd_(std::move(farEnd)) {}
     // Time the device takes to answer a request (µs).
     int64_t answerMicros = 2000;
     void Written(const uint8_t* data, size_t size);
@@ -33,7 +46,7 @@ private:
         std::vector<uint8_t> bytes;
     };
     void Deliver();
-    DeviceEmulator& device_;
+    FarEnd farEnd_;
     std::vector<uint8_t> pending_;  // request bytes not yet framed
     std::deque<Delivery> deliveries_;
     std::vector<uint8_t> received_;
@@ -42,6 +55,7 @@ private:
 class FakeSerialPort : public SerialTransport {
 public:
     explicit FakeSerialPort(DeviceEmulator& device) : line(device) {}
+    explicit FakeSerialPort(FarEnd farEnd) : line(std::move(farEnd)) {}
     EmulatedLine line;
     bool openFails = false;  // the port is in use
     bool writeFails = false;

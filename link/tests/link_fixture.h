@@ -30,16 +30,10 @@ struct LinkHarness {
     LinkHarness() {
         InstallLinkTransports(&serial, &tcp);
         InstallUsbCableFinder(nullptr);
-        ResetLinkState();
+        ResetLinkState();  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gLinkHooks = LinkHooks{};
-        gblnEthernet = false;
-        gblnEthernetConnected = false;
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
-        gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
-        gbytProbeStep = 0;
-        gblnCommError = false;
     }
     ~LinkHarness() {
         InstallLinkTransports(nullptr, nullptr);

@@ -17,6 +17,7 @@
 #include "link/tests/link_fixture.h"
 #include "link/transfer_flow.h"
 #include "model/file_lock.h"
+#include "model/testing/program_builder.h"
 #include "model/program_image.h"
 #include "model/program_model.h"
 
@@ -47,11 +48,8 @@ struct RecordingView : TransferView {
 void MakeProgram(int seed) {
     NewProgramTables(gProgram);
     for (int r = 0; r < 6; ++r) {
-        gintLadderCells[CellIndex(r, 0)] = kKindInputI;
-        gintLadderCells[CellIndex(r, 1)] = static_cast<int16_t>(210 + (r + seed) % 8);
-        gintLadderCells[CellIndex(r, 9)] = kCoilContactor;
-        gintLadderCells[CellIndex(r, 10)] = kKindRelayM;
-        gintLadderCells[CellIndex(r, 11)] = static_cast<int16_t>(210 + r);
+        PutContact(r, 0, kKindInputI, 1 + (r + seed) % 8);
+        PutCoil(r, kCoilContactor, kKindRelayM, 1 + r);
     }
     gbytTimerParams[0][2] = static_cast<uint8_t>(seed % 5);
     gbytTimerParams[0][3] = static_cast<uint8_t>(seed % 10);

@@ -114,17 +114,18 @@ private:
 // the script may change before it arrives.
 class ScriptedLine {
 public:
-    ScriptedLine(BootloaderEmulator& device, ReplyScript& script) : device_(device), script_(script), line_(device) {}
+    ScriptedLine(BootloaderEmulator& device, ReplyScript& script)
+        : device_(device), script_(script), line_(BootFarEnd(device)) {}
     void Written(const uint8_t* data, size_t size) {
         std::vector<uint8_t> reply = script_.Apply(device_.Handle(std::vector<uint8_t>(data, data + size)));
         if (!reply.empty()) line_.Inject(reply, 3000);
     }
-    BootLine& line() { return line_; }
+    EmulatedLine& line() { return line_; }
 
 private:
     BootloaderEmulator& device_;
     ReplyScript& script_;
-    BootLine line_;
+    EmulatedLine line_;
 };
 
 class ScriptedPort : public SerialTransport {

@@ -1,65 +1,37 @@
 // Fake transports whose far end is a BootloaderEmulator: the update window's serial port and
-// the link's TCP client. Each write is one request; the reply arrives answerMicros later on
-// the installed pump's clock.
+// the link's TCP client, over the link's fake line (link/testing/fake_transport.h). Each write
+// is one request; the reply arrives answerMicros later on the installed pump's clock.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "link/testing/fake_transport.h"
 #include "maintenance/testing/bootloader_emulator.h"
 #include "platform/transport.h"
 
 namespace lumora::testing {
 
-class BootLine {
-public:
-    explicit BootLine(BootloaderEmulator& device) : device_(device) {}
-    int64_t answerMicros = 3000;
-    void Written(const uint8_t* data, size_t size);
-    size_t Available();
-    std::vector<uint8_t> TakeAll();
-    void Flush();
-    // Bytes that arrive at a time from now (a stale or foreign frame).
-    void Inject(const std::vector<uint8_t>& bytes, int64_t afterMicros);
+// The bootloader (or the application before it) at the far end of a fake line.
+FarEnd BootFarEnd(BootloaderEmulator& device);
 
-private:
-    struct Delivery {
-        int64_t at;
-        std::vector<uint8_t> bytes;
-    };
-    void Deliver();
-    BootloaderEmulator& device_;
-    std::deque<Delivery> deliveries_;
-    std::vector<uint8_t> received_;
+inline constexpr int64_t kBootAnswerMicros = 3000;
+
+class FakeFirmwarePort : public FakeSerialPort {
+public:
+    explicit FakeFirmwarePort(BootloaderEmulator& device) : FakeSerialPort(BootFarEnd(device)) {
+        line.answerMicros = kBootAnswerMicros;
+    }
 };
 
-class FakeFirmwarePort : public SerialTransport {
-public:
-    explicit FakeFirmwarePort(BootloaderEmulator& device) : line(device) {}
-    BootLine line;
-    bool openFails = false;
-    int opens = 0;
-    bool Open(std::string& error) override;
-    void Close() override;
-    bool IsOpen() const override { return open_; }
-    bool Write(const uint8_t* data, size_t size, std::string& error) override;
-    size_t BytesAvailable() override { return open_ ? line.Available() : 0; }
-    std::vector<uint8_t> ReadAll() override { return open_ ? line.TakeAll() : std::vector<uint8_t>{}; }
-    void SetPortNumber(int) override {}
-    void SetSettings(const SerialLine& s) override { settings_ = s; }
-    SerialLine Settings() const override { return settings_; }
-
-private:
-    bool open_ = false;
-    SerialLine settings_;
-};
-
+// A connection that is up at once and stays up until a test changes `state`.
 class FakeBootTcp : public TcpTransport {
 public:
-    explicit FakeBootTcp(BootloaderEmulator& device) : line(device) {}
-    BootLine line;
+    explicit FakeBootTcp(BootloaderEmulator& device) : line(BootFarEnd(device)) {
+        line.answerMicros = kBootAnswerMicros;
+    }
+    EmulatedLine line;
     int state = kTcpConnected;
     bool Open(std::string&) override {
         state = kTcpConnected;

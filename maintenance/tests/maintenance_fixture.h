@@ -22,6 +22,7 @@
 #include "link/testing/fake_transport.h"
 #include "maintenance/bootloader_link.h"
 #include "maintenance/firmware_file.h"
+#include "maintenance/firmware_update.h"
 #include "maintenance/testing/boot_line.h"
 #include "maintenance/testing/bootloader_emulator.h"
 #include "model/file_lock.h"
@@ -49,19 +50,10 @@ struct FirmwareHarness {
         InstallLinkTransports(&linkSerial, nullptr);
         InstallTcpTransport(&tcp);
         InstallFirmwareSerial(&comm1);
-        ResetLinkState();
-        ResetBootloaderLink();
-        gblnEthernet = false;
+        ResetLinkState();  // 9600 baud, no parity, 8 data bits, 1 stop bit
+        ResetMaintenanceState();
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
-        gblnFirmwareStop = false;
-        gblnDeviceAnswered = false;
-        gbytBootloaderKind = 1;
-        for (auto& b : gbytDeviceInfo) b = 0;
-        gstrFirmwareFileVersion.clear();
-        gbytFirmwareCompat = {};
-        SetTimeoutWarning(false);
     }
     ~FirmwareHarness() {
         CloseFirmwarePort();

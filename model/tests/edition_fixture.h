@@ -1,7 +1,9 @@
 // Runs a test case once per edition: TEST_P(EditionTest, ...) with INSTANTIATE_EDITIONS(Suite).
+// Each case starts from the state at start-up (ResetAllState).
 #pragma once
 
 #include "editions/series.h"
+#include "model/testing/state_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,10 @@ namespace lumora::testing {
 
 class EditionTest : public ::testing::TestWithParam<Edition> {
 protected:
-    void SetUp() override { SelectEdition(GetParam()); }
+    void SetUp() override {
+        ResetAllState();
+        SelectEdition(GetParam());
+    }
     void TearDown() override { SelectEdition(Edition::Telvik); }
     bool telvik() const { return GetParam() == Edition::Telvik; }
 };

@@ -1,10 +1,14 @@
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "model/used_flags.h"
+#include "model/testing/program_builder.h"
 #include "model/tests/edition_fixture.h"
 
 using namespace lumora;
 using lumora::testing::EditionTest;
+// The number cells are written as they stand (old encodings among them).
+using lumora::testing::PutCoilCell;
+using lumora::testing::PutContactCell;
 
 namespace {
 class UsedFlagsTest : public EditionTest {
@@ -14,15 +18,6 @@ protected:
         ResetProgram();
         NewProgram();
     }
-    void Contact(int rung, int pos, int16_t kind, int16_t number) {
-        gintLadderCells[CellIndex(rung, 3 * pos)] = kind;
-        gintLadderCells[CellIndex(rung, 3 * pos + 1)] = number;
-    }
-    void Coil(int rung, int16_t function, int16_t kind, int16_t number) {
-        gintLadderCells[CellIndex(rung, 9)] = function;
-        gintLadderCells[CellIndex(rung, 10)] = kind;
-        gintLadderCells[CellIndex(rung, 11)] = number;
-    }
     static bool Used(const uint8_t* row) { return row[0] & kFlagUsed; }
 };
 }  // namespace
@@ -31,8 +26,8 @@ TEST_P(UsedFlagsTest, CompareCounterMarksTheCountersItCompares) {
     gbytCompareParams[0][6] = 0x42;  // C3 with C5
     gbytCompareParams[1][6] = 0x27;  // C8 with the fixed value
     gbytCompareParams[1][0] |= kCompareFlagAbsValue;
-    Contact(0, 0, kKindCompareP, 210);
-    Contact(1, 0, 106, 211);
+    PutContactCell(0, 0, kKindCompareP, 210);
+    PutContactCell(1, 0, 106, 211);
     UpdateBlockUsedFlags();
     EXPECT_TRUE(Used(gbytCompareParams[0]));
     EXPECT_TRUE(Used(gbytCompareParams[1]));
@@ -43,12 +38,12 @@ TEST_P(UsedFlagsTest, CompareCounterMarksTheCountersItCompares) {
 }
 
 TEST_P(UsedFlagsTest, CoilsOldNumbersAndClearedBits) {
-    gbytTimerParams[9][0] = kFlagUsed | kFlagLocked;  // stale bit from a file
-    Coil(0, kCoilReset, kKindTimerT, 212);            // T3 only as reset coil
-    Coil(1, kCoilDirection, kKindCounterC, 49 + 5);   // C6 by its direction input, old encoding
-    Coil(2, kCoilContactor, kKindTextX, 210);
-    Contact(3, 2, kKindTimeSwitchNC, 225);
-    Contact(4, 1, kKindAnalogA, 60);  // A12 in the old encoding
+    gbytTimerParams[9][0] = kFlagUsed | kFlagLocked;        // stale bit from a file
+    PutCoilCell(0, kCoilReset, kKindTimerT, 212);           // T3 only as reset coil
+    PutCoilCell(1, kCoilDirection, kKindCounterC, 49 + 5);  // C6 by its direction input, old encoding
+    PutCoilCell(2, kCoilContactor, kKindTextX, 210);
+    PutContactCell(3, 2, kKindTimeSwitchNC, 225);
+    PutContactCell(4, 1, kKindAnalogA, 60);  // A12 in the old encoding
     UpdateBlockUsedFlags();
     EXPECT_TRUE(Used(gbytTimerParams[2]));
     EXPECT_FALSE(Used(gbytTimerParams[9]));
@@ -60,16 +55,16 @@ TEST_P(UsedFlagsTest, CoilsOldNumbersAndClearedBits) {
 }
 
 TEST_P(UsedFlagsTest, DamagedNumberCellsAreSkipped) {
-    Contact(0, 0, kKindTimerT, 300);   // T91
-    Contact(0, 1, kKindCompareP, 10);  // index -39
-    Coil(0, kCoilContactor, kKindTextX, 400);
+    PutContactCell(0, 0, kKindTimerT, 300);   // T91
+    PutContactCell(0, 1, kKindCompareP, 10);  // index -39
+    PutCoilCell(0, kCoilContactor, kKindTextX, 400);
     UpdateBlockUsedFlags();
     for (auto& t : gbytTimerParams) EXPECT_FALSE(Used(t));
     for (auto& p : gbytCompareParams) EXPECT_FALSE(Used(p));
 }
 
 TEST_P(UsedFlagsTest, PurgeRestoresDefaultsAndKeepsUsedComments) {
-    Contact(5, 0, 101 /* K NC */, 212);
+    PutContactCell(5, 0, 101 /* K NC */, 212);
     gstrInputCommentsB[2] = "K3 stays";
     gstrInputComments[2] = "I3 goes";
     gstrTimerComments[0] = "unused timer";
@@ -95,7 +90,7 @@ TEST_P(UsedFlagsTest, PurgeRestoresDefaultsAndKeepsUsedComments) {
 }
 
 TEST_P(UsedFlagsTest, TextMessagesNamedByNoCoilAreEmptied) {
-    Coil(7, kCoilContactor, kKindTextX, 211);  // X2
+    PutCoilCell(7, kCoilContactor, kKindTextX, 211);  // X2
     gbytSoftText[1][0] = 'A';
     gbytSoftText[2][0] = 'B';
     gstrSoftTextComments[2] = "orphan";

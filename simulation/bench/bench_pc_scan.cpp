@@ -1,6 +1,7 @@
 // Scans per second of PcScan on a full program: 250 rungs, all 16 timers (in every mode) and
 // all 16 counters used, inputs toggling, the clock stepping 100 microseconds a scan.
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/run_state.h"
 #include "model/used_flags.h"
 #include "platform/message_box.h"
@@ -17,21 +18,13 @@
 namespace lumora {
 namespace {
 
-void Cell(int rung, int column, int value) { gintLadderCells[CellIndex(rung, column)] = static_cast<int16_t>(value); }
-
+// Three contacts in series and a coil.
 void Rung(int rung, int k1, int n1, int k2, int n2, int k3, int n3, int function, int coilKind, int coilN) {
-    Cell(rung, 0, k1);
-    Cell(rung, 1, 209 + n1);
-    Cell(rung, 3, k2);
-    Cell(rung, 4, 209 + n2);
-    Cell(rung, 6, k3);
-    Cell(rung, 7, 209 + n3);
-    Cell(rung, 2, 133);
-    Cell(rung, 5, 133);
-    Cell(rung, 8, 133);
-    Cell(rung, 9, function);
-    Cell(rung, 10, coilKind);
-    Cell(rung, 11, 209 + coilN);
+    testing::PutContact(rung, 0, k1, n1);
+    testing::PutContact(rung, 1, k2, n2);
+    testing::PutContact(rung, 2, k3, n3);
+    for (int slot = 0; slot < 3; ++slot) testing::PutWire(rung, slot);
+    testing::PutCoil(rung, function, coilKind, coilN);
 }
 
 bool BuildFullProgram() {

@@ -20,6 +20,7 @@
 #include "link/modbus_link.h"
 #include "link/qtests/emulator_servers.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/run_state.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_link.h"
@@ -45,19 +46,9 @@
 #include <string>
 
 using namespace lumora;
+using namespace lumora::testing;
 
 namespace {
-
-int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-void Contact(int rung, int slot, int16_t kind, int number) {
-    Cell(rung, 3 * slot) = kind;
-    Cell(rung, 3 * slot + 1) = NumberCellOf(number - 1);
-}
-void Coil(int rung, int16_t function, int16_t kind, int number) {
-    Cell(rung, kCoilFunctionColumn) = function;
-    Cell(rung, kCoilKindColumn) = kind;
-    Cell(rung, kCoilNumberColumn) = NumberCellOf(number - 1);
-}
 
 // 125 networks of two rungs each: three contacts in series on each rung, the two rungs in
 // parallel, one coil. The coils: every timer's trigger and reset, every counter's count, reset
@@ -90,15 +81,15 @@ void FullProgram() {
             const int r = 2 * net + half;
             for (int s = 0; s < 3; ++s) {
                 const int which = (r + s) % 5;
-                Contact(r, s, contacts[which], 1 + (r * 3 + s) % counts[which]);
+                PutContact(r, s, contacts[which], 1 + (r * 3 + s) % counts[which]);
                 if (s < 2) Cell(r, 3 * s + 2) = kJoiningLink;
             }
         }
         const int top = 2 * net;
         Cell(top, 8) = static_cast<int16_t>(kEmptyCell + kWireLeft + kWireRight + kWireDown);
         Cell(top + 1, 8) = static_cast<int16_t>(kEmptyCell + kWireLeft + kWireUp);
-        Coil(top, coils[static_cast<size_t>(net)].function, coils[static_cast<size_t>(net)].kind,
-             coils[static_cast<size_t>(net)].number);
+        PutCoil(top, coils[static_cast<size_t>(net)].function, coils[static_cast<size_t>(net)].kind,
+                coils[static_cast<size_t>(net)].number);
     }
     for (int n = 0; n < 16; ++n) {
         uint8_t* t = gbytTimerParams[n];

@@ -43,7 +43,7 @@ class CheckerTest : public SimEditionTest {};
 TEST_P(CheckerTest, EmptyProgramAndAGoodRungGiveNoRows) {
     CheckProgram();
     EXPECT_TRUE(gErrorRows.empty());
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     CheckProgram();
     EXPECT_TRUE(gErrorRows.empty()) << (gErrorRows.empty() ? "" : gErrorRows[0].description);
     EXPECT_FALSE(ErrorListHasErrors());
@@ -85,16 +85,16 @@ TEST_P(CheckerTest, RowFormatLineAndLocationColumns) {
 
 TEST_P(CheckerTest, ConnectionRules) {
     // Joining link in slot 1.
-    Link(0, 0);
-    Contact(0, 1, kKindInputI, 1);
-    Link(0, 2);
-    for (int s = 0; s < 3; ++s) Wire(0, s, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
+    PutLink(0, 0);
+    PutContact(0, 1, kKindInputI, 1);
+    PutLink(0, 2);
+    for (int s = 0; s < 3; ++s) PutWire(0, s, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
     // Rung 2 (index 1): contact in slot 2 with an empty connection cell; last connection with
     // a right wire but no coil.
-    Contact(1, 0, kKindInputI, 2);
-    Wire(1, 0, 133);
-    Contact(1, 1, kKindInputI, 3);
+    PutContact(1, 0, kKindInputI, 2);
+    PutWire(1, 0, 133);
+    PutContact(1, 1, kKindInputI, 3);
     CheckProgram();
     EXPECT_THAT(Rows(), ::testing::IsSupersetOf({
                             IsRow("001", ContactAt(1), "Improper Connection"),
@@ -103,14 +103,14 @@ TEST_P(CheckerTest, ConnectionRules) {
 }
 
 TEST_P(CheckerTest, RightWireWithoutCoilAndUpDownEdges) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     SetCell(0, 9, 128);
     SetCell(0, 10, 128);
     SetCell(0, 11, 128);
-    Wire(0, 1, 133 | kWireUp);      // up wire in rung 1
-    Wire(249, 0, 128 | kWireDown);  // down wire in rung 250
-    Wire(3, 1, 128 | kWireDown);    // rung 4 slot 2 down without the up below
-    Wire(5, 2, 128 | kWireUp);      // rung 6 slot 3 up without the down above
+    PutWire(0, 1, 133 | kWireUp);      // up wire in rung 1
+    PutWire(249, 0, 128 | kWireDown);  // down wire in rung 250
+    PutWire(3, 1, 128 | kWireDown);    // rung 4 slot 2 down without the up below
+    PutWire(5, 2, 128 | kWireUp);      // rung 6 slot 3 up without the down above
     CheckProgram();
     auto rows = Rows();
     EXPECT_THAT(rows, ::testing::Contains(IsRow("001", ConnectionAt(3), "Right connection missing")));
@@ -121,10 +121,10 @@ TEST_P(CheckerTest, RightWireWithoutCoilAndUpDownEdges) {
 }
 
 TEST_P(CheckerTest, SingleWireAndVerticalGroupWithoutInput) {
-    Wire(10, 0, 129);
+    PutWire(10, 0, 129);
     // A vertical group in column 2 (slot 2) of rungs 21..22, none wired to the left.
-    Wire(20, 1, 128 | kWireDown | kWireRight);
-    Wire(21, 1, 128 | kWireUp | kWireRight);
+    PutWire(20, 1, 128 | kWireDown | kWireRight);
+    PutWire(21, 1, 128 | kWireUp | kWireRight);
     CheckProgram();
     auto rows = Rows();
     EXPECT_THAT(rows, ::testing::Contains(IsRow("011", ConnectionAt(1), "Improper or missing Connection")));
@@ -139,15 +139,15 @@ TEST_P(CheckerTest, SingleWireAndVerticalGroupWithoutInput) {
 
 TEST_P(CheckerTest, CoilRules) {
     // Q1 as a contact on rungs 3 and 7, no Q1 coil.
-    SimpleRung(2, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
-    SimpleRung(6, kKindOutputQ, 1, kCoilSet, kKindOutputQ, 2);
+    PutRung(2, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(6, kKindOutputQ, 1, kCoilSet, kKindOutputQ, 2);
     // Q3: two contactor coils; Q4: one set coil only.
-    SimpleRung(10, kKindInputI, 1, kCoilContactor, kKindOutputQ, 3);
-    SimpleRung(11, kKindInputI, 1, kCoilContactor, kKindOutputQ, 3);
-    SimpleRung(12, kKindInputI, 1, kCoilSet, kKindOutputQ, 4);
+    PutRung(10, kKindInputI, 1, kCoilContactor, kKindOutputQ, 3);
+    PutRung(11, kKindInputI, 1, kCoilContactor, kKindOutputQ, 3);
+    PutRung(12, kKindInputI, 1, kCoilSet, kKindOutputQ, 4);
     // M1: one set and one reset: fine.
-    SimpleRung(20, kKindInputI, 1, kCoilSet, kKindRelayM, 1);
-    SimpleRung(21, kKindInputI, 2, kCoilReset, kKindRelayM, 1);
+    PutRung(20, kKindInputI, 1, kCoilSet, kKindRelayM, 1);
+    PutRung(21, kKindInputI, 2, kCoilReset, kKindRelayM, 1);
     CheckProgram();
     EXPECT_THAT(Rows(), ::testing::ElementsAre(
                             IsRow("003", ContactAt(1), "Coil Q1 should be defined, since it is used as a contact"),
@@ -158,8 +158,8 @@ TEST_P(CheckerTest, CoilRules) {
 }
 
 TEST_P(CheckerTest, RetentiveRule) {
-    SimpleRung(0, kKindInputI, 1, kCoilSetRetentive, kKindRelayM, 5);
-    SimpleRung(1, kKindInputI, 2, kCoilReset, kKindRelayM, 5);
+    PutRung(0, kKindInputI, 1, kCoilSetRetentive, kKindRelayM, 5);
+    PutRung(1, kKindInputI, 2, kCoilReset, kKindRelayM, 5);
     CheckProgram();
     if (telvik())
         EXPECT_THAT(Descriptions(), ElementsAre("Coil M5 Set/ Reset Retentivity Properties Error"));
@@ -168,10 +168,10 @@ TEST_P(CheckerTest, RetentiveRule) {
 }
 
 TEST_P(CheckerTest, ExtensionModulesAndModelRules) {
-    SimpleRung(2, kKindInputJ, 2, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(8, kKindInputJ, 5, kCoilContactor, kKindOutputU, 1);
-    SimpleRung(9, kKindInputI, 7, kCoilContactor, kKindTextX, 1);
-    SimpleRung(10, kKindKeyZ, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(2, kKindInputJ, 2, kCoilContactor, kKindOutputQ, 1);
+    PutRung(8, kKindInputJ, 5, kCoilContactor, kKindOutputU, 1);
+    PutRung(9, kKindInputI, 7, kCoilContactor, kKindTextX, 1);
+    PutRung(10, kKindKeyZ, 1, kCoilContactor, kKindOutputQ, 2);
     gintModel = 3;
     CheckProgram();
     const std::string module = "Extension Module A should be selected in Configuration";
@@ -187,7 +187,7 @@ TEST_P(CheckerTest, ExtensionModulesAndModelRules) {
 }
 
 TEST_P(CheckerTest, AnalogContactNotPermittedOnAcModels) {
-    SimpleRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
     gbytAnalogParams[0][3] = 2 | (8 << 4);  // F1 = V2, F2 = reference
     for (int model : {0, 1, 2, 3}) {
         gintModel = static_cast<int16_t>(model);
@@ -202,11 +202,11 @@ TEST_P(CheckerTest, AnalogContactNotPermittedOnAcModels) {
 
 TEST_P(CheckerTest, TimerRules) {
     // T1 used as a contact twice, no trigger coil; T2 only a reset coil; T3 two trigger coils, preset 000.0.
-    SimpleRung(0, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 2);
-    SimpleRung(2, kKindInputI, 1, kCoilReset, kKindTimerT, 2);
-    SimpleRung(3, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
-    SimpleRung(4, kKindInputI, 2, kCoilTrigger, kKindTimerT, 3);
+    PutRung(0, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(2, kKindInputI, 1, kCoilReset, kKindTimerT, 2);
+    PutRung(3, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
+    PutRung(4, kKindInputI, 2, kCoilTrigger, kKindTimerT, 3);
     gbytTimerParams[0][6] = 1;
     gbytTimerParams[1][6] = 1;
     CheckProgram();
@@ -218,8 +218,8 @@ TEST_P(CheckerTest, TimerRules) {
 }
 
 TEST_P(CheckerTest, TimerTriggerCoilBeyondSixteenIsReportedAndTheCheckGoesOn) {
-    SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 40);
-    SimpleRung(1, kKindTimeSwitch, 1, kCoilContactor, kKindOutputQ, 1);  // a later rule still runs
+    PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 40);
+    PutRung(1, kKindTimeSwitch, 1, kCoilContactor, kKindOutputQ, 1);  // a later rule still runs
     CheckProgram();
     EXPECT_THAT(Descriptions(), ::testing::Contains("Element number out of range"));
     ASSERT_FALSE(gErrorRows.empty());
@@ -228,18 +228,18 @@ TEST_P(CheckerTest, TimerTriggerCoilBeyondSixteenIsReportedAndTheCheckGoesOn) {
 }
 
 TEST_P(CheckerTest, CounterRules) {
-    SimpleRung(0, kKindCounterC, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI, 1, kCoilReset, kKindCounterC, 1);
-    SimpleRung(2, kKindInputI, 1, kCoilCount, kKindCounterC, 2);
-    SimpleRung(3, kKindInputI, 2, kCoilDirection, kKindCounterC, 2);
-    SimpleRung(4, kKindInputI, 3, kCoilDirection, kKindCounterC, 2);
+    PutRung(0, kKindCounterC, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindInputI, 1, kCoilReset, kKindCounterC, 1);
+    PutRung(2, kKindInputI, 1, kCoilCount, kKindCounterC, 2);
+    PutRung(3, kKindInputI, 2, kCoilDirection, kKindCounterC, 2);
+    PutRung(4, kKindInputI, 3, kCoilDirection, kKindCounterC, 2);
     CheckProgram();
     EXPECT_THAT(Rows(), ElementsAre(IsRow("001", ContactAt(1), "Counter C1 must have Count input in Coil column"),
                                     IsRow("--", "--", "Counter C2 Direction is used more than then once")));
 }
 
 TEST_P(CheckerTest, CounterWithZeroPulsesIsReported) {
-    SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 4);
+    PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 4);
     gbytCounterParams[3][10] = 0;  // no pulses
     CheckProgram();
     if (telvik())
@@ -249,11 +249,11 @@ TEST_P(CheckerTest, CounterWithZeroPulsesIsReported) {
 }
 
 TEST_P(CheckerTest, CompareCounterRules) {
-    Contact(0, 0, kKindCompareP, 1);
-    Contact(0, 1, kKindCompareP, 2);
-    Link(0, 2);
-    for (int s = 0; s < 3; ++s) Wire(0, s, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
+    PutContact(0, 0, kKindCompareP, 1);
+    PutContact(0, 1, kKindCompareP, 2);
+    PutLink(0, 2);
+    for (int s = 0; s < 3; ++s) PutWire(0, s, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
     gbytCompareParams[0][0] = 0;
     gbytCompareParams[0][6] = 2 | (2 << 4);  // F1 = F2 = C3, no C3 coil
     gbytCompareParams[1][0] = kCompareFlagAbsValue;
@@ -268,7 +268,7 @@ TEST_P(CheckerTest, CompareCounterRules) {
 }
 
 TEST_P(CheckerTest, TimeSwitchDays) {
-    SimpleRung(0, kKindTimeSwitch, 2, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindTimeSwitch, 2, kCoilContactor, kKindOutputQ, 1);
     gbytTimeSwitchParams[1][1] = 1;  // from Monday, to not set
     CheckProgram();
     if (telvik())
@@ -283,7 +283,7 @@ TEST_P(CheckerTest, TimeSwitchDays) {
 
 TEST_P(CheckerTest, AnalogSameInputs) {
     gintModel = 1;
-    SimpleRung(0, kKindAnalogA, 2, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindAnalogA, 2, kCoilContactor, kKindOutputQ, 1);
     gbytAnalogParams[1][3] = 0;  // F1 = V1, F2 = V1
     CheckProgram();
     EXPECT_THAT(Descriptions(), ElementsAre(TableText(331, "Parameters must not be same for Analog Function A") + "2"));
@@ -294,8 +294,8 @@ TEST_P(CheckerTest, AnalogSameInputs) {
 
 TEST_P(CheckerTest, SoftTextRules) {
     gintModel = 0;
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 2);
-    SimpleRung(1, kKindInputI, 2, kCoilContactor, kKindTextX, 2);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 2);
+    PutRung(1, kKindInputI, 2, kCoilContactor, kKindTextX, 2);
     uint8_t* m = gbytSoftText[1];
     for (int i = 0; i < 36; ++i) m[i] = 32;
     const uint8_t timer[] = {96, 1, 5, 0, 32};
@@ -307,7 +307,7 @@ TEST_P(CheckerTest, SoftTextRules) {
 
 TEST_P(CheckerTest, SoftTextAnalogFieldsAndFit) {
     gintModel = 1;
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
     uint8_t* m = gbytSoftText[0];
     for (int i = 0; i < 36; ++i) m[i] = 32;
     m[0] = 96;
@@ -326,8 +326,8 @@ TEST_P(CheckerTest, SoftTextAnalogFieldsAndFit) {
 
 TEST_P(CheckerTest, FieldMarkerInTheLastCellsIsReportedAndTheCheckGoesOn) {
     gintModel = 0;
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
-    SimpleRung(1, kKindInputI, 1, kCoilSet, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
+    PutRung(1, kKindInputI, 1, kCoilSet, kKindOutputQ, 1);
     gbytSoftText[0][34] = 96;
     CheckProgram();
     const std::string incompatible = "Soft text message incompatibility error. Reconfigure Soft text message  X1";
@@ -336,7 +336,7 @@ TEST_P(CheckerTest, FieldMarkerInTheLastCellsIsReportedAndTheCheckGoesOn) {
 }
 
 TEST_P(CheckerTest, LanguagesOfTheMessages) {
-    SimpleRung(0, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(0, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
     struct Case {
         int16_t base;
         const char* text;
@@ -358,7 +358,7 @@ TEST_P(CheckerTest, LanguagesOfTheMessages) {
 
 TEST_P(CheckerTest, PolishHeadersAndLocationsWithEnglishMessages) {
     gintLanguageBase = kLanguagePolish;
-    SimpleRung(0, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(0, kKindOutputQ, 1, kCoilContactor, kKindOutputQ, 2);
     CheckProgram();
     EXPECT_EQ(ErrorListHeaders()[1], "Linia nr");
     ASSERT_EQ(gErrorRows.size(), 1u);
@@ -368,8 +368,8 @@ TEST_P(CheckerTest, PolishHeadersAndLocationsWithEnglishMessages) {
 }
 
 TEST_P(CheckerTest, TwoRunsGiveTheSameList) {
-    SimpleRung(2, kKindOutputQ, 1, kCoilSet, kKindOutputQ, 2);
-    Wire(40, 1, 129);
+    PutRung(2, kKindOutputQ, 1, kCoilSet, kKindOutputQ, 2);
+    PutWire(40, 1, 129);
     CheckProgram();
     auto first = Descriptions();
     CheckProgram();
@@ -385,9 +385,9 @@ protected:
 };
 
 TEST_F(HourMeterCheckTest, HourMeterRules) {
-    SimpleRung(0, kKindHourMeterH, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 2);
-    SimpleRung(2, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 2);
+    PutRung(0, kKindHourMeterH, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 2);
+    PutRung(2, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 2);
     for (int d = 1; d <= 5; ++d) gbytHourMeterParams[1][d] = 0;
     CheckProgram();
     EXPECT_THAT(Rows(), ElementsAre(IsRow("001", ContactAt(1), "Hour Meter H1 must have Enable input in Coil column"),

@@ -62,7 +62,7 @@ TEST_P(CompilerTest, EmptyLadderHasNoProgramToRun) {
 }
 
 TEST_P(CompilerTest, SingleWireFailsFirstWithTheRungNumber) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     SetCell(5, 5, 130);
     EXPECT_FALSE(CompileProgram());
     ASSERT_EQ(env->responder.shown().size(), 1u);
@@ -70,11 +70,11 @@ TEST_P(CompilerTest, SingleWireFailsFirstWithTheRungNumber) {
 }
 
 TEST_P(CompilerTest, OneRungOfThreeContacts) {
-    Contact(0, 0, kKindInputI, 1);
-    Contact(0, 1, kKindInputI, 2);
-    Contact(0, 2, kKindInputI, 3);
-    for (int s = 0; s < 3; ++s) Wire(0, s, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
+    PutContact(0, 0, kKindInputI, 1);
+    PutContact(0, 1, kKindInputI, 2);
+    PutContact(0, 2, kKindInputI, 3);
+    for (int s = 0; s < 3; ++s) PutWire(0, s, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(CompileProgram());
     const auto& n = CompiledNetwork;
     EXPECT_EQ(n.NetworkCount, 1);
@@ -106,15 +106,15 @@ TEST_P(CompilerTest, OneRungOfThreeContacts) {
 
 TEST_P(CompilerTest, ParallelInputInTheFirstColumn) {
     // Rung 0: I1, 141, I2, 133, joining link, 133, Q1; rung 1: I4 and 131.
-    Contact(0, 0, kKindInputI, 1);
-    Wire(0, 0, 141);
-    Contact(0, 1, kKindInputI, 2);
-    Wire(0, 1, 133);
-    Link(0, 2);
-    Wire(0, 2, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
-    Contact(1, 0, kKindInputI, 4);
-    Wire(1, 0, 131);
+    PutContact(0, 0, kKindInputI, 1);
+    PutWire(0, 0, 141);
+    PutContact(0, 1, kKindInputI, 2);
+    PutWire(0, 1, 133);
+    PutLink(0, 2);
+    PutWire(0, 2, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
+    PutContact(1, 0, kKindInputI, 4);
+    PutWire(1, 0, 131);
     ASSERT_TRUE(CompileProgram());
     const auto& n = CompiledNetwork;
     EXPECT_EQ(n.NetworkCount, 1);
@@ -147,38 +147,38 @@ TEST_P(CompilerTest, ParallelInputInTheFirstColumn) {
 }
 
 TEST_P(CompilerTest, SeriesContactWithoutAWireIntoItFails) {
-    Contact(0, 0, kKindInputI, 1);
-    Wire(0, 0, 137);
-    Contact(0, 1, kKindInputI, 2);
-    Wire(0, 1, 133);
-    Link(0, 2);
-    Wire(0, 2, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
-    Contact(1, 0, kKindInputI, 3);
-    Wire(1, 0, 133 | kWireUp);
-    Link(1, 1);
-    Wire(1, 1, 133);
-    Link(1, 2);
-    Wire(1, 2, 133);
-    Coil(1, kCoilContactor, kKindOutputQ, 2);
+    PutContact(0, 0, kKindInputI, 1);
+    PutWire(0, 0, 137);
+    PutContact(0, 1, kKindInputI, 2);
+    PutWire(0, 1, 133);
+    PutLink(0, 2);
+    PutWire(0, 2, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
+    PutContact(1, 0, kKindInputI, 3);
+    PutWire(1, 0, 133 | kWireUp);
+    PutLink(1, 1);
+    PutWire(1, 1, 133);
+    PutLink(1, 2);
+    PutWire(1, 2, 133);
+    PutCoil(1, kCoilContactor, kKindOutputQ, 2);
     EXPECT_FALSE(CompileProgram());
     EXPECT_EQ(env->responder.lastText(), LoadText(4053) + " 1\r\n" + LoadText(4266) + LoadText(4270) + "1");
 }
 
 TEST_P(CompilerTest, CoilWithoutRightWireStaysUnconnectedAndTwoRungsShareAGroup) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     // Rungs 3 and 4 (index): one OR3 group that drives Q2 and M1.
-    SimpleRung(3, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
-    Wire(3, 2, 141);
-    Contact(4, 0, kKindInputI, 3);
-    Link(4, 1);
-    Link(4, 2);
-    Wire(4, 0, 133);
-    Wire(4, 1, 133);
-    Wire(4, 2, 135);
-    Coil(4, kCoilContactor, kKindRelayM, 1);
+    PutRung(3, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
+    PutWire(3, 2, 141);
+    PutContact(4, 0, kKindInputI, 3);
+    PutLink(4, 1);
+    PutLink(4, 2);
+    PutWire(4, 0, 133);
+    PutWire(4, 1, 133);
+    PutWire(4, 2, 135);
+    PutCoil(4, kCoilContactor, kKindRelayM, 1);
     // Rung 6: coil cells filled, cell 8 without a right wire.
-    Coil(6, kCoilContactor, kKindOutputQ, 3);
+    PutCoil(6, kCoilContactor, kKindOutputQ, 3);
     ASSERT_TRUE(CompileProgram());
     EXPECT_EQ(CoilTables.QD[1], CoilTables.MD[0]);
     EXPECT_NE(CoilTables.QD[1], kNoLine);
@@ -186,15 +186,15 @@ TEST_P(CompilerTest, CoilWithoutRightWireStaysUnconnectedAndTwoRungsShareAGroup)
 }
 
 TEST_P(CompilerTest, RungWithUpWireOutsideANetworkIsPassedOver) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(5, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
-    Wire(5, 0, 133 | kWireUp);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(5, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
+    PutWire(5, 0, 133 | kWireUp);
     ASSERT_TRUE(CompileProgram());
     EXPECT_EQ(CompiledNetwork.NetworkCount, 1);
 }
 
 TEST_P(CompilerTest, CoilNumberOutsideItsTableIsAnUnexpectedFailure) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 9);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 9);
     std::filesystem::remove(env->folder / "x.txt");
     EXPECT_FALSE(CompileProgram());
     ASSERT_EQ(env->responder.shown().size(), 1u);
@@ -203,14 +203,14 @@ TEST_P(CompilerTest, CoilNumberOutsideItsTableIsAnUnexpectedFailure) {
 }
 
 TEST_P(CompilerTest, MappingByFunctionAndEdition) {
-    SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
-    SimpleRung(1, kKindInputI, 1, kCoilReset, kKindTimerT, 3);
-    SimpleRung(2, kKindInputI, 1, kCoilCount, kKindCounterC, 2);
-    SimpleRung(3, kKindInputI, 1, kCoilDirection, kKindCounterC, 2);
-    SimpleRung(4, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 1);
-    SimpleRung(5, kKindInputI, 1, kCoilSetRetentive, kKindRelayM, 7);
-    SimpleRung(6, kKindInputI, 1, kCoilLevel, kKindOutputW, 4);
-    SimpleRung(7, kKindInputI, 1, kCoilReset, kKindTextX, 16);
+    PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
+    PutRung(1, kKindInputI, 1, kCoilReset, kKindTimerT, 3);
+    PutRung(2, kKindInputI, 1, kCoilCount, kKindCounterC, 2);
+    PutRung(3, kKindInputI, 1, kCoilDirection, kKindCounterC, 2);
+    PutRung(4, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 1);
+    PutRung(5, kKindInputI, 1, kCoilSetRetentive, kKindRelayM, 7);
+    PutRung(6, kKindInputI, 1, kCoilLevel, kKindOutputW, 4);
+    PutRung(7, kKindInputI, 1, kCoilReset, kKindTextX, 16);
     ASSERT_TRUE(CompileProgram());
     const auto& t = CoilTables;
     EXPECT_EQ(t.TT[2], 0);
@@ -224,11 +224,11 @@ TEST_P(CompilerTest, MappingByFunctionAndEdition) {
 }
 
 TEST_P(CompilerTest, TableDumpLayout) {
-    Contact(0, 0, kKindInputI, 1);
-    Contact(0, 1, kKindInputI, 2);
-    Contact(0, 2, kKindInputI, 3);
-    for (int s = 0; s < 3; ++s) Wire(0, s, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
+    PutContact(0, 0, kKindInputI, 1);
+    PutContact(0, 1, kKindInputI, 2);
+    PutContact(0, 2, kKindInputI, 3);
+    for (int s = 0; s < 3; ++s) PutWire(0, s, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(CompileProgram());
     const std::string text = Dump();
     std::vector<std::string> lines;
@@ -260,7 +260,7 @@ TEST_P(CompilerTest, TableDumpLayout) {
 }
 
 TEST_P(CompilerTest, DumpWritesAtMostSixtyFourGroupsOfALevel) {
-    for (int r = 0; r < 70; ++r) SimpleRung(r, kKindInputI, 1, kCoilContactor, kKindRelayM, 1 + r % 64);
+    for (int r = 0; r < 70; ++r) PutRung(r, kKindInputI, 1, kCoilContactor, kKindRelayM, 1 + r % 64);
     ASSERT_TRUE(CompileProgram());
     EXPECT_EQ(CompiledNetwork.Or1Count, 70);
     const std::string text = Dump();
@@ -272,11 +272,11 @@ TEST_P(CompilerTest, DumpWritesAtMostSixtyFourGroupsOfALevel) {
 TEST_P(CompilerTest, RungBlockCountWithoutMessages) {
     EXPECT_EQ(FindNumBlocksUsed(), 0);
     EXPECT_TRUE(std::filesystem::exists(env->folder / "x.txt"));
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
-    Wire(0, 0, 141);
-    Wire(1, 0, 135);
-    SimpleRung(7, kKindInputI, 3, kCoilContactor, kKindOutputQ, 3);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
+    PutWire(0, 0, 141);
+    PutWire(1, 0, 135);
+    PutRung(7, kKindInputI, 3, kCoilContactor, kKindOutputQ, 3);
     EXPECT_EQ(FindNumBlocksUsed(), 2);
     EXPECT_EQ(CompiledNetwork.NetworkEnd[0], 1);
     EXPECT_TRUE(env->responder.shown().empty());

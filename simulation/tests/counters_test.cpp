@@ -11,10 +11,10 @@ protected:
     void SetUp() override {
         EditionTest::SetUp();
         env = std::make_unique<SimEnvironment>();
-        SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 1);
-        SimpleRung(1, kKindInputI, 2, kCoilReset, kKindCounterC, 1);
-        SimpleRung(2, kKindInputI, 3, kCoilDirection, kKindCounterC, 1);
-        SimpleRung(3, kKindCounterC, 1, kCoilContactor, kKindOutputQ, 1);
+        PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 1);
+        PutRung(1, kKindInputI, 2, kCoilReset, kKindCounterC, 1);
+        PutRung(2, kKindInputI, 3, kCoilDirection, kKindCounterC, 1);
+        PutRung(3, kKindCounterC, 1, kCoilContactor, kKindOutputQ, 1);
     }
     void TearDown() override {
         env.reset();

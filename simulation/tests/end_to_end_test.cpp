@@ -21,17 +21,17 @@ LocalClockReading FollowFakeClock() {
 
 void BuildProgram() {
     // Rung 1: I1 triggers T1 (On-Delay, 00:30 as minutes and seconds); rung 2: T1 drives Q1.
-    SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
-    SimpleRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
+    PutRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
     gbytTimerParams[0][1] = 1;
     gbytTimerParams[0][2] = 0;
     gbytTimerParams[0][5] = 3;
     // Rung 3: I2 counts C1 (preset 3); rung 4: C1 drives Q2.
-    SimpleRung(2, kKindInputI, 2, kCoilCount, kKindCounterC, 1);
-    SimpleRung(3, kKindCounterC, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(2, kKindInputI, 2, kCoilCount, kKindCounterC, 1);
+    PutRung(3, kKindCounterC, 1, kCoilContactor, kKindOutputQ, 2);
     gbytCounterParams[0][5] = 3;
     // Rung 5: time switch 1 (Monday, 08:00 to 08:02) drives Q3.
-    SimpleRung(4, kKindTimeSwitch, 1, kCoilContactor, kKindOutputQ, 3);
+    PutRung(4, kKindTimeSwitch, 1, kCoilContactor, kKindOutputQ, 3);
     const uint8_t clock[] = {0, 1, 1, 8, 0, 8, 2};
     std::copy(std::begin(clock) + 1, std::end(clock), &gbytTimeSwitchParams[0][1]);
 }

@@ -8,10 +8,10 @@ namespace {
 class HourMeterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SimpleRung(0, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 1);
-        SimpleRung(1, kKindInputI, 2, kCoilReset, kKindHourMeterH, 1);
-        SimpleRung(2, kKindInputI, 3, kCoilResetAll, kKindHourMeterH, 1);
-        SimpleRung(3, kKindHourMeterH, 1, kCoilContactor, kKindOutputQ, 1);
+        PutRung(0, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 1);
+        PutRung(1, kKindInputI, 2, kCoilReset, kKindHourMeterH, 1);
+        PutRung(2, kKindInputI, 3, kCoilResetAll, kKindHourMeterH, 1);
+        PutRung(3, kKindHourMeterH, 1, kCoilContactor, kKindOutputQ, 1);
         Preset(0, 1);  // 00001 x 36 s
     }
     void Preset(int base, int count) {
@@ -115,7 +115,7 @@ TEST_F(HourMeterTest, MeterWithoutEnableCoilIsNotEnabled) {
 }
 
 TEST_F(HourMeterTest, BadTimeBaseSkipsThatMeterOnly) {
-    SimpleRung(4, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 2);
+    PutRung(4, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 2);
     ASSERT_TRUE(env.Prepare());
     gbytHourMeterParams[0][0] |= 3 << 2;
     Run(10, 1);

@@ -41,8 +41,8 @@ TEST_P(LiveStateTest, ContactCellsReadTheirOperandEntries) {
 }
 
 TEST_P(LiveStateTest, CoilCellsReadTheResultOfTheirGroup) {
-    SimpleRung(0, kKindInputI, 1, kCoilSet, kKindOutputQ, 2);
-    SimpleRung(1, kKindInputI, 2, kCoilReset, kKindTimerT, 1);
+    PutRung(0, kKindInputI, 1, kCoilSet, kKindOutputQ, 2);
+    PutRung(1, kKindInputI, 2, kCoilReset, kKindTimerT, 1);
     ASSERT_TRUE(env->Prepare());
     gintPanelInputs[0] = 1;
     ASSERT_EQ(PcScan(0), kScanDone);
@@ -97,8 +97,8 @@ protected:
 };
 
 TEST_P(LiveColourTest, CellsTakeTheirLiveColourAndOnlyChangesAreRedrawn) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI + kInvertedOffset, 1, kCoilContactor, kKindOutputQ, 2);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindInputI + kInvertedOffset, 1, kCoilContactor, kKindOutputQ, 2);
     ASSERT_TRUE(env->Prepare());
     gintCurrentCell[0] = 0;  // the first contact is selected
     ASSERT_EQ(PcScan(0), kScanDone);
@@ -129,7 +129,7 @@ TEST_P(LiveColourTest, CellsTakeTheirLiveColourAndOnlyChangesAreRedrawn) {
 }
 
 TEST_P(LiveColourTest, ACoilTableEntryThatNamesNoGroupEndsTheRunWithABox) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(env->Prepare());
     CoilTables.QD[0] = 300;
     EXPECT_EQ(ColourLadderStates(), 0);

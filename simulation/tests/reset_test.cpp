@@ -80,12 +80,12 @@ TEST_P(ResetTest, ResetPutsElementsOffAndKeepsRetentiveCounters) {
 TEST_P(ResetTest, RetentiveRelaysKeepTheirStateEvenBeyondTheSixtyFourthListEntry) {
     // 70 retentive set coils of M1 first, then one of M9 (the 71st entry), one in the oldest
     // numbering for M10, and a plain coil of M2.
-    for (int r = 0; r < 70; ++r) Coil(r, kCoilSetRetentive, kKindRelayM, 1);
-    Coil(70, kCoilSetRetentive, kKindRelayM, 9);
+    for (int r = 0; r < 70; ++r) PutCoil(r, kCoilSetRetentive, kKindRelayM, 1);
+    PutCoil(70, kCoilSetRetentive, kKindRelayM, 9);
     SetCell(71, 9, kCoilResetRetentive);
     SetCell(71, 10, kKindRelayM);
     SetCell(71, 11, 49 + 9);  // M10 in the oldest numbering
-    Coil(72, kCoilSet, kKindRelayM, 2);
+    PutCoil(72, kCoilSet, kKindRelayM, 2);
     for (int m : {0, 1, 8, 9}) {
         gintOperandImage[kOperandBaseM + m] = 1;
         gintOperandImage[kOperandBaseM + 64 + m] = 0;

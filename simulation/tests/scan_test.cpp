@@ -19,8 +19,8 @@ TEST_P(ScanTest, ProgramWithoutRungsKeepsEverythingOff) {
 }
 
 TEST_P(ScanTest, InputReachesADirectCoilInTheSameScanAndItsContactOneScanLater) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindRelayM, 1);
-    SimpleRung(1, kKindRelayM, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindRelayM, 1);
+    PutRung(1, kKindRelayM, 1, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(env->Prepare());
     gintPanelInputs[0] = 1;
     ASSERT_EQ(PcScan(0), kScanDone);
@@ -32,10 +32,10 @@ TEST_P(ScanTest, InputReachesADirectCoilInTheSameScanAndItsContactOneScanLater) 
 
 TEST_P(ScanTest, CoilRuleSetResetDirectAndPulse) {
     // Q1: set by I1, reset by I2. Q2: pulse coil on I3. M1: set only by I4; M2 no coil.
-    SimpleRung(0, kKindInputI, 1, kCoilSet, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI, 2, kCoilReset, kKindOutputQ, 1);
-    SimpleRung(2, kKindInputI, 3, kCoilLevel, kKindOutputQ, 2);
-    SimpleRung(3, kKindInputI, 4, kCoilSet, kKindRelayM, 1);
+    PutRung(0, kKindInputI, 1, kCoilSet, kKindOutputQ, 1);
+    PutRung(1, kKindInputI, 2, kCoilReset, kKindOutputQ, 1);
+    PutRung(2, kKindInputI, 3, kCoilLevel, kKindOutputQ, 2);
+    PutRung(3, kKindInputI, 4, kCoilSet, kKindRelayM, 1);
     ASSERT_TRUE(env->Prepare());
     gintOperandImage[kOperandBaseM + 1] = 1;  // M2 has no coil: kept
     gintOperandImage[kOperandBaseM + 65] = 0;
@@ -65,7 +65,7 @@ TEST_P(ScanTest, CoilRuleSetResetDirectAndPulse) {
 }
 
 TEST_P(ScanTest, MonitoringModeLeavesTheInputsAlone) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(env->Prepare());
     gintPanelInputs[0] = 0;
     gintOperandImage[kOperandBaseI] = 1;
@@ -76,7 +76,7 @@ TEST_P(ScanTest, MonitoringModeLeavesTheInputsAlone) {
 
 // Time switch 1 on rung 0 drives Q1.
 void TimeSwitchProgram(int from, int to, int onH, int onM, int offH, int offM) {
-    SimpleRung(0, kKindTimeSwitch, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindTimeSwitch, 1, kCoilContactor, kKindOutputQ, 1);
     uint8_t* p = gbytTimeSwitchParams[0];
     p[1] = static_cast<uint8_t>(from);
     p[2] = static_cast<uint8_t>(to);
@@ -136,12 +136,12 @@ TEST_P(ScanTest, TimeSwitchSpecialIntervals) {
 }
 
 TEST_P(ScanTest, CompareCounterAbsoluteReferenceZeroGreaterOrEqualIsOnFromTheFirstScan) {
-    Contact(0, 0, kKindCompareP, 1);
-    Link(0, 1);
-    Link(0, 2);
-    for (int s = 0; s < 3; ++s) Wire(0, s, 133);
-    Coil(0, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 1);
+    PutContact(0, 0, kKindCompareP, 1);
+    PutLink(0, 1);
+    PutLink(0, 2);
+    for (int s = 0; s < 3; ++s) PutWire(0, s, 133);
+    PutCoil(0, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 1);
     gbytCompareParams[0][0] = kCompareFlagAbsValue | (2 << 4);
     gbytCompareParams[0][6] = 0;
     ASSERT_TRUE(env->Prepare());
@@ -151,13 +151,13 @@ TEST_P(ScanTest, CompareCounterAbsoluteReferenceZeroGreaterOrEqualIsOnFromTheFir
 }
 
 TEST_P(ScanTest, CompareCounterOperatorsAgainstCounterValues) {
-    SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 1);
-    SimpleRung(1, kKindInputI, 2, kCoilCount, kKindCounterC, 2);
-    Contact(2, 0, kKindCompareP, 1);
-    Link(2, 1);
-    Link(2, 2);
-    for (int s = 0; s < 3; ++s) Wire(2, s, 133);
-    Coil(2, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 1);
+    PutRung(1, kKindInputI, 2, kCoilCount, kKindCounterC, 2);
+    PutContact(2, 0, kKindCompareP, 1);
+    PutLink(2, 1);
+    PutLink(2, 2);
+    for (int s = 0; s < 3; ++s) PutWire(2, s, 133);
+    PutCoil(2, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(env->Prepare());
     gbytCompareParams[0][6] = 0 | (1 << 4);  // C1 against C2
     struct Case {
@@ -176,7 +176,7 @@ TEST_P(ScanTest, CompareCounterOperatorsAgainstCounterValues) {
 }
 
 TEST_P(ScanTest, CorruptCoilTableEndsTheScanWithAMessage) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(env->Prepare());
     CoilTables.QD[0] = 300;
     EXPECT_EQ(PcScan(0), kScanFailed);
@@ -185,7 +185,7 @@ TEST_P(ScanTest, CorruptCoilTableEndsTheScanWithAMessage) {
 }
 
 TEST_P(ScanTest, DeviceScreenHookDecidesTheResult) {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
     ASSERT_TRUE(env->Prepare());
     static int lamps = 0;
     lamps = 0;
@@ -208,7 +208,7 @@ protected:
         EditionTest::SetUp();
         env = std::make_unique<SimEnvironment>();
         gintModel = 1;
-        SimpleRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
+        PutRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
     }
     void TearDown() override {
         env.reset();
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Mardun, MardunAnalogTest, ::testing::Values(Edition::Ma
 TEST(AnalogTelvik, DecimalPlacesAndNegativeReference) {
     SimEnvironment env;
     gintModel = 3;
-    SimpleRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
     // V1 scaled -100.0 .. 100.0 (Min -1000, Max 1000, one decimal place); reference -25.0.
     uint8_t* s = gbytAnalogScaling[0];
     const uint8_t scaling[] = {1, 0, 0, 1, 0, 0, 0, 45, 0, 1, 0, 0, 0};

@@ -50,9 +50,6 @@ public:
         gRunParametersRefresh.Clear();
         gRunEnded.Clear();
         gPanelHooks = PanelHooks{};
-        gblnRunMode = false;
-        gblnWithDevice = false;
-        gRunCounts = {};
         env.pump.onPump = &RunFixture::OnPump;
         env.pump.onPumpContext = this;
     }
@@ -125,11 +122,8 @@ public:
         InstallLinkTransports(&serial, nullptr);
         InstallUsbCableFinder(nullptr);
         ResetLinkState();
-        gblnEthernet = false;
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gblnCommError = false;
-        gblnProbeMode = false;
         device.mode = 1;  // the device runs its own program until the run starts
     }
     ~DeviceLine() {

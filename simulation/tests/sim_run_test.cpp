@@ -30,8 +30,8 @@ protected:
 
 // I1 drives Q1, I2 inverted drives Q2.
 void InputsToOutputs() {
-    SimpleRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
-    SimpleRung(1, kKindInputI + kInvertedOffset, 2, kCoilContactor, kKindOutputQ, 2);
+    PutRung(0, kKindInputI, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(1, kKindInputI + kInvertedOffset, 2, kCoilContactor, kKindOutputQ, 2);
 }
 
 TEST_P(RunTest, WithPcCoilsFollowThePanelInputsAndThePassesKeepTheirPace) {
@@ -67,8 +67,8 @@ TEST_P(RunTest, WithPcCoilsFollowThePanelInputsAndThePassesKeepTheirPace) {
 }
 
 TEST_P(RunTest, AnOnDelayTimerRisesAfterItsPresetOnThePumpClock) {
-    SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
-    SimpleRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
+    PutRung(1, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
     uint8_t* t = gbytTimerParams[0];
     t[1] = 0;
     t[2] = kModeOnDelay;
@@ -182,8 +182,8 @@ TEST_P(RunTest, EveryEndPathLeavesTheProgramAndItsModifiedFlagUnchanged) {
 
 TEST_P(RunTest, ACounterWithZeroPulsesEndsTheRunOnceWithAMessageNamingIt) {
     if (!telvik()) GTEST_SKIP() << "the Mardun build has no pulse scaling";
-    SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 3);
-    SimpleRung(1, kKindCounterC, 3, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 3);
+    PutRung(1, kKindCounterC, 3, kCoilContactor, kKindOutputQ, 1);
     uint8_t* c = gbytCounterParams[2];
     for (int i = 1; i <= 15; ++i) c[i] = 0;
     c[5] = 5;   // preset 5
@@ -201,7 +201,7 @@ TEST_P(RunTest, ACounterWithZeroPulsesEndsTheRunOnceWithAMessageNamingIt) {
 TEST_P(RunTest, ADamagedAnalogScalingEndsTheRunOnceWithAMessageNamingTheChannel) {
     if (!telvik()) GTEST_SKIP() << "the Mardun build has no analog scaling";
     gintModel = 1;
-    SimpleRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindAnalogA, 1, kCoilContactor, kKindOutputQ, 1);
     uint8_t* a = gbytAnalogParams[0];
     a[3] = 2 * 2 | 8 * 16;                                     // V3 against the fixed reference
     for (int i = 1; i <= 6; ++i) gbytAnalogScaling[2][i] = 9;  // a maximum of 999999

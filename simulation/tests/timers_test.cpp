@@ -15,9 +15,9 @@ protected:
     void SetUp() override {
         EditionTest::SetUp();
         env = std::make_unique<SimEnvironment>();
-        SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
-        SimpleRung(1, kKindInputI, 2, kCoilReset, kKindTimerT, 1);
-        SimpleRung(2, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
+        PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
+        PutRung(1, kKindInputI, 2, kCoilReset, kKindTimerT, 1);
+        PutRung(2, kKindTimerT, 1, kCoilContactor, kKindOutputQ, 1);
     }
     void TearDown() override {
         env.reset();

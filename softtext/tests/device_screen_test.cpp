@@ -27,7 +27,7 @@ protected:
         connection = ConnectDeviceScreenToScan([this] { return ticked; });
     }
     // Message x (1-based) shown while input I<n> is on.
-    void TextOnInput(int x, int input, int row) { SimpleRung(row, kKindInputI, input, kCoilContactor, kKindTextX, x); }
+    void TextOnInput(int x, int input, int row) { PutRung(row, kKindInputI, input, kCoilContactor, kKindTextX, x); }
     int16_t Scan(int millis = 10) { return env->Step(millis); }
     std::string Line(int line) const { return ScreenLine(gDeviceScreen, line); }
 
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_P(DeviceScreenRun, NoActiveMessageShowsTheDefaultScreen) {
-    SimpleRung(0, kKindInputI, 4, kCoilContactor, kKindOutputQ, 2);
+    PutRung(0, kKindInputI, 4, kCoilContactor, kKindOutputQ, 2);
     TextOnInput(1, 8, 1);
     Start();
     gintPanelInputs[0] = gintPanelInputs[2] = gintPanelInputs[3] = 1;
@@ -93,7 +93,7 @@ TEST_P(DeviceScreenRun, HigherMessagesComeFirstAndTheKeysStepThroughThem) {
 
 TEST_P(DeviceScreenRun, AResetRungOrAMissingCoilKeepsAMessageOff) {
     TextOnInput(10, 1, 0);
-    SimpleRung(1, kKindInputI, 2, kCoilReset, kKindTextX, 10);
+    PutRung(1, kKindInputI, 2, kCoilReset, kKindTextX, 10);
     PutBytes(0, 0, {'O', 'N', 'E'});  // X1 has no coil
     Start();
     gintPanelInputs[0] = gintPanelInputs[1] = 1;
@@ -119,8 +119,8 @@ TEST_P(DeviceScreenRun, TheUntickedViewItemStopsTheDrawingNotTheRun) {
 }
 
 TEST_P(DeviceScreenRun, CounterTimerAndClockFields) {
-    SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 2);
-    SimpleRung(1, kKindInputI, 2, kCoilTrigger, kKindTimerT, 4);
+    PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 2);
+    PutRung(1, kKindInputI, 2, kCoilTrigger, kKindTimerT, 4);
     TextOnInput(1, 3, 2);
     // C2: set point 0 0 1 2 3, one decimal in the Telvik build.
     gbytCounterParams[1][0] = telvik() ? (1 << 5) : 0;
@@ -151,7 +151,7 @@ TEST_P(DeviceScreenRun, CounterTimerAndClockFields) {
 
 TEST_P(DeviceScreenRun, ATimersPresentValueCountsOnTheScreen) {
     // I1 starts T1 (on-delay 00:30 in minutes and seconds); X1 shows its present value.
-    SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
+    PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
     TextOnInput(1, 1, 1);
     gbytTimerParams[0][1] = 1;
     gbytTimerParams[0][5] = 3;
@@ -171,7 +171,7 @@ TEST_P(DeviceScreenRun, ATimersPresentValueCountsOnTheScreen) {
 }
 
 TEST_P(DeviceScreenRun, TimerValuesInTheirTimeBases) {
-    SimpleRung(0, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
+    PutRung(0, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
     TextOnInput(1, 1, 1);
     PutBytes(0, 0, {96, 1, 1, 1, 32});
     Start();
@@ -193,7 +193,7 @@ TEST_P(DeviceScreenRun, TimerValuesInTheirTimeBases) {
 }
 
 TEST_P(DeviceScreenRun, ATwoPresetTimersPresentValueTakesTheBaseOfItsRunningPreset) {
-    SimpleRung(0, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
+    PutRung(0, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
     TextOnInput(1, 1, 1);
     PutBytes(0, 0, {96, 1, 1, 1, 32});
     gbytTimerParams[0][1] = 0x01;  // preset 1 in minutes and seconds, preset 2 in seconds
@@ -223,7 +223,7 @@ TEST_P(DeviceScreenRun, AnAnalogFieldInTheMardunBuildShowsTheRawCount) {
 
 TEST_P(DeviceScreenRun, HourMeterAndAnalogFields) {
     if (!telvik()) GTEST_SKIP() << "hour meters and scaled inputs are the Telvik build's";
-    SimpleRung(0, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 1);
+    PutRung(0, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 1);
     TextOnInput(1, 1, 1);
     PutBytes(0, 0, {96, 8, 1, 1, 32, 32, 32});
     PutBytes(0, 12, {96, 8, 1, 0, 32, 32, 32});
@@ -283,9 +283,9 @@ TEST_P(DeviceScreenRun, AnUnusedBlockBlanksItsFieldAndTheLineGoesOn) {
 }
 
 TEST_P(DeviceScreenRun, BytesThatNameNoFieldAreDrawnAsCharacters) {
-    SimpleRung(0, kKindInputI, 2, kCoilCount, kKindCounterC, 1);
-    SimpleRung(1, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
-    if (telvik()) SimpleRung(2, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 1);
+    PutRung(0, kKindInputI, 2, kCoilCount, kKindCounterC, 1);
+    PutRung(1, kKindInputI, 2, kCoilTrigger, kKindTimerT, 1);
+    if (telvik()) PutRung(2, kKindInputI, 2, kCoilEnable, kKindHourMeterH, 1);
     TextOnInput(1, 1, 3);
     PutBytes(0, 0, {96, 2, 0, 1});   // counter 0
     PutBytes(0, 4, {96, 1, 17, 1});  // timer 17
@@ -316,7 +316,7 @@ INSTANTIATE_EDITIONS(DeviceScreenRun);
 using DeviceScreenKeys = DeviceScreenRun;
 
 TEST_P(DeviceScreenKeys, ScrollModeZ1AndZ3DoNothing) {
-    SimpleRung(0, kKindKeyZ, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindKeyZ, 1, kCoilContactor, kKindOutputQ, 1);
     Start();
     screen.ZKeyButton_MouseDown(DeviceKey::Z1);
     screen.ZKeyButton_MouseDown(DeviceKey::Z3);
@@ -330,7 +330,7 @@ TEST_P(DeviceScreenKeys, ScrollModeZ1AndZ3DoNothing) {
 }
 
 TEST_P(DeviceScreenKeys, ZKeyModeClosesTheContactsForTenSeconds) {
-    SimpleRung(0, kKindKeyZ, 1, kCoilContactor, kKindOutputQ, 1);
+    PutRung(0, kKindKeyZ, 1, kCoilContactor, kKindOutputQ, 1);
     Start();
     screen.ZKeyButton_MouseDown(DeviceKey::ALT);
     EXPECT_TRUE(screen.gblnAllowZKeys);

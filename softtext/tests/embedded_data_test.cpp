@@ -11,11 +11,11 @@ protected:
     void SetUp() override {
         SimEditionTest::SetUp();
         // C9, C10, T3 (mode 4), T5 (mode 8) and, in the Telvik build, H2 stand in the ladder.
-        SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 9);
-        SimpleRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 10);
-        SimpleRung(2, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
-        SimpleRung(3, kKindInputI, 1, kCoilTrigger, kKindTimerT, 5);
-        if (telvik()) SimpleRung(4, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 2);
+        PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 9);
+        PutRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 10);
+        PutRung(2, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
+        PutRung(3, kKindInputI, 1, kCoilTrigger, kKindTimerT, 5);
+        if (telvik()) PutRung(4, kKindInputI, 1, kCoilEnable, kKindHourMeterH, 2);
         gbytTimerParams[2][2] = 4;
         gbytTimerParams[4][2] = 8;
     }

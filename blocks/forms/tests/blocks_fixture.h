@@ -14,6 +14,7 @@
 #include "editor/forms/register.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/run_state.h"
 #include "model/undo.h"
 #include "model/used_flags.h"
@@ -49,24 +50,6 @@
 #include <memory>
 
 namespace lumora::testing {
-
-inline int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-inline void PutContact(int rung, int position, int16_t kind, int number) {
-    Cell(rung, 3 * position) = kind;
-    Cell(rung, 3 * position + 1) = NumberCellOf(number - 1);
-}
-inline void PutCoil(int rung, int16_t function, int16_t kind, int number) {
-    Cell(rung, 9) = function;
-    Cell(rung, 10) = kind;
-    Cell(rung, 11) = NumberCellOf(number - 1);
-}
-// A rung: one contact, joining links after it, wires across, a coil.
-inline void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
-    PutContact(rung, 0, kind, number);
-    for (int p = 1; p < 3; ++p) Cell(rung, 3 * p) = Cell(rung, 3 * p + 1) = kJoiningLink;
-    for (int p = 0; p < 3; ++p) Cell(rung, 3 * p + 2) = kJoiningLink;
-    PutCoil(rung, function, coilKind, coilNumber);
-}
 
 template <class T = QWidget>
 T* Child(QWidget* window, const char* name) {

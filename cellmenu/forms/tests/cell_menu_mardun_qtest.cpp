@@ -6,6 +6,7 @@
 #include "editor/forms/register.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/undo.h"
 #include "platform/message_box.h"
 #include "shell/edit_commands.h"
@@ -18,6 +19,7 @@
 #include "editor/forms/tests/ladder_fixture.h"
 
 using namespace lumora;
+using lumora::testing::Cell;
 
 class CellMenuMardunTest : public QObject {
     Q_OBJECT
@@ -28,7 +30,6 @@ private:
     Form1* form1 = nullptr;
 
     QAction* Item(int i) { return main->findChild<QAction*>(QString("mnuEditProperties_%1").arg(i)); }
-    int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
 
 private slots:
     void initTestCase() {

@@ -10,6 +10,7 @@
 #include "editor/forms/register.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/undo.h"
 #include "platform/message_box.h"
 #include "shell/edit_commands.h"
@@ -27,6 +28,8 @@
 #include "platform/qt/modal_testing.h"
 
 using namespace lumora;
+using lumora::testing::Cell;
+using lumora::testing::PutCoil;
 using lumora::testing::WhenModal;
 
 class CellMenuWindowTest : public QObject {
@@ -47,12 +50,6 @@ private:
         QWidget* w = form1->findChild<QWidget*>(cell);
         if (!w) qFatal("no cell %s", qPrintable(cell));
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
-    int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-    void PutCoil(int rung, int16_t mode, int16_t kind, int number) {
-        Cell(rung, 9) = mode;
-        Cell(rung, 10) = kind;
-        Cell(rung, 11) = NumberCellOf(number - 1);
     }
 
 private slots:

@@ -13,6 +13,7 @@
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/undo.h"
 #include "platform/message_box.h"
 #include "shell/edit_commands.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 using namespace lumora;
+using lumora::testing::Cell;
 
 namespace {
 QColor ToQColor(Colour c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
@@ -47,7 +49,6 @@ private:
         if (!w) qFatal("no control %s", qPrintable(name));
         return w;
     }
-    int16_t Cell(int rung, int column) { return gintLadderCells[rung * 12 + column]; }
 
     void ChooseRow(int row) {
         QTest::mouseClick(Find<QWidget>(form2, QString("lblElement_%1").arg(row)), Qt::LeftButton);

@@ -34,6 +34,7 @@
 #include "link/testing/fake_transport.h"
 #include "link/transfer_flow.h"
 #include "model/file_lock.h"
+#include "model/testing/program_builder.h"
 #include "model/program_image.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
@@ -51,16 +52,8 @@ namespace {
 void MakeProgram(int seed) {
     NewProgramTables(gProgram);
     // Rungs the compiler takes: a contact, two joining links, wires left to right, a coil.
-    for (int r = 0; r < 8; ++r) {
-        gintLadderCells[CellIndex(r, 0)] = kKindInputI;
-        gintLadderCells[CellIndex(r, 1)] = static_cast<int16_t>(210 + (r + seed) % 6);
-        for (int slot = 1; slot <= 2; ++slot)
-            gintLadderCells[CellIndex(r, 3 * slot)] = gintLadderCells[CellIndex(r, 3 * slot + 1)] = kJoiningLink;
-        for (int slot = 0; slot < 3; ++slot) gintLadderCells[CellIndex(r, 3 * slot + 2)] = 133;
-        gintLadderCells[CellIndex(r, 9)] = kCoilContactor;
-        gintLadderCells[CellIndex(r, 10)] = kKindRelayM;
-        gintLadderCells[CellIndex(r, 11)] = static_cast<int16_t>(210 + r);
-    }
+    for (int r = 0; r < 8; ++r)
+        lumora::testing::PutRung(r, kKindInputI, 1 + (r + seed) % 6, kCoilContactor, kKindRelayM, 1 + r);
     gbytTimerParams[0][2] = static_cast<uint8_t>(seed % 5);
     gbytCounterParams[1][1] = static_cast<uint8_t>((seed + 3) % 10);
 }
@@ -107,14 +100,10 @@ private slots:
     }
 
     void init() {
-        ResetLinkState();
-        gblnEthernet = gblnEthernetConnected = false;
+        ResetLinkState();  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gintPortSelection = 5;
         gbytModbusId = 1;
-        gCommSettings.baudIndex = 0;
-        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gblnBigEndian = false;
-        gblnCommError = false;
         ResetProgram();
         gintModel = 1;
         gblnModified = false;

@@ -64,14 +64,9 @@ struct DialogHarness {
     DialogHarness() {
         InstallLinkTransports(&serial, &tcp);
         InstallUsbCableFinder(nullptr);
-        ResetLinkState();
-        gblnEthernet = false;
+        ResetLinkState();  // 9600 baud, no parity, 8 data bits, 1 stop bit
         gintPortSelection = 3;
         gbytModbusId = 1;
-        gCommSettings.line = SerialLine{};  // 9600 baud, no parity, 8 data bits, 1 stop bit
-        gblnProbeMode = gblnFastScan = gblnDeviceFound = false;
-        gblnProbeTryAgain = gblnProbeCancel = false;
-        gblnCommError = false;
         gblnBigEndian = false;
         device.version = IsMardun() ? "05.01.002" : "06.01.002";
         ClearDstSettings();

@@ -5,6 +5,7 @@
 #include "blocks/block_state.h"
 #include "blocks/forms/register.h"
 #include "editor/editor_state.h"
+#include "model/testing/program_builder.h"
 #include "editor/forms/form1.h"
 #include "editor/forms/register.h"
 #include "editor/view_refresh.h"
@@ -30,17 +31,6 @@ using namespace lumora;
 using namespace lumora::testing;
 
 namespace {
-
-inline int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
-    Cell(rung, 0) = kind;
-    Cell(rung, 1) = NumberCellOf(number - 1);
-    for (int p = 1; p < 3; ++p) Cell(rung, 3 * p) = Cell(rung, 3 * p + 1) = kJoiningLink;
-    for (int p = 0; p < 3; ++p) Cell(rung, 3 * p + 2) = kJoiningLink;
-    Cell(rung, 9) = function;
-    Cell(rung, 10) = coilKind;
-    Cell(rung, 11) = NumberCellOf(coilNumber - 1);
-}
 
 // I1 -> Q1, I2 (normally closed) -> Q2, I3 -> T1, T1 -> Q3 (a 3-second on-delay).
 void SmallProgram() {

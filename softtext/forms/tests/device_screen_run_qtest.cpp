@@ -5,6 +5,7 @@
 #include "blocks/forms/register.h"
 #include "editor/forms/register.h"
 #include "editor/view_refresh.h"
+#include "model/testing/program_builder.h"
 #include "platform/pump.h"
 #include "platform/qt/qt_link.h"
 #include "shell/forms/tests/shell_fixture.h"
@@ -22,17 +23,6 @@ using namespace lumora;
 using namespace lumora::testing;
 
 namespace {
-
-int16_t& Cell(int rung, int column) { return gintLadderCells[rung * kRungCells + column]; }
-void PutRung(int rung, int16_t kind, int number, int16_t function, int16_t coilKind, int coilNumber) {
-    Cell(rung, 0) = kind;
-    Cell(rung, 1) = NumberCellOf(number - 1);
-    for (int p = 1; p < 3; ++p) Cell(rung, 3 * p) = Cell(rung, 3 * p + 1) = kJoiningLink;
-    for (int p = 0; p < 3; ++p) Cell(rung, 3 * p + 2) = kJoiningLink;
-    Cell(rung, 9) = function;
-    Cell(rung, 10) = coilKind;
-    Cell(rung, 11) = NumberCellOf(coilNumber - 1);
-}
 
 QString ScreenText(run_text_form* screen, int first, int count) {
     QString text;

@@ -5,6 +5,7 @@
 // <build>/softtext-screens/.
 #include "editions/series.h"
 #include "model/program_model.h"
+#include "model/testing/program_builder.h"
 #include "model/run_state.h"
 #include "model/used_flags.h"
 #include "platform/message_box.h"
@@ -40,6 +41,7 @@
 #include <memory>
 
 using namespace lumora;
+using lumora::testing::PutRung;
 using lumora::testing::WhenModal;
 
 namespace {
@@ -63,19 +65,6 @@ QString Folder() {
 }
 
 bool Save(QWidget* w, const QString& name) { return w->grab().save(Folder() + "/" + name + ".png"); }
-
-void SetCell(int rung, int column, int value) {
-    gintLadderCells[CellIndex(rung, column)] = static_cast<int16_t>(value);
-}
-void SimpleRung(int rung, int kind, int n, int function, int coilKind, int coilN) {
-    SetCell(rung, 0, kind);
-    SetCell(rung, 1, 209 + n);
-    for (int s = 1; s < 3; ++s) SetCell(rung, 3 * s, kJoiningLink), SetCell(rung, 3 * s + 1, kJoiningLink);
-    for (int s = 0; s < 3; ++s) SetCell(rung, 3 * s + 2, 133);
-    SetCell(rung, 9, function);
-    SetCell(rung, 10, coilKind);
-    SetCell(rung, 11, 209 + coilN);
-}
 
 // A radio button takes clicks on its indicator and text only.
 void ClickRadio(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
@@ -180,8 +169,8 @@ private slots:
     }
 
     void twoFieldsInsertedThroughTheDialog() {
-        SimpleRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 5);
-        SimpleRung(1, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
+        PutRung(0, kKindInputI, 1, kCoilCount, kKindCounterC, 5);
+        PutRung(1, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
         gbytTimerParams[2][2] = 4;  // a two-preset mode
         OpenEditor(0);
         QTest::keyClicks(Cells(), "Count");
@@ -287,9 +276,9 @@ private slots:
 
     void theDeviceScreenShowsATimerCounting() {
         // I1 starts T1 (on-delay 00:30 in minutes and seconds) and shows X1: "T1" and its present value.
-        SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
-        SimpleRung(1, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
-        SimpleRung(2, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
+        PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 1);
+        PutRung(1, kKindInputI, 1, kCoilContactor, kKindTextX, 1);
+        PutRung(2, kKindInputI, 2, kCoilContactor, kKindOutputQ, 2);
         gbytTimerParams[0][1] = 1;
         gbytTimerParams[0][5] = 3;
         for (auto& b : gbytSoftText[0]) b = 32;
@@ -385,7 +374,7 @@ private slots:
     }
 
     void picturesInEachLanguage() {
-        SimpleRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
+        PutRung(0, kKindInputI, 1, kCoilTrigger, kKindTimerT, 3);
         gbytTimerParams[2][2] = 4;
         const uint8_t fields[] = {96, 2, 12, 1, 32, 32, 32, 96, 1, 3, 0, 32};
         std::copy(std::begin(fields), std::end(fields), gbytSoftText[0]);
