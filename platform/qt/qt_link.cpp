@@ -382,13 +382,9 @@ bool QtSerialTransport::Write(const uint8_t* data, size_t size, std::string& err
     return false;
 }
 
-size_t QtSerialTransport::BytesAvailable() {
-    TakeBytes();
-    return fd_ >= 0 ? received_.size() : 0;
-}
+size_t QtSerialTransport::BytesAvailable() { return fd_ >= 0 ? received_.size() : 0; }
 
 std::vector<uint8_t> QtSerialTransport::ReadAll() {
-    TakeBytes();
     if (fd_ < 0) return {};
     std::vector<uint8_t> bytes;
     bytes.swap(received_);
@@ -404,7 +400,10 @@ QtTcpTransport::QtTcpTransport() : readable_(QSocketNotifier::Read), writable_(Q
     QObject::connect(&failSoon_, &QTimer::timeout, &failSoon_, [this] { Fail(pendingError_); });
 }
 
-QtTcpTransport::~QtTcpTransport() { Close(); }
+QtTcpTransport::~QtTcpTransport() {
+    Close();
+    if (found_) ::freeaddrinfo(found_);
+}
 
 int QtTcpTransport::ErrorNumber(int systemError) {
     switch (systemError) {
@@ -420,6 +419,9 @@ int QtTcpTransport::ErrorNumber(int systemError) {
 
 void QtTcpTransport::ConnectTo(const std::string& host, int port) {
     Close();
+    if (found_) ::freeaddrinfo(found_);
+    found_ = nullptr;
+    next_ = nullptr;
     host_ = host;
     port_ = static_cast<uint16_t>(port);
     failed_ = false;
@@ -429,38 +431,43 @@ void QtTcpTransport::ConnectTo(const std::string& host, int port) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     const std::string service = std::to_string(port_);
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found) != 0) {
+    if (::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found_) != 0) {
+        found_ = nullptr;
         hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
-        if (host_.empty() || ::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found) != 0) {
+        if (host_.empty() || ::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found_) != 0) {
+            found_ = nullptr;
             FailSoon(kHostNotFound);
             return;
         }
     }
-    int error = 0;
-    for (const addrinfo* a = found; a; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    next_ = found_;
+    int error = ECONNREFUSED;
+    if (!ConnectNext(error)) FailSoon(ErrorNumber(error));
+}
+
+bool QtTcpTransport::ConnectNext(int& error) {
+    while (next_) {
+        const addrinfo* address = next_;
+        next_ = next_->ai_next;
+        const int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
         if (fd < 0) {
             error = errno;
             continue;
         }
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
+        if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 || errno == EINPROGRESS) {
             fd_ = fd;
             connecting_ = true;
-            break;
+            writable_.setSocket(fd_);
+            writable_.setEnabled(true);
+            return true;
         }
         error = errno;
         ::close(fd);
     }
-    ::freeaddrinfo(found);
-    if (fd_ < 0) {
-        FailSoon(ErrorNumber(error));
-        return;
-    }
-    writable_.setSocket(fd_);
-    writable_.setEnabled(true);
+    return false;
 }
 
 void QtTcpTransport::ConnectFinished() {
@@ -469,13 +476,17 @@ void QtTcpTransport::ConnectFinished() {
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-    if (error != 0) {
-        Fail(ErrorNumber(error));
+    if (error == 0) {
+        connecting_ = false;
+        readable_.setSocket(fd_);
+        readable_.setEnabled(true);
         return;
     }
+    // The host's next address, if it has one (a name may stand for IPv6 and IPv4 addresses).
+    ::close(fd_);
+    fd_ = -1;
     connecting_ = false;
-    readable_.setSocket(fd_);
-    readable_.setEnabled(true);
+    if (!ConnectNext(error)) Fail(ErrorNumber(error));
 }
 
 void QtTcpTransport::TakeBytes() {
@@ -551,18 +562,13 @@ std::vector<uint8_t> QtTcpTransport::ReadAll() {
 
 // ---- USB cable ----
 
-namespace {
-QList<SerialPortEntry> Cables() {
+QList<SerialPortEntry> QtUsbCableFinder::Cables() const {
     QList<SerialPortEntry> cables;
-    for (const SerialPortEntry& entry : SerialPortsInSysfs(QStringLiteral("/sys"), QStringLiteral("/dev"))) {
-        if (entry.usb && entry.vendorId == QtUsbCableFinder::kVendorId &&
-            entry.productId == QtUsbCableFinder::kProductId) {
-            cables.push_back(entry);
-        }
+    for (const SerialPortEntry& entry : SerialPortsInSysfs(sysRoot_, devRoot_)) {
+        if (entry.usb && entry.vendorId == kVendorId && entry.productId == kProductId) cables.push_back(entry);
     }
     return cables;
 }
-}  // namespace
 
 int QtUsbCableFinder::CountDevices() { return static_cast<int>(Cables().size()); }
 

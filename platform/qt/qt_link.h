@@ -10,10 +10,13 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 #include "platform/pump.h"
 #include "platform/transport.h"
+
+struct addrinfo;
 
 namespace lumora {
 
@@ -129,6 +132,9 @@ public:
     static constexpr int kHostNotFound = 11001;
 
 private:
+    // Starts connecting to the next address of the host; false, with the last error, when none
+    // is left.
+    bool ConnectNext(int& error);
     void ConnectFinished();
     void TakeBytes();
     // Closes the socket and raises the error, from the event loop (never inside a call of the
@@ -141,20 +147,30 @@ private:
     int pendingError_ = 0;
     std::string host_;
     uint16_t port_ = 502;
+    addrinfo* found_ = nullptr;       // the host's addresses
+    const addrinfo* next_ = nullptr;  // the next one to try
     std::vector<uint8_t> received_;
     QSocketNotifier readable_;
     QSocketNotifier writable_;
     QTimer failSoon_;
 };
 
-// The USB programming cables: CP210x USB-serial bridges, found by vendor and product id.
+// The USB programming cables: CP210x USB-serial bridges, found by vendor and product id among
+// the serial ports of a sysfs tree (the system's own unless a test gives another).
 class QtUsbCableFinder : public UsbCableFinder {
 public:
     static constexpr uint16_t kVendorId = 0x10C4;
     static constexpr uint16_t kProductId = 0xEA60;
+    explicit QtUsbCableFinder(QString sysRoot = QStringLiteral("/sys"), QString devRoot = QStringLiteral("/dev"))
+        : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)) {}
     int CountDevices() override;
     bool Identity(int index, UsbCableIdentity& identity) override;
     int LookUpPortNumber(const UsbCableIdentity& identity) override;
+
+private:
+    QList<SerialPortEntry> Cables() const;
+    QString sysRoot_;
+    QString devRoot_;
 };
 
 }  // namespace lumora
