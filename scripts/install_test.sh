@@ -98,8 +98,12 @@ done
   || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/package/lumora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6serialport6 libqt6printsupport6 libqt6network6; do
+for lib in libqt6core6 libqt6widgets6 libqt6printsupport6; do
   case "$depends" in *"$lib"*) ;; *) fail "the package does not depend on $lib ($depends)" ;; esac
+done
+# The device link needs only Qt Core: no Qt Network, no Qt SerialPort.
+for lib in libqt6serialport6 libqt6network6; do
+  case "$depends" in *"$lib"*) fail "the package depends on $lib ($depends)" ;; esac
 done
 dpkg-deb -f "$deb" Description | grep -q dialout || fail "the package description does not name the dialout group"
 dpkg-deb -x "$deb" "$work/deb"

@@ -136,12 +136,10 @@ private slots:
         run.Trigger("mnuTransferDeviceClock");
         QVERIFY2(read, run.responder.lastText().c_str());
         QVERIFY(device.requests.size() >= 1);
-        QSerialPort& port = serial->port();
-        QCOMPARE(port.portName(), socat.portA());
-        QCOMPARE(uint(port.baudRate()), baud);
-        QCOMPARE(int(port.parity()), parity);
-        QCOMPARE(int(port.stopBits()), stopBits);
-        QCOMPARE(port.dataBits(), QSerialPort::Data8);
+        // The port was opened with the file's baud rate, parity, 8 data bits and stop bits.
+        const QtSerialTransport::OpenedPort& port = serial->port();
+        QCOMPARE(port.portName, socat.portA());
+        QCOMPARE(port.line, expected);
         QSettings().remove("ComPorts");
     }
 

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPort>
 #include <QTimer>
 
 #include "editions/series.h"
@@ -262,9 +261,7 @@ ser_setting_form::~ser_setting_form() { SetBusy(false); }
 void ser_setting_form::FillCommPortList() {
     cmbCommPort->clear();
     for (const auto& [com, path] : Lister()()) {
-        QSerialPort probe(path);
-        if (!probe.open(QIODevice::ReadWrite)) continue;  // in use or not there: left out
-        probe.close();
+        if (!SerialPortCanOpen(path)) continue;  // in use or not there: left out
         cmbCommPort->addItem(QString("%1  (%2)").arg(com).arg(path), com);
         cmbCommPort->setItemData(cmbCommPort->count() - 1, path, Qt::ToolTipRole);
     }

@@ -1,5 +1,5 @@
-// The link over its real transports: QSerialPort on a pseudo-terminal pair and QTcpSocket on
-// a loopback port, with the device emulator on the far end in this process.
+// The link over its real transports: the serial port on a pseudo-terminal pair and the TCP
+// client on a loopback port, with the device emulator on the far end in this process.
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -121,8 +121,8 @@ private slots:
         QVERIFY(server.Open());
         TestResponder responder;
         QVERIFY(OpenSerialPort());
-        QVERIFY(serial_.port().baudRate() == baud.toInt());
-        QCOMPARE(serial_.port().parity(), QSerialPort::EvenParity);
+        QCOMPARE(serial_.port().line.baudRate, baud.toUInt());
+        QCOMPARE(serial_.port().line.parity, SerialParity::Even);
         QVERIFY(RoundTrip(device, 5));
         QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
     }

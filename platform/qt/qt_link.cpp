@@ -1,12 +1,28 @@
 #include "platform/qt/qt_link.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <limits>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QThread>
@@ -103,162 +119,466 @@ int ComNumberForPath(const QString& path, bool assign) {
 
 QList<QPair<int, QString>> ListComPorts() {
     QList<QPair<int, QString>> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const int com = ComNumberForPath(info.systemLocation(), true);
-        if (com > 0) ports.push_back({com, info.systemLocation()});
+    for (const SerialPortEntry& entry : SerialPortsInSysfs(QStringLiteral("/sys"), QStringLiteral("/dev"))) {
+        const int com = ComNumberForPath(entry.path, true);
+        if (com > 0) ports.push_back({com, entry.path});
     }
     std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return ports;
 }
 
-// ---- serial port ----
+// ---- serial ports in sysfs ----
 
-QtSerialTransport::QtSerialTransport() {
-    // A device that goes away (a USB cable pulled out) closes the port, which ends the try.
-    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError && port_.isOpen()) port_.close();
-    });
+namespace {
+
+QByteArray ReadAttribute(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().trimmed();
 }
 
+bool ReadHexAttribute(const QString& path, uint16_t& value) {
+    bool ok = false;
+    const uint number = QString::fromLatin1(ReadAttribute(path)).toUInt(&ok, 16);
+    if (!ok || number > 0xFFFF) return false;
+    value = static_cast<uint16_t>(number);
+    return true;
+}
+
+}  // namespace
+
+QList<SerialPortEntry> SerialPortsInSysfs(const QString& sysRoot, const QString& devRoot) {
+    QList<SerialPortEntry> ports;
+    const QDir ttys(sysRoot + QStringLiteral("/class/tty"));
+    const QString top = QDir(sysRoot).canonicalPath();
+    for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString entry = ttys.filePath(name);
+        // Virtual terminals, the console and ptmx have no device.
+        const QString device = QFileInfo(entry + QStringLiteral("/device")).canonicalFilePath();
+        if (device.isEmpty()) continue;
+        // The 8250 driver makes a ttyS for every port it may have; one without a UART has type 0.
+        if (name.startsWith(QLatin1String("ttyS")) && ReadAttribute(entry + QStringLiteral("/type")) == "0") continue;
+        SerialPortEntry port;
+        port.path = devRoot + QLatin1Char('/') + name;
+        // The USB device (the bridge) is the first parent with vendor and product ids; its
+        // interface and the tty sit below it.
+        for (QDir dir(device); dir.absolutePath().startsWith(top) && dir.absolutePath() != top;) {
+            uint16_t vendor = 0, product = 0;
+            if (ReadHexAttribute(dir.filePath(QStringLiteral("idVendor")), vendor) &&
+                ReadHexAttribute(dir.filePath(QStringLiteral("idProduct")), product)) {
+                port.usb = true;
+                port.vendorId = vendor;
+                port.productId = product;
+                port.serialNumber = QString::fromLatin1(ReadAttribute(dir.filePath(QStringLiteral("serial"))));
+                break;
+            }
+            if (!dir.cdUp()) break;
+        }
+        ports.push_back(port);
+    }
+    return ports;
+}
+
+// ---- serial port ----
+
+namespace {
+
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+// What the user reads when a port does not open, with the device's path.
+std::string OpenErrorText(const QString& path, int error) {
+    const std::string port = "The serial port " + path.toStdString();
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return port + " does not exist (no such device).";
+        case EACCES:
+        case EPERM:
+            return port + " cannot be opened: permission denied. The user must be a member of the group " +
+                   "that owns the port (dialout); the membership counts from the next login.";
+        case EBUSY:
+        case EWOULDBLOCK:
+            return port + " is busy: another program (or another window) is using it.";
+        case ENOTTY:
+            return port + " is not a serial port.";
+        default:
+            return port + " cannot be opened: " + SystemText(error) + ".";
+    }
+}
+
+// Opens a tty for reading and writing, held exclusively. -1 with errno set on failure.
+int OpenExclusive(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), kOpenFlags);
+    if (fd < 0) return -1;
+    // TIOCEXCL refuses any further open of the device (but root's); the flock also refuses a
+    // second opener that asks for it, root and this program included. Both end with the close.
+    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool SpeedOf(uint32_t baud, speed_t& speed) {
+    static constexpr std::pair<uint32_t, speed_t> kSpeeds[] = {
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+        {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+        {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+        {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+        {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+    };
+    for (const auto& [rate, value] : kSpeeds) {
+        if (rate == baud) {
+            speed = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t SteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Writes every byte to a non-blocking descriptor; a full queue is waited for with poll() until
+// the deadline. 0, or the errno of the failure (ETIMEDOUT when the deadline passed).
+int WriteAll(int fd, const uint8_t* data, size_t size, int64_t waitMs, bool socket) {
+    const int64_t deadline = SteadyMillis() + waitMs;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            socket ? ::send(fd, data + done, size - done, MSG_NOSIGNAL) : ::write(fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+        const int64_t left = deadline - SteadyMillis();
+        if (left <= 0) return ETIMEDOUT;
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool SerialPortCanOpen(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), kOpenFlags);
+    if (fd < 0) return false;
+    const bool available = ::isatty(fd) == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return available;
+}
+
+QtSerialTransport::QtSerialTransport() : readable_(QSocketNotifier::Read) {
+    QObject::connect(&readable_, &QSocketNotifier::activated, &readable_, [this] { TakeBytes(); });
+}
+
+QtSerialTransport::~QtSerialTransport() { Close(); }
+
 bool QtSerialTransport::Open(std::string& error) {
-    if (port_.isOpen()) port_.close();
-    port_.setPortName(DevicePathForCom(com_));
-    // The parameters are set before the port opens (a pseudo-terminal refuses some of them after).
-    port_.setBaudRate(settings_.baudRate > 0 ? static_cast<qint32>(settings_.baudRate) : 9600);
-    port_.setParity(settings_.parity == SerialParity::Even  ? QSerialPort::EvenParity
-                    : settings_.parity == SerialParity::Odd ? QSerialPort::OddParity
-                                                            : QSerialPort::NoParity);
-    port_.setDataBits(settings_.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
-    port_.setStopBits(settings_.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadWrite)) {
-        error = port_.errorString().toStdString();
+    Close();
+    const QString path = DevicePathForCom(com_);
+    const SerialLine line = settings_;
+    speed_t speed = B9600;
+    if (line.baudRate != 0 && !SpeedOf(line.baudRate, speed)) {
+        error = "The serial port " + path.toStdString() + " cannot run at " + std::to_string(line.baudRate) + " baud.";
         return false;
     }
-    port_.clear();
+    const int fd = OpenExclusive(path);
+    if (fd < 0) {
+        error = OpenErrorText(path, errno);
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        error = OpenErrorText(path, errno);
+        ::close(fd);
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | PARMRK);
+    tio.c_iflag |= IGNPAR;
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD | (line.dataBits == 7 ? CS7 : CS8);
+    if (line.parity != SerialParity::None) tio.c_cflag |= PARENB;
+    if (line.parity == SerialParity::Odd) tio.c_cflag |= PARODD;
+    if (line.stopBits == 2) tio.c_cflag |= CSTOPB;
+    // One byte satisfies a read, so that an empty queue reads as EAGAIN and end of file means
+    // a hang-up.
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        // A device without parity or 7-bit characters (a pseudo-terminal has neither; Linux's
+        // keeps 8 bits and no parity without an error) still takes the rest of the line.
+        tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD);
+        tio.c_cflag |= CS8;
+        if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+            error = "The serial port " + path.toStdString() + " refused its settings: " + SystemText(errno) + ".";
+            ::close(fd);
+            return false;
+        }
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    fd_ = fd;
+    opened_ = OpenedPort{path, line};
+    readable_.setSocket(fd_);
+    readable_.setEnabled(true);
     return true;
 }
 
 void QtSerialTransport::Close() {
-    if (port_.isOpen()) port_.close();
+    if (fd_ < 0) return;
+    readable_.setEnabled(false);
+    ::close(fd_);
+    fd_ = -1;
+    received_.clear();
 }
 
-bool QtSerialTransport::IsOpen() const { return port_.isOpen(); }
+void QtSerialTransport::TakeBytes() {
+    uint8_t chunk[4096];
+    while (fd_ >= 0) {
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n > 0) {
+            received_.insert(received_.end(), chunk, chunk + n);
+            if (static_cast<size_t>(n) < sizeof chunk) return;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // End of file (a hang-up) or an error (EIO: the device went away) ends the port.
+        Close();
+    }
+}
 
 bool QtSerialTransport::Write(const uint8_t* data, size_t size, std::string& error) {
-    const qint64 written = port_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    if (written != static_cast<qint64>(size)) {
-        error = port_.errorString().toStdString();
+    if (fd_ < 0) {
+        error = "The serial port is not open.";
         return false;
     }
-    port_.flush();
-    return true;
+    // A full output queue drains at the line's rate: twice the bytes' time on the wire and a
+    // second more before the write gives up.
+    const uint32_t baud = opened_.line.baudRate > 0 ? opened_.line.baudRate : 9600;
+    const int64_t waitMs = 1000 + static_cast<int64_t>(size) * 20'000 / baud;
+    const int failure = WriteAll(fd_, data, size, waitMs, false);
+    if (failure == 0) return true;
+    error = failure == ETIMEDOUT ? "Writing to the serial port " + opened_.portName.toStdString() + " timed out."
+                                 : "Writing to the serial port " + opened_.portName.toStdString() +
+                                       " failed: " + SystemText(failure) + ".";
+    if (failure == EIO || failure == ENXIO || failure == ENODEV) Close();  // the device went away
+    return false;
 }
 
-size_t QtSerialTransport::BytesAvailable() { return port_.isOpen() ? static_cast<size_t>(port_.bytesAvailable()) : 0; }
+size_t QtSerialTransport::BytesAvailable() { return fd_ >= 0 ? received_.size() : 0; }
 
 std::vector<uint8_t> QtSerialTransport::ReadAll() {
-    if (!port_.isOpen()) return {};
-    const QByteArray bytes = port_.readAll();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    if (fd_ < 0) return {};
+    std::vector<uint8_t> bytes;
+    bytes.swap(received_);
+    return bytes;
 }
 
 // ---- TCP client ----
 
-QtTcpTransport::QtTcpTransport() {
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    QObject::connect(&socket_, &QAbstractSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
-        failed_ = true;
-        RaiseError(ErrorNumber(error));
-    });
+QtTcpTransport::QtTcpTransport() : readable_(QSocketNotifier::Read), writable_(QSocketNotifier::Write) {
+    QObject::connect(&readable_, &QSocketNotifier::activated, &readable_, [this] { TakeBytes(); });
+    QObject::connect(&writable_, &QSocketNotifier::activated, &writable_, [this] { ConnectFinished(); });
+    failSoon_.setSingleShot(true);
+    QObject::connect(&failSoon_, &QTimer::timeout, &failSoon_, [this] { Fail(pendingError_); });
 }
 
-int QtTcpTransport::ErrorNumber(QAbstractSocket::SocketError error) {
-    switch (error) {
-        case QAbstractSocket::ConnectionRefusedError:
+QtTcpTransport::~QtTcpTransport() {
+    Close();
+    if (found_) ::freeaddrinfo(found_);
+}
+
+int QtTcpTransport::ErrorNumber(int systemError) {
+    switch (systemError) {
+        case ECONNREFUSED:
             return kTcpErrorRefused;
-        case QAbstractSocket::RemoteHostClosedError:
+        case ECONNRESET:
+        case EPIPE:
             return kTcpErrorAborted;
-        case QAbstractSocket::HostNotFoundError:
-            return 11001;
         default:
             return kTcpErrorTimedOut;
     }
 }
 
 void QtTcpTransport::ConnectTo(const std::string& host, int port) {
-    host_ = QString::fromStdString(host);
-    port_ = static_cast<quint16>(port);
+    Close();
+    if (found_) ::freeaddrinfo(found_);
+    found_ = nullptr;
+    next_ = nullptr;
+    host_ = host;
+    port_ = static_cast<uint16_t>(port);
     failed_ = false;
-    socket_.abort();
-    socket_.connectToHost(host_, port_);
+    // A numeric address first; a name is looked up only when the text is none.
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    const std::string service = std::to_string(port_);
+    if (::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found_) != 0) {
+        found_ = nullptr;
+        hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+        if (host_.empty() || ::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found_) != 0) {
+            found_ = nullptr;
+            FailSoon(kHostNotFound);
+            return;
+        }
+    }
+    next_ = found_;
+    int error = ECONNREFUSED;
+    if (!ConnectNext(error)) FailSoon(ErrorNumber(error));
+}
+
+bool QtTcpTransport::ConnectNext(int& error) {
+    while (next_) {
+        const addrinfo* address = next_;
+        next_ = next_->ai_next;
+        const int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            fd_ = fd;
+            connecting_ = true;
+            writable_.setSocket(fd_);
+            writable_.setEnabled(true);
+            return true;
+        }
+        error = errno;
+        ::close(fd);
+    }
+    return false;
+}
+
+void QtTcpTransport::ConnectFinished() {
+    if (fd_ < 0 || !connecting_) return;
+    writable_.setEnabled(false);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error == 0) {
+        connecting_ = false;
+        readable_.setSocket(fd_);
+        readable_.setEnabled(true);
+        return;
+    }
+    // The host's next address, if it has one (a name may stand for IPv6 and IPv4 addresses).
+    ::close(fd_);
+    fd_ = -1;
+    connecting_ = false;
+    if (!ConnectNext(error)) Fail(ErrorNumber(error));
+}
+
+void QtTcpTransport::TakeBytes() {
+    uint8_t chunk[4096];
+    while (fd_ >= 0 && !connecting_) {
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            received_.insert(received_.end(), chunk, chunk + n);
+            if (static_cast<size_t>(n) < sizeof chunk) return;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // The device closed the connection (0), or it broke.
+        Fail(n == 0 ? kTcpErrorAborted : ErrorNumber(errno));
+    }
+}
+
+void QtTcpTransport::Fail(int number) {
+    Close();
+    failed_ = true;
+    RaiseError(number);
+}
+
+void QtTcpTransport::FailSoon(int number) {
+    pendingError_ = number;
+    failSoon_.start(0);
 }
 
 bool QtTcpTransport::Open(std::string&) {
-    ConnectTo(host_.toStdString(), port_);
+    ConnectTo(host_, port_);
     return true;
 }
 
-void QtTcpTransport::Close() { socket_.abort(); }
+void QtTcpTransport::Close() {
+    failSoon_.stop();
+    received_.clear();
+    if (fd_ < 0) return;
+    readable_.setEnabled(false);
+    writable_.setEnabled(false);
+    ::close(fd_);
+    fd_ = -1;
+    connecting_ = false;
+}
 
 bool QtTcpTransport::IsOpen() const { return State() == kTcpConnected; }
 
 int QtTcpTransport::State() const {
-    switch (socket_.state()) {
-        case QAbstractSocket::HostLookupState:
-        case QAbstractSocket::ConnectingState:
-            return kTcpConnecting;
-        case QAbstractSocket::ConnectedState:
-            return kTcpConnected;
-        case QAbstractSocket::ClosingState:
-            return 8;
-        default:
-            return failed_ ? kTcpError : kTcpClosed;
-    }
+    if (fd_ >= 0) return connecting_ ? kTcpConnecting : kTcpConnected;
+    if (failSoon_.isActive()) return kTcpConnecting;  // the error comes from the event loop
+    return failed_ ? kTcpError : kTcpClosed;
 }
 
 bool QtTcpTransport::Write(const uint8_t* data, size_t size, std::string& error) {
-    const qint64 written = socket_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    if (written != static_cast<qint64>(size)) {
-        error = socket_.errorString().toStdString();
+    if (fd_ < 0 || connecting_) {
+        error = "The connection is not open.";
         return false;
     }
-    socket_.flush();
-    return true;
+    const int failure = WriteAll(fd_, data, size, 5000, true);
+    if (failure == 0) return true;
+    error = failure == ETIMEDOUT ? std::string("Sending to the device timed out.")
+                                 : "Sending to the device failed: " + SystemText(failure) + ".";
+    return false;
 }
 
-size_t QtTcpTransport::BytesAvailable() { return static_cast<size_t>(socket_.bytesAvailable()); }
+size_t QtTcpTransport::BytesAvailable() { return received_.size(); }
 
 std::vector<uint8_t> QtTcpTransport::ReadAll() {
-    const QByteArray bytes = socket_.readAll();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    std::vector<uint8_t> bytes;
+    bytes.swap(received_);
+    return bytes;
 }
 
 // ---- USB cable ----
 
-namespace {
-QList<QSerialPortInfo> Cables() {
-    QList<QSerialPortInfo> cables;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        if (info.hasVendorIdentifier() && info.hasProductIdentifier() &&
-            info.vendorIdentifier() == QtUsbCableFinder::kVendorId &&
-            info.productIdentifier() == QtUsbCableFinder::kProductId) {
-            cables.push_back(info);
-        }
+QList<SerialPortEntry> QtUsbCableFinder::Cables() const {
+    QList<SerialPortEntry> cables;
+    for (const SerialPortEntry& entry : SerialPortsInSysfs(sysRoot_, devRoot_)) {
+        if (entry.usb && entry.vendorId == kVendorId && entry.productId == kProductId) cables.push_back(entry);
     }
     return cables;
 }
-}  // namespace
 
 int QtUsbCableFinder::CountDevices() { return static_cast<int>(Cables().size()); }
 
 bool QtUsbCableFinder::Identity(int index, UsbCableIdentity& identity) {
-    const QList<QSerialPortInfo> cables = Cables();
+    const QList<SerialPortEntry> cables = Cables();
     if (index < 0 || index >= cables.size()) return false;
-    const QSerialPortInfo& info = cables[index];
-    identity.vendorId = info.vendorIdentifier();
-    identity.productId = info.productIdentifier();
-    const QByteArray serial = info.serialNumber().toLatin1();
+    const SerialPortEntry& cable = cables[index];
+    identity.vendorId = cable.vendorId;
+    identity.productId = cable.productId;
+    const QByteArray serial = cable.serialNumber.toLatin1();
     identity.serial.assign(serial.begin(), serial.end());
     return true;
 }
@@ -266,10 +586,10 @@ bool QtUsbCableFinder::Identity(int index, UsbCableIdentity& identity) {
 int QtUsbCableFinder::LookUpPortNumber(const UsbCableIdentity& identity) {
     const QByteArray serial(reinterpret_cast<const char*>(identity.serial.data()),
                             static_cast<qsizetype>(identity.serial.size()));
-    for (const QSerialPortInfo& info : Cables()) {
-        if (info.vendorIdentifier() == identity.vendorId && info.productIdentifier() == identity.productId &&
-            info.serialNumber().toLatin1() == serial) {
-            return ComNumberForPath(info.systemLocation(), true);
+    for (const SerialPortEntry& cable : Cables()) {
+        if (cable.vendorId == identity.vendorId && cable.productId == identity.productId &&
+            cable.serialNumber.toLatin1() == serial) {
+            return ComNumberForPath(cable.path, true);
         }
     }
     return -1;

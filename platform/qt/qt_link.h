@@ -1,18 +1,22 @@
-// The device link's platform floor on Qt: the event pump, the serial port (QSerialPort), the
-// TCP client (QTcpSocket), the USB cable discovery (QSerialPortInfo) and the table that maps
-// the system's COM numbers to device paths.
+// The device link's platform floor: the event pump on the Qt event loop, the serial port and
+// the TCP client on POSIX descriptors watched by the event loop (QSocketNotifier), the serial
+// ports and USB cables as sysfs lists them, and the table that maps the system's COM numbers
+// to device paths.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QPair>
-#include <QSerialPort>
+#include <QSocketNotifier>
 #include <QString>
-#include <QTcpSocket>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 #include "platform/pump.h"
 #include "platform/transport.h"
+
+struct addrinfo;
 
 namespace lumora {
 
@@ -48,29 +52,70 @@ int ComNumberForPath(const QString& path, bool assign);
 // the table does not hold yet), in ascending COM order.
 QList<QPair<int, QString>> ListComPorts();
 
+// One serial port of the system: its device file and, for a port on a USB device (a
+// USB-serial bridge), that device's vendor and product id and serial number.
+struct SerialPortEntry {
+    QString path;
+    bool usb = false;
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    QString serialNumber;
+};
+// The serial ports under a sysfs tree (sysRoot is /sys on the running system): every tty of
+// class/tty that has a device, except a ttyS placeholder whose port type is 0 (no UART found),
+// in name order, with its device file under devRoot.
+QList<SerialPortEntry> SerialPortsInSysfs(const QString& sysRoot, const QString& devRoot);
+// True when the serial port at path opens and no other opener holds it (the port is closed
+// again at once).
+bool SerialPortCanOpen(const QString& path);
+
+// The serial port on a tty descriptor: raw, the line settings applied when it opens, no flow
+// control, held exclusively while open (TIOCEXCL and an flock, no lock files). Received bytes
+// are read into the transport's buffer as they arrive, which wakes the event loop the link
+// waits in. A hang-up or an I/O error (a USB cable pulled out) closes the port.
 class QtSerialTransport : public SerialTransport {
 public:
     QtSerialTransport();
+    ~QtSerialTransport() override;
+    QtSerialTransport(const QtSerialTransport&) = delete;
+    QtSerialTransport& operator=(const QtSerialTransport&) = delete;
     bool Open(std::string& error) override;
     void Close() override;
-    bool IsOpen() const override;
+    bool IsOpen() const override { return fd_ >= 0; }
     bool Write(const uint8_t* data, size_t size, std::string& error) override;
     size_t BytesAvailable() override;
     std::vector<uint8_t> ReadAll() override;
     void SetPortNumber(int com) override { com_ = com; }
     void SetSettings(const SerialLine& settings) override { settings_ = settings; }
     SerialLine Settings() const override { return settings_; }
-    QSerialPort& port() { return port_; }
+
+    // The device and the line settings of the port's last open.
+    struct OpenedPort {
+        QString portName;
+        SerialLine line;
+    };
+    const OpenedPort& port() const { return opened_; }
 
 private:
-    QSerialPort port_;
+    // Reads what has arrived into the buffer; end of file or an error closes the port.
+    void TakeBytes();
+    int fd_ = -1;
     int com_ = 1;
     SerialLine settings_;
+    OpenedPort opened_;
+    std::vector<uint8_t> received_;
+    QSocketNotifier readable_;
 };
 
+// The TCP client on a non-blocking socket (TCP_NODELAY). A connection under way is watched for
+// writability, then its SO_ERROR read; received bytes are read into the transport's buffer as
+// they arrive. A failed connect and a dropped connection raise the link's error numbers.
 class QtTcpTransport : public TcpTransport {
 public:
     QtTcpTransport();
+    ~QtTcpTransport() override;
+    QtTcpTransport(const QtTcpTransport&) = delete;
+    QtTcpTransport& operator=(const QtTcpTransport&) = delete;
     bool Open(std::string& error) override;
     void Close() override;
     bool IsOpen() const override;
@@ -80,24 +125,52 @@ public:
     void ConnectTo(const std::string& host, int port) override;
     int State() const override;
 
-    // The socket error numbers the link reports.
-    static int ErrorNumber(QAbstractSocket::SocketError error);
+    // The socket error number the link reports for a system error (errno) of a connect or a
+    // read.
+    static int ErrorNumber(int systemError);
+    // The number the link reports for a host name that is not found.
+    static constexpr int kHostNotFound = 11001;
 
 private:
-    QTcpSocket socket_;
-    QString host_;
-    quint16 port_ = 502;
+    // Starts connecting to the next address of the host; false, with the last error, when none
+    // is left.
+    bool ConnectNext(int& error);
+    void ConnectFinished();
+    void TakeBytes();
+    // Closes the socket and raises the error, from the event loop (never inside a call of the
+    // link's, which the error's handler would re-enter).
+    void Fail(int number);
+    void FailSoon(int number);
+    int fd_ = -1;
+    bool connecting_ = false;
     bool failed_ = false;
+    int pendingError_ = 0;
+    std::string host_;
+    uint16_t port_ = 502;
+    addrinfo* found_ = nullptr;       // the host's addresses
+    const addrinfo* next_ = nullptr;  // the next one to try
+    std::vector<uint8_t> received_;
+    QSocketNotifier readable_;
+    QSocketNotifier writable_;
+    QTimer failSoon_;
 };
 
-// The USB programming cables: CP210x USB-serial bridges, found by vendor and product id.
+// The USB programming cables: CP210x USB-serial bridges, found by vendor and product id among
+// the serial ports of a sysfs tree (the system's own unless a test gives another).
 class QtUsbCableFinder : public UsbCableFinder {
 public:
     static constexpr uint16_t kVendorId = 0x10C4;
     static constexpr uint16_t kProductId = 0xEA60;
+    explicit QtUsbCableFinder(QString sysRoot = QStringLiteral("/sys"), QString devRoot = QStringLiteral("/dev"))
+        : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)) {}
     int CountDevices() override;
     bool Identity(int index, UsbCableIdentity& identity) override;
     int LookUpPortNumber(const UsbCableIdentity& identity) override;
+
+private:
+    QList<SerialPortEntry> Cables() const;
+    QString sysRoot_;
+    QString devRoot_;
 };
 
 }  // namespace lumora
