@@ -6,7 +6,9 @@
 # change in the machine's load falls on all three alike); medians of the rounds, the spread
 # (lowest-highest) beside them, and each program against the reference.
 # Usage: scripts/startup_bench.sh [build-folder] [runs]   (builds the three first; runs itself
-# under xvfb-run when no DISPLAY is set). Each start gets a private home and program folder with
+# under xvfb-run when no DISPLAY is set). With LUMORA_BENCH_BEFORE set to a folder holding
+# copies of the two programs from before a change (lumora-telvik, lumora-mardun), those start
+# in the same rounds too and are set against the bare window and against the programs built. Each start gets a private home and program folder with
 # a confirmed language, so that no first-run dialog stands in front of the main window.
 set -euo pipefail
 build=${1:-build}; runs=${2:-9}
@@ -34,6 +36,11 @@ cpu_ns() {
 names=(bare telvik mardun)
 declare -A exe=([bare]=$build/bench/lumora-bare-reference [telvik]=$build/apps/lumora-telvik
                 [mardun]=$build/apps/lumora-mardun)
+programs=(telvik mardun)
+if [ -n "${LUMORA_BENCH_BEFORE:-}" ]; then
+  names+=(telvik-before mardun-before); programs+=(telvik-before mardun-before)
+  exe[telvik-before]=$LUMORA_BENCH_BEFORE/lumora-telvik; exe[mardun-before]=$LUMORA_BENCH_BEFORE/lumora-mardun
+fi
 for name in "${names[@]}"; do
   [ -x "${exe[$name]}" ] || { echo "missing ${exe[$name]}" >&2; exit 1; }
   : > "$work/$name.ms"; : > "$work/$name.cpu"; : > "$work/$name.kb"
@@ -72,16 +79,24 @@ for i in $(seq "$runs"); do
 done
 
 declare -A ms cpu kb
-printf '%-8s %22s %22s %26s\n' "" "to window (ms)" "CPU to window (ms)" "resident memory (kB)"
+printf '%-14s %22s %22s %26s\n' "" "to window (ms)" "CPU to window (ms)" "resident memory (kB)"
 for name in "${names[@]}"; do
   ms[$name]=$(median < "$work/$name.ms"); cpu[$name]=$(median < "$work/$name.cpu")
   kb[$name]=$(median < "$work/$name.kb")
-  printf '%-8s %8s (%11s) %8s (%11s) %10s (%13s)\n' "$name" "${ms[$name]}" "$(spread < "$work/$name.ms")" \
+  printf '%-14s %8s (%11s) %8s (%11s) %10s (%13s)\n' "$name" "${ms[$name]}" "$(spread < "$work/$name.ms")" \
     "${cpu[$name]}" "$(spread < "$work/$name.cpu")" "${kb[$name]}" "$(spread < "$work/$name.kb")"
 done
 echo "medians of $runs interleaved rounds (lowest-highest in brackets); against the bare window:"
-for name in telvik mardun; do
+for name in "${programs[@]}"; do
   awk -v n="lumora-$name" -v m="${ms[$name]}" -v b="${ms[bare]}" -v c="${cpu[$name]}" -v cb="${cpu[bare]}" \
       -v k="${kb[$name]}" -v kb="${kb[bare]}" \
       'BEGIN {printf "%s: start-up %.2f x, CPU %.2f x, memory %+.1f MB\n", n, m / b, c / cb, (k - kb) / 1024}'
 done
+if [ -n "${LUMORA_BENCH_BEFORE:-}" ]; then
+  echo "the programs built against the copies from before:"
+  for name in telvik mardun; do
+    awk -v n="lumora-$name" -v m="${ms[$name]}" -v b="${ms[$name-before]}" -v c="${cpu[$name]}" \
+        -v cb="${cpu[$name-before]}" -v k="${kb[$name]}" -v kb="${kb[$name-before]}" \
+        'BEGIN {printf "%s: start-up %.2f x, CPU %.2f x, memory %+.1f MB\n", n, m / b, c / cb, (k - kb) / 1024}'
+  done
+fi
