@@ -63,11 +63,6 @@ opening_form::opening_form(QWidget* mainWindow)
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     lblVersion->setText(ToQ(SplashVersionText()));
-    lblVersion->adjustSize();
-    // At its designed place, moved left as far as its text needs to stay inside the window.
-    const double versionWidth = lblVersion->width() * 15.0;
-    const double versionLeft = std::min(4380.0, TwipsOf(this).width() - versionWidth - 90);
-    SetTwips(lblVersion, QRectF(versionLeft, 480, versionWidth, lblVersion->height() * 15.0));
     lblVersion->raise();
     LocalizeForm(this);
     SetWindowBorder(this, WindowBorder::NoControlBox);
@@ -88,9 +83,21 @@ void opening_form::CloseSplash() {
     hide();
 }
 
+void opening_form::PlaceVersion() {
+    // At its designed place, moved left as far as its text needs to stay inside the window.
+    lblVersion->adjustSize();
+    const double versionWidth = lblVersion->width() * 15.0;
+    const double versionLeft = std::min(4380.0, TwipsOf(this).width() - versionWidth - 90);
+    SetTwips(lblVersion, QRectF(versionLeft, 480, versionWidth, lblVersion->height() * 15.0));
+    versionPlaced_ = true;
+}
+
 void opening_form::showEvent(QShowEvent* event) {
-    // The product picture is drawn when the splash is first shown, after the main window.
+    // The product picture and the version's place (which needs the metrics of its bold font, a
+    // font nothing else loads before the main window is up) are made when the splash is first
+    // shown, after the main window.
     if (Picture1->pixmap().isNull()) Picture1->setPixmap(ProductPicture(Picture1->size()));
+    if (!versionPlaced_) PlaceVersion();
     QDialog::showEvent(event);
 }
 

@@ -33,8 +33,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void PlaceVersion();
+
     QWidget* mainWindow_;
     bool closed_ = false;
+    bool versionPlaced_ = false;
 };
 
 }  // namespace lumora

@@ -30,6 +30,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cstring>
+
 namespace lumora {
 
 namespace {
@@ -178,6 +181,7 @@ public:
         model_ = model;
         lcd_ = lcd;
         cache_ = QPixmap();
+        shown_ = QImage();
         update();
     }
 
@@ -193,7 +197,16 @@ protected:
         p.drawPixmap(event->rect(), cache_, event->rect());
         if (lcd_) {
             const QRect glass = kLcdWindow.adjusted(4, 0, -3, 0);
-            if (glass.intersects(event->rect())) p.drawImage(glass.topLeft(), ShownDisplay(form_->lcdImage(), glass));
+            if (glass.intersects(event->rect())) {
+                // The display is repainted 25 times a second and mostly shows what it showed:
+                // the dots are widened again only when Simkel's surface changed under the glass.
+                const QImage& surface = form_->lcdImage();
+                if (shown_.isNull() || !SameGlass(surface, glass)) {
+                    source_ = surface.copy(glass);
+                    shown_ = ShownDisplay(surface, glass);
+                }
+                p.drawImage(glass.topLeft(), shown_);
+            }
         }
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -208,6 +221,16 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // arrows and Tab stay here
 
 private:
+    // Whether the surface under the glass is what the shown display was made from.
+    bool SameGlass(const QImage& surface, const QRect& glass) const {
+        if (source_.size() != glass.size() || source_.format() != surface.format()) return false;
+        const size_t bytes = static_cast<size_t>(glass.width()) * sizeof(QRgb);
+        for (int y = 0; y < glass.height(); ++y) {
+            const auto* now = reinterpret_cast<const QRgb*>(surface.constScanLine(glass.top() + y)) + glass.left();
+            if (std::memcmp(now, source_.constScanLine(y), bytes) != 0) return false;
+        }
+        return true;
+    }
     // Simkel sets one pixel per LCD dot on a pitch of 1.6 pixels; each dark dot is shown two
     // pixels wide and high so that the characters read as the device's solid glyphs.
     static QImage ShownDisplay(const QImage& surface, const QRect& glass) {
@@ -250,6 +273,7 @@ private:
     }
     frmDevSimulation* form_;
     QPixmap cache_;
+    QImage source_, shown_;  // the surface under the glass and the display made from it
     int model_ = 0;
     bool lcd_ = false;
 };
@@ -295,15 +319,23 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
         const DevSimulation& s = form_->panel();
+        // Most repaints are the display's 25 a second, a small area on the base module: what
+        // lies wholly outside the area repainted is not drawn (it would be clipped away).
+        const QRect area = event->rect();
         auto wire = [&](QColor c, int x1, int y1, int x2, int y2) {
+            if (!QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                     .adjusted(-2, -2, 2, 2)
+                     .intersects(area))
+                return;
             p.setPen(QPen(c, 2));
             p.drawLine(x1, y1, x2, y2);
         };
         auto dot = [&](QColor c, int x, int y) {
+            if (!QRect(x - 4, y - 4, 9, 9).intersects(area)) return;
             p.setPen(Qt::NoPen);
             p.setBrush(c);
             p.drawEllipse(QPoint(x, y), 3, 3);
@@ -318,12 +350,15 @@ protected:
         wire(Qt::black, kModuleLeft[0], kBottomNeutralY, right, kBottomNeutralY);
         wire(kLive, 988, kBottomLiveY, 988, 638);
         wire(Qt::black, 988, 659, 988, kBottomNeutralY);
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        QFont f("DejaVu Sans");
-        f.setPixelSize(10);
-        p.setFont(f);
-        p.drawText(QRect(930, 20, 80, 14), Qt::AlignRight, s.supplyPicture == "DC_ON" ? "24V DC" : "SUPPLY");
-        p.drawText(QRect(930, 612, 80, 14), Qt::AlignRight, "LOADS");
+        const QRect supplyText(930, 20, 80, 14), loadsText(930, 612, 80, 14);
+        if (supplyText.intersects(area) || loadsText.intersects(area)) {
+            p.setPen(QColor(0x40, 0x40, 0x40));
+            QFont f("DejaVu Sans");
+            f.setPixelSize(10);
+            p.setFont(f);
+            p.drawText(supplyText, Qt::AlignRight, s.supplyPicture == "DC_ON" ? "24V DC" : "SUPPLY");
+            p.drawText(loadsText, Qt::AlignRight, "LOADS");
+        }
 
         for (int m = 0; m < 4; ++m) {
             if (!s.modules[m].visible) continue;

@@ -38,8 +38,6 @@ namespace {
 constexpr int kCellTwips = 300;
 constexpr int kCellPitch = 285;
 
-QString Hex(uint32_t rgb) { return QString("#%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')); }
-
 QFont CellFont() {
     QFont f("Arial");
     f.setPointSizeF(8.25);
@@ -92,6 +90,35 @@ void ScreenCellLabel::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QLabel::mousePressEvent(event);
+}
+
+void ScreenCellLabel::SetBack(uint32_t rgb, bool border) {
+    rgb &= 0xFFFFFF;
+    if (painted_ && back_ == rgb && border_ == border) return;
+    if (!painted_ || border_ != border) {
+        const int m = border ? 1 : 0;
+        setContentsMargins(m, m, m, m);  // the text inside the border
+    }
+    painted_ = true;
+    back_ = rgb;
+    border_ = border;
+    setProperty("BackColor", QColor(QRgb(rgb)));
+    update();
+}
+
+void ScreenCellLabel::paintEvent(QPaintEvent* event) {
+    if (painted_) {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(QRgb(back_)));
+        if (border_) {
+            const QRect r = rect();
+            p.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
+            p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
+            p.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::black);
+            p.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
+        }
+    }
+    QLabel::paintEvent(event);
 }
 
 run_text_form::run_text_form(QWidget* parent, bool withDevice)
@@ -364,10 +391,10 @@ void run_text_form::BuildDeviceControls() {
         picZKeys[k]->setObjectName(QString("picZKeys_%1").arg(k));
         picZKeys[k]->setPixmap(ImageList1.value(QString("Z%1 Unpressed").arg(k + 1)));
         PlaceTwips(picZKeys[k], cross[k][0], cross[k][1], 345, 345);
-        lblZKeysPic[k] = new QLabel(QString("Z%1").arg(k + 1), frameZKeysPics);
+        lblZKeysPic[k] = new ScreenCellLabel(QString("Z%1").arg(k + 1), frameZKeysPics);
         lblZKeysPic[k]->setObjectName(QString("lblZKeysPic_%1").arg(k));
         lblZKeysPic[k]->setFont(CellFont());
-        lblZKeysPic[k]->setStyleSheet("background-color: #C0FFC0;");
+        lblZKeysPic[k]->SetBack(0xC0FFC0, false);
         PlaceTwips(lblZKeysPic[k], 120, 15 + 210 * k, 360, 210);
     }
 }
@@ -444,16 +471,12 @@ void run_text_form::ShowMessage(int message) {
 
 void run_text_form::PaintCell(int c, const QString& text, uint32_t colour) {
     if (Label1[c]->text() != text) Label1[c]->setText(text);
-    const QString style = "background-color: " + Hex(colour) + "; border: 1px solid #000000;";
-    if (cellStyle_[c] != style) {
-        cellStyle_[c] = style;
-        Label1[c]->setStyleSheet(style);
-    }
+    Label1[c]->SetBack(colour);
 }
 
 void run_text_form::PlaceOverlay(int i) {
     const SoftTextOverlay& o = editor.Label2[i];
-    QLabel* label = Label2[i];
+    ScreenCellLabel* label = Label2[i];
     if (!o.visible) {
         label->hide();
         return;
@@ -462,8 +485,9 @@ void run_text_form::PlaceOverlay(int i) {
     const double scale = gvarScreenScale.value_or(1.0);
     const int width = o.width * Label1[0]->width() - static_cast<int>(o.width * 13 / scale / 15);
     label->setGeometry(first.x(), first.y(), width, Label1[0]->height());
-    label->setText(ToQ(o.caption));
-    label->setStyleSheet("background-color: " + Hex(o.colour) + "; border: 1px solid #000000;");
+    const QString caption = ToQ(o.caption);
+    if (label->text() != caption) label->setText(caption);
+    label->SetBack(o.colour);
     label->show();
     label->raise();
 }
@@ -496,7 +520,7 @@ void run_text_form::RefreshScreen() {
         keyPainted_[k] = s.keyPressed[k];
         picZKeys[k]->setPixmap(
             ImageList1.value(QString("Z%1 %2").arg(k + 1).arg(s.keyPressed[k] ? "Pressed" : "Unpressed")));
-        lblZKeysPic[k]->setStyleSheet(s.keyPressed[k] ? "background-color: #FF0000;" : "background-color: #C0FFC0;");
+        lblZKeysPic[k]->SetBack(s.keyPressed[k] ? 0xFF0000 : 0xC0FFC0, false);
     }
 }
 

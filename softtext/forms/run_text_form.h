@@ -25,14 +25,25 @@ namespace lumora {
 
 class VirtualKeyboardControl;
 
-// A label that reports a press of the left mouse button.
+// A label that reports a press of the left mouse button. A cell of the screen paints its own
+// background colour and its one-pixel black border under the text, so that a change of colour
+// is one repaint of the cell (a style sheet would polish the label again each time).
 class ScreenCellLabel : public QLabel {
 public:
     using QLabel::QLabel;
     std::function<void()> onClick;
+    // The background colour (0xRRGGBB), with or without the black border; repaints only on a
+    // change. The colour shown is the dynamic property BackColor (a QColor).
+    void SetBack(uint32_t rgb, bool border = true);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool painted_ = false;  // no background until the first SetBack
+    bool border_ = false;
+    uint32_t back_ = 0;
 };
 
 class run_text_form : public QDialog {
@@ -73,7 +84,7 @@ public:
     QPushButton* HideKeyWndButton;
     QFrame* frameZKeysPics;
     QLabel* picZKeys[4];
-    QLabel* lblZKeysPic[4];
+    ScreenCellLabel* lblZKeysPic[4];
     QMap<QString, QPixmap> ImageList1;
     QTimer* displayTimer;
 
@@ -105,7 +116,6 @@ private:
     bool deviceRole_ = false;
     bool withDevice_ = false;
     uint64_t paintedRevision_ = ~uint64_t{0};
-    QString cellStyle_[36];
     bool keyPainted_[4] = {false, false, false, false};  // the Z-key pictures and labels as shown
     HookConnections hooks_;
 };

@@ -46,15 +46,19 @@ using lumora::testing::WhenModal;
 
 namespace {
 
-// Counts the style changes of one widget (each style sheet set on it is one).
+// Counts the changes of one widget's look (each style sheet or background colour set on it is
+// one).
 struct StyleChanges : QObject {
     explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::StyleChange) ++count;
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::DynamicPropertyChange) ++count;
         return false;
     }
     int count = 0;
 };
+
+// The background colour a cell or label of the device screen shows, as "#rrggbb".
+QString BackColor(QWidget* w) { return w->property("BackColor").value<QColor>().name(); }
 
 QString Folder() {
     const QByteArray build = qgetenv("LUMORA_BUILD_DIR");
@@ -310,8 +314,8 @@ private slots:
         RefreshDeviceScreen();
         auto cell = [&](int c) { return screen->findChild<QLabel*>(QString("Label1_%1").arg(c)); };
         QCOMPARE(screen->findChild<QLabel*>("lblMessageNum")->text(), QString("No message"));
-        QVERIFY(cell(2)->styleSheet().contains("#ff0000"));
-        QVERIFY(cell(26)->styleSheet().contains("#ff0000"));
+        QCOMPARE(BackColor(cell(2)), QString("#ff0000"));
+        QCOMPARE(BackColor(cell(26)), QString("#ff0000"));
         QVERIFY(Save(screen, "device-screen-default"));
         gintPanelInputs[0] = 1;
         QStringList seen;
@@ -336,7 +340,7 @@ private slots:
         auto* z1 = screen->findChild<QPushButton*>("ZKeyButton_0");
         QTest::mousePress(z1, Qt::LeftButton);
         QCOMPARE(int(gintOperandImage[kOperandBaseZ]), 1);
-        QVERIFY(screen->findChild<QLabel*>("lblZKeysPic_0")->styleSheet().contains("#FF0000"));
+        QCOMPARE(BackColor(screen->findChild<QLabel*>("lblZKeysPic_0")), QString("#ff0000"));
         QVERIFY(Save(screen, "device-screen-zkeys"));
         // Scans that change the screen leave the labels and pictures of unchanged keys alone.
         StyleChanges z2Label(screen->findChild<QLabel*>("lblZKeysPic_1"));
@@ -354,7 +358,7 @@ private slots:
         QCOMPARE(int(gintOperandImage[kOperandBaseZ]), 0);
         QCOMPARE(PcScan(0), kScanDone);
         RefreshDeviceScreen();
-        QVERIFY(screen->findChild<QLabel*>("lblZKeysPic_0")->styleSheet().contains("#C0FFC0"));
+        QCOMPARE(BackColor(screen->findChild<QLabel*>("lblZKeysPic_0")), QString("#c0ffc0"));
         QCOMPARE(z2Label.count, 0);
         pump.Advance(10'500'000);
         RefreshDeviceScreen();
