@@ -7,10 +7,10 @@
 #include "model/run_state.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
 #include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/scaling.h"
 #include "strings/string_table.h"
 
 #include <QApplication>

@@ -12,10 +12,10 @@
 #include "platform/qt/window_frames.h"
 #include "platform/window_scale.h"
 #include "shell/app_state.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
 #include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/scaling.h"
 #include "simulation/sim_run.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/qt/qt_services.h"
 #include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 
 #include <QAction>
 #include <QMenu>

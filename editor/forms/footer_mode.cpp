@@ -10,7 +10,7 @@
 #include "model/program_model.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
-#include "shell/forms/design.h"
+#include "widgets/design.h"
 #include "shell/forms/main_window.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "editions/series.h"
 #include "editor/comments.h"
 #include "editor/forms/form1.h"
-#include "shell/forms/localize.h"
+#include "widgets/localize.h"
 #include "shell/forms/main_window.h"
 #include "strings/string_table.h"
 #include "editor/palette.h"

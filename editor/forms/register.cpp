@@ -14,7 +14,7 @@
 #include "platform/desktop.h"
 #include "shell/edit_commands.h"
 #include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 #include "platform/commands.h"
 #include "shell/program_files.h"
 #include "strings/string_table.h"

@@ -27,10 +27,10 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 

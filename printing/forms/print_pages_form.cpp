@@ -2,10 +2,10 @@
 
 #include "platform/qt/window_frames.h"
 
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
 #include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/scaling.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

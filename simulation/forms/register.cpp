@@ -1,7 +1,7 @@
 #include "simulation/forms/register.h"
 
 #include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 #include "shell/program_files.h"
 #include "simulation/checker.h"
 #include "simulation/compiler.h"

@@ -2,7 +2,7 @@
 // end where the docked palette begins, its close request hides it and gives its height to the
 // ladder window, and showing it leaves the ladder window the active one. The ladder window and
 // the palette are plain stand-ins, so that only the list's own rules move them.
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 #include "shell/forms/tests/shell_fixture.h"
 #include "simulation/checker.h"
 #include "simulation/forms/error_form.h"
