@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "widgets/scaling.h"
 #include "strings/string_table.h"
 
@@ -109,7 +109,7 @@ void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule) 
 
 // ---- Frame ---------------------------------------------------------------------------------
 
-QWidget* BlockDialogOwner() { return frmMain::Instance(); }
+QWidget* BlockDialogOwner() { return MainWindowWidget(); }
 
 QString BlockDialogFrame::Text(int number, const char* english) {
     QString text;

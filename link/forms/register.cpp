@@ -23,7 +23,7 @@
 #include "platform/commands.h"
 #include "shell/config_ini.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "shell/program_files.h"
 #include "simulation/checker.h"
 #include "simulation/compiler.h"
@@ -60,12 +60,12 @@ void WaitCursor(bool busy) {
 
 void SetMainCommandsEnabled(bool enabled) {
     UpdateUndoRedoCommands(enabled);
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
     main->SetRunCommandsEnabled(enabled);
     // Simulation > Stop and its toolbar button stay off either way.
-    main->mnuSimulationEnd->setEnabled(false);
-    if (auto* button = main->findChild<QAction*>("toolbarMain_SimulationEnd")) button->setEnabled(false);
+    SetCommandEnabled(Command::mnuSimulationEnd, false);
+    if (QAction* button = main->ToolbarButton("SimulationEnd")) button->setEnabled(false);
 }
 
 void SelectFirstContactCell() {
@@ -85,7 +85,7 @@ void ShowCommPortSettings() {
 }
 
 void ShowTransferForm() {
-    transfer_form dialog(frmMain::Instance());
+    transfer_form dialog(MainWindowWidget());
     dialog.exec();
 }
 

@@ -4,7 +4,7 @@
 
 #include "widgets/design.h"
 #include "widgets/localize.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "widgets/scaling.h"
 
 #include <QCheckBox>
@@ -59,7 +59,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     // Form_Load: icon, captions, buttons, scale.
-    if (frmMain* main = frmMain::Instance()) setWindowIcon(main->windowIcon());
+    if (QWidget* main = MainWindowWidget()) setWindowIcon(main->windowIcon());
     LocalizeForm(this);
     UpdateSelectButtons();
     ScaleFormToScreen(this);

@@ -261,6 +261,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     InstallEditCommandHooks();
     SetDialogOwner(this);
     for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
+    FollowCommandStates();
+    MainWindowSlot().Install(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { Desktop().ShowHelp(gstrHelpFile, FocusedHelpTopic()); });
 }
@@ -270,16 +272,13 @@ frmMain::~frmMain() {
         gMain = nullptr;
         SetDialogOwner(nullptr);
     }
-    // The commands this window handled go with it.
+    // The commands this window handled go with it, and the state of its items.
     for (Command c : owned_) SetCommandHandler(c, CommandHandler{});
-}
-
-QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut) {
-    auto* action = new QAction(number ? QString::number(number) : QString(), this);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    menu->addAction(action);
-    return action;
+    if (MainWindowSlot().Get() == this) {
+        MainWindowSlot().Install(nullptr);
+        SetCommandStateListener({});
+        ClearCommandStates();
+    }
 }
 
 namespace {
@@ -298,6 +297,87 @@ std::optional<std::pair<Command, int>> CommandOfAction(const QAction* action) {
 }
 
 }  // namespace
+
+QAction* frmMain::CommandAction(Command command, int index) const {
+    const QString name = ToQ(std::string(CommandName(command)));
+    if (auto* a = findChild<QAction*>(name); a && index == 0) return a;
+    return findChild<QAction*>(QString("%1_%2").arg(name).arg(index));
+}
+
+namespace {
+
+CommandState StateOfAction(const QAction* a) {
+    CommandState state;
+    state.checked = a->isChecked();
+    state.enabled = a->isEnabled();
+    state.visible = a->isVisible();
+    state.checkable = a->isCheckable();
+    state.separator = a->isSeparator();
+    state.caption = a->text().toStdString();
+    return state;
+}
+
+}  // namespace
+
+void frmMain::FollowCommandStates() {
+    // What was set before this window came up, then the items as they stand.
+    ForEachCommandState(
+        [this](Command c, int index, const CommandState& state) { ApplyCommandState(c, index, state); });
+    for (QAction* a : findChildren<QAction*>()) {
+        const auto command = CommandOfAction(a);
+        if (!command) continue;
+        auto record = [a, c = *command] { RecordCommandState(c.first, StateOfAction(a), c.second); };
+        record();
+        connect(a, &QAction::changed, this, record);
+        connect(a, &QAction::toggled, this, record);
+    }
+    SetCommandStateListener(
+        [this](Command c, int index, const CommandState& change) { ApplyCommandState(c, index, change); });
+}
+
+void frmMain::ApplyCommandState(Command command, int index, const CommandState& change) {
+    QAction* a = CommandAction(command, index);
+    if (!a) return;  // an item made later (a sub-menu's) takes its state when it is made
+    if (change.separator) a->setSeparator(*change.separator);
+    if (change.caption) a->setText(ToQ(*change.caption));
+    if (change.enabled) a->setEnabled(*change.enabled);
+    if (change.checkable) a->setCheckable(*change.checkable);
+    if (change.checked) a->setChecked(*change.checked);
+    if (change.visible) a->setVisible(*change.visible);
+    // The table holds the item as it now stands (a tick on an item that cannot be ticked stays off).
+    RecordCommandState(command, StateOfAction(a), index);
+}
+
+QString frmMain::StatusText() const { return sbStatusText ? sbStatusText->text() : QString(); }
+
+void frmMain::SetMenusEnabled(bool enabled) {
+    for (QMenu* m : {mnuFile, mnuEdit, mnuView, mnuConfig, mnuSimulation, mnuTransfer, mnuOptionS, mnuHelp})
+        if (m) m->menuAction()->setEnabled(enabled);
+    if (toolbarMain) toolbarMain->setEnabled(enabled);
+}
+
+void frmMain::ShowCellMenuSeparator(bool visible) {
+    if (mnuEditBar3) mnuEditBar3->setVisible(visible);
+}
+
+bool frmMain::SetCommandMenu(Command command, int index, QMenu* menu) {
+    QAction* a = CommandAction(command, index);
+    if (a) a->setMenu(menu);
+    return a != nullptr;
+}
+
+QMenu* frmMain::CommandMenu(Command command, int index) const {
+    QAction* a = CommandAction(command, index);
+    return a ? a->menu() : nullptr;
+}
+
+QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut) {
+    auto* action = new QAction(number ? QString::number(number) : QString(), this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    menu->addAction(action);
+    return action;
+}
 
 void frmMain::Own(Command command, CommandHandler handler) {
     SetCommandHandler(command, std::move(handler));

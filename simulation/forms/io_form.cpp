@@ -9,7 +9,7 @@
 #include "shell/app_state.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "widgets/scaling.h"
 #include "simulation/io_panel_state.h"
 #include "simulation/run_tables.h"
@@ -146,7 +146,7 @@ void I_O_form::Form_Load() {
 }
 
 void I_O_form::Dock() {
-    frmMain* main = frmMain::Instance();
+    QWidget* main = MainWindowWidget();
     if (!main) return;
     const QRect frame = main->frameGeometry();
     const int reserve = glngStatusBarMargin / 15;

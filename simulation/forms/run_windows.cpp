@@ -8,7 +8,7 @@
 #include "model/run_state.h"
 #include "platform/commands.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "simulation/forms/io_form.h"
 #include "simulation/sim_run.h"
 
@@ -28,7 +28,7 @@ QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->paren
 
 void ShowIoPanel() {
     delete gPanel.data();
-    gPanel = new I_O_form(frmMain::Instance());
+    gPanel = new I_O_form(MainWindowWidget());
     gPanel->UpdateInputRowsEnabled();
     gPanel->show();
     gPanel->Dock();
@@ -43,57 +43,57 @@ void UnloadIoPanel() {
 
 // The error list and the palette give way to the run, without changing the ladder window.
 void HideEditingWindows() {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
-    if (main->error_form) FrameOf(main->error_form)->hide();
-    main->mnuViewErrors->setChecked(false);
-    if (main->Form2) FrameOf(main->Form2)->hide();
-    main->mnuViewFuncSelector->setChecked(false);
+    if (main->ErrorList()) FrameOf(main->ErrorList())->hide();
+    SetCommandChecked(Command::mnuViewErrors, false);
+    if (main->Palette()) FrameOf(main->Palette())->hide();
+    SetCommandChecked(Command::mnuViewFuncSelector, false);
 }
 
 void ShowEditingWindows() {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
-    main->mnuViewErrors->setChecked(true);
-    if (main->error_form) {
-        main->error_form->show();
-        FrameOf(main->error_form)->show();
+    SetCommandChecked(Command::mnuViewErrors, true);
+    if (QWidget* list = main->ErrorList()) {
+        list->show();
+        FrameOf(list)->show();
     }
-    main->mnuViewFuncSelector->setChecked(true);
-    if (main->Form2) {
-        FrameOf(main->Form2)->show();
-        main->Form2->show();
+    SetCommandChecked(Command::mnuViewFuncSelector, true);
+    if (QWidget* palette = main->Palette()) {
+        FrameOf(palette)->show();
+        palette->show();
     }
     // The ladder window stays the active one.
-    if (main->Form1)
-        if (auto* ladder = qobject_cast<QMdiSubWindow*>(FrameOf(main->Form1)))
-            main->mdiArea()->setActiveSubWindow(ladder);
+    if (main->LadderWindow())
+        if (auto* ladder = qobject_cast<QMdiSubWindow*>(FrameOf(main->LadderWindow())))
+            main->ChildArea()->setActiveSubWindow(ladder);
 }
 
 void FocusLadder() {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     Form1* ladder = Form1::Instance();
     if (!main || !ladder) return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(FrameOf(ladder))) main->mdiArea()->setActiveSubWindow(frame);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(FrameOf(ladder))) main->ChildArea()->setActiveSubWindow(frame);
     ladder->setFocus();
 }
 
 // The View menu's Device Screen entry; the screen itself is the soft-text window's listener.
 void PrepareDeviceScreen(bool hasDisplay) {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
     main->ShowDeviceScreenItem(hasDisplay);
-    main->mnuViewTextDisplay->setChecked(hasDisplay);
+    SetCommandChecked(Command::mnuViewTextDisplay, hasDisplay);
 }
 
 void UnloadRunWindows() {
     UnloadIoPanel();
-    if (frmMain* main = frmMain::Instance()) main->mnuViewTextDisplay->setChecked(false);
+    SetCommandChecked(Command::mnuViewTextDisplay, false);
 }
 
 void SetRunCommandsEnabled(bool enabled) {
     UpdateUndoRedoCommands(enabled);
-    if (frmMain* main = frmMain::Instance()) main->SetRunCommandsEnabled(enabled);
+    if (MainWindowHost* main = MainWindow()) main->SetRunCommandsEnabled(enabled);
 }
 
 int gBusy = 0;

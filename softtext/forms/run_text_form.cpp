@@ -9,7 +9,6 @@
 #include "platform/qt/qt_services.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
-#include "shell/forms/main_window.h"
 #include "widgets/scaling.h"
 #include "platform/window_scale.h"
 #include "simulation/text_helpers.h"
