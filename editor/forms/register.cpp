@@ -5,10 +5,12 @@
 #include "editor/forms/form1.h"
 #include "editor/forms/form2.h"
 #include "editor/forms/frm_find.h"
+#include "editor/live_colours.h"
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
 #include "link/modbus_link.h"
+#include "link/transfer_flow.h"
 #include "model/project_file.h"
 #include "model/used_flags.h"
 #include "platform/desktop.h"
@@ -17,6 +19,7 @@
 #include "widgets/registry.h"
 #include "platform/commands.h"
 #include "shell/program_files.h"
+#include "simulation/sim_run.h"
 #include "strings/string_table.h"
 
 #include <QAction>
@@ -43,6 +46,24 @@ void SelectFirstContact() {
     gbytRememberedCellKind = 1;
     gintRememberedCellSlot = 0;
     ReselectRememberedCell();
+}
+
+// After a transfer from the device: the first contact cell selected.
+void SelectFirstContactCell() {
+    gbytRememberedCellKind = 1;
+    gintRememberedCellSlot = 0;
+    show_new_contact_selection(0);
+    SelectCell(kSelContact, 0);
+}
+
+// The ladder window takes the focus as the active child window (the end of a run).
+void FocusLadder() {
+    MainWindowHost* main = MainWindow();
+    Form1* ladder = Form1::Instance();
+    if (!main || !ladder) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(ladder->parentWidget()))
+        main->ChildArea()->setActiveSubWindow(frame);
+    ladder->setFocus();
 }
 
 QWidget* AddChild(MainWindowHost& main, QWidget* window) {
@@ -102,6 +123,30 @@ void RegisterEditorWindows() {
     // Installed once for the program; registering again replaces the first listeners.
     static HookConnections installed;
     installed.clear();
+    // The ladder's steps around a transfer (link/transfer_flow.h).
+    installed += gTransferHooks.rememberSelectedCell.Add(HookOrder::Editor, [] { RememberSelectedCell(); });
+    installed += gTransferHooks.selectFirstContactCell.Add(HookOrder::Editor, &SelectFirstContactCell);
+    installed +=
+        gTransferHooks.showPaletteCategory.Add(HookOrder::Editor, [] { ShowPaletteCategory(gintPaletteCategory); });
+    installed += gTransferHooks.modulesChanged.Add(HookOrder::Editor, [] {
+        gintPaletteModule = 0;
+        RefreshLadderView(-1);
+        ShowPaletteCategory(gintPaletteCategory);
+    });
+    // The ladder's steps of a simulation run (simulation/sim_run.h).
+    auto& run = gRunWindows;
+    installed += run.clearRungSelection.Add(HookOrder::Editor, [] { SelectRung(-1); });
+    installed += run.drawSelectedCell.Add(HookOrder::Editor, &DrawSelectedCell);
+    installed += run.rememberSelectedCell.Add(HookOrder::Editor, &RememberSelectedCell);
+    installed += run.reselectRememberedCell.Add(HookOrder::Editor, &ReselectRememberedCell);
+    installed += run.buildCellMenu.Add(HookOrder::Editor, [] { gEditorHooks.buildCellMenu(); });
+    installed += run.focusLadder.Add(HookOrder::Editor, &FocusLadder);
+    struct LadderColours final : LadderColourService {
+        bool ColourLadderStates() override { return lumora::ColourLadderStates() != 0; }
+        void PaintNormalColours() override { PaintNormalLadderColours(); }
+    };
+    static LadderColours colours;
+    LadderColourSlot().Install(&colours);
     installed += children.afterStartup.Add(ChildWindowFactories::kStartupSelectAndOpenPalette, [](MainWindowHost&) {
         SelectFirstContact();
         if (Form2::Instance()) Form2::Instance()->OpenToolBar();

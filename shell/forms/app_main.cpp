@@ -61,6 +61,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
     InstallHelpKey();
+    ConnectShellToLink();
     if (options.installServices) {
         InstallQtServices();
         InstallQtLinkServices();

@@ -2,6 +2,7 @@
 
 #include "editions/series.h"
 #include "link/comm_settings.h"
+#include "link/device_gates.h"
 #include "model/device_models.h"
 #include "model/file_lock.h"
 #include "model/program_model.h"
@@ -258,6 +259,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     hooks_ += gDeviceModelHooks.showDeviceModel.Add(HookOrder::Shell, &ShowDeviceModelHook);
     hooks_ += gProgramModelHooks.applyDeviceModel.Add(HookOrder::Shell, &ApplyDeviceModel);
     hooks_ += gEditCommandHooks.setUndoRedoEnabled.Add(HookOrder::Shell, &UndoRedoHook);
+    // The link's device gates switch the commands around a device operation; Simulation > Stop
+    // and its toolbar button stay off either way.
+    hooks_ += gGateHooks.setMainCommandsEnabled.Add(HookOrder::Shell, [this](bool enabled) {
+        UpdateUndoRedoCommands(enabled);
+        SetRunCommandsEnabled(enabled);
+        mnuSimulationEnd->setEnabled(false);
+        if (QAction* button = ToolbarButton("SimulationEnd")) button->setEnabled(false);
+    });
     InstallEditCommandHooks();
     SetDialogOwner(this);
     for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);

@@ -1,7 +1,6 @@
 #include "simulation/forms/io_form.h"
 
 #include "editions/series.h"
-#include "editor/live_colours.h"
 #include "link/comm_settings.h"
 #include "model/device_models.h"
 #include "model/program_model.h"
@@ -13,6 +12,7 @@
 #include "widgets/scaling.h"
 #include "simulation/io_panel_state.h"
 #include "simulation/run_tables.h"
+#include "simulation/sim_run.h"
 #include "simulation/text_helpers.h"
 
 #include <QCheckBox>
@@ -236,7 +236,7 @@ void I_O_form::Form_Unload() {
     try {
         hooks_.clear();
         // The ladder shows no live colours once the panel has gone; the sliders go back to 0.
-        PaintNormalLadderColours();
+        if (LadderColourService* colours = LadderColourSlot().Get()) colours->PaintNormalColours();
         ResetPanelSliders();
     } catch (...) {}
 }

@@ -7,6 +7,7 @@
 #include "simulation/compiler.h"
 #include "simulation/forms/error_form.h"
 #include "simulation/forms/run_windows.h"
+#include "simulation/link_services.h"
 #include "model/file_lock.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ error_form* ErrorListWindow() { return gErrorList.data(); }
 void RegisterSimulationWindows() {
     // The runs: With PC, With Device and their end, with the Simulate IO panel.
     RegisterSimulationRunWindows();
+    ConnectCompilerToLink();
     // The editor installs the palette marks of the check; the list's repaint is this window's.
     // Installed once for the program; registering again replaces the first listeners.
     static HookConnections installed;

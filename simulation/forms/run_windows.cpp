@@ -1,10 +1,5 @@
 #include "simulation/forms/run_windows.h"
 
-#include "blocks/forms/register.h"
-#include "editor/editor_state.h"
-#include "editor/forms/form1.h"
-#include "editor/live_colours.h"
-#include "editor/selection.h"
 #include "model/run_state.h"
 #include "platform/commands.h"
 #include "shell/edit_commands.h"
@@ -70,14 +65,6 @@ void ShowEditingWindows() {
             main->ChildArea()->setActiveSubWindow(ladder);
 }
 
-void FocusLadder() {
-    MainWindowHost* main = MainWindow();
-    Form1* ladder = Form1::Instance();
-    if (!main || !ladder) return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(FrameOf(ladder))) main->ChildArea()->setActiveSubWindow(frame);
-    ladder->setFocus();
-}
-
 // The View menu's Device Screen entry; the screen itself is the soft-text window's listener.
 void PrepareDeviceScreen(bool hasDisplay) {
     MainWindowHost* main = MainWindow();
@@ -112,28 +99,15 @@ void RegisterSimulationRunWindows() {
         connected = true;
         auto& w = gRunWindows;
         // The order of a run's steps is the run's own (simulation/sim_run.cpp); each hook has
-        // one listener here.
-        w.clearRungSelection.Add(HookOrder::Editor, [] { SelectRung(-1); }).release();
+        // one listener, here or, for the ladder's steps and the block dialogs, where the editor
+        // (editor/forms/register.cpp) and the blocks (blocks/forms/register.cpp) register.
         w.hideEditingWindows.Add(HookOrder::Shell, &HideEditingWindows).release();
         w.showIoPanel.Add(HookOrder::Window, &ShowIoPanel).release();
         w.prepareDeviceScreen.Add(HookOrder::Shell, &PrepareDeviceScreen).release();
-        w.drawSelectedCell.Add(HookOrder::Editor, &DrawSelectedCell).release();
-        w.rememberSelectedCell.Add(HookOrder::Editor, &RememberSelectedCell).release();
-        w.reselectRememberedCell.Add(HookOrder::Editor, &ReselectRememberedCell).release();
-        w.buildCellMenu.Add(HookOrder::Editor, [] { gEditorHooks.buildCellMenu(); }).release();
-        w.focusLadder.Add(HookOrder::Editor, &FocusLadder).release();
-        struct LadderColours final : LadderColourService {
-            bool ColourLadderStates() override { return lumora::ColourLadderStates() != 0; }
-        };
-        static LadderColours colours;
-        LadderColourSlot().Install(&colours);
         w.unloadRunWindows.Add(HookOrder::Window, &UnloadRunWindows).release();
         w.showEditingWindows.Add(HookOrder::Shell, &ShowEditingWindows).release();
         w.setWaitCursor.Add(HookOrder::Shell, &SetWaitCursor).release();
         w.setRunCommandsEnabled.Add(HookOrder::Shell, &SetRunCommandsEnabled).release();
-        // At display rate: the block dialogs, in their own order timer .. hour meter.
-        gRunDisplayRefresh.Add(RunRefreshOrder::Timer, &RefreshOpenBlockDialogs).release();
-        gRunEnded.Add(HookOrder::Window, &CloseBlockDialogs).release();
     }
     SetCommandHandler(Command::SimulateWithPC, [] { SimulateWithPC(); });
     SetCommandHandler(Command::SimulateWithDevice, [] { RunWithDeviceCommand(); });
