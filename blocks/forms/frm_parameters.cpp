@@ -114,7 +114,7 @@ run_parameters::run_parameters(QWidget* parent)
     // Load.
     setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
-    SetCommandChecked(Command::mnuViewParameters, true);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewParameters, true);
     gblnParametersOpen = true;
     if (QAction* button = ToolbarParameters()) {
         button->setCheckable(true);
@@ -369,7 +369,7 @@ void run_parameters::Unload() {
     unloaded_ = true;
     refresh_.reset();
     runEnded_.reset();
-    SetCommandChecked(Command::mnuViewParameters, false);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewParameters, false);
     gblnParametersOpen = false;
     if (QAction* button = ToolbarParameters()) {
         button->setChecked(false);

@@ -62,7 +62,9 @@ void ErrorListChanged() {
     if (gErrorList) gErrorList->Refresh();
 }
 
-void ErrorListHidden() { SetCommandChecked(Command::mnuViewErrors, false); }
+void ErrorListHidden() {
+    if (MainWindow()) SetCommandChecked(Command::mnuViewErrors, false);
+}
 
 // Showing the list's frame makes it the active sub-window; the ladder window stays the active
 // one (its Edit commands and the focus on its cell).

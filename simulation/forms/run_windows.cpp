@@ -75,7 +75,7 @@ void PrepareDeviceScreen(bool hasDisplay) {
 
 void UnloadRunWindows() {
     UnloadIoPanel();
-    SetCommandChecked(Command::mnuViewTextDisplay, false);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewTextDisplay, false);
 }
 
 void SetRunCommandsEnabled(bool enabled) {
