@@ -4,6 +4,8 @@
 
 #include <array>
 #include <exception>
+#include <map>
+#include <utility>
 
 namespace lumora {
 namespace {
@@ -33,6 +35,24 @@ std::array<CommandHandler, kCommandCount>& Handlers() {
 std::size_t Slot(Command command) {
     const auto i = static_cast<std::size_t>(command);
     return i < kTable.size() ? i : kTable.size();
+}
+
+struct StateTable {
+    std::map<std::pair<int, int>, CommandState> states;  // by command and index
+    CommandStateListener listener;
+};
+StateTable& States() {
+    static StateTable table;
+    return table;
+}
+
+void Merge(CommandState& into, const CommandState& change) {
+    if (change.checked) into.checked = change.checked;
+    if (change.enabled) into.enabled = change.enabled;
+    if (change.visible) into.visible = change.visible;
+    if (change.checkable) into.checkable = change.checkable;
+    if (change.separator) into.separator = change.separator;
+    if (change.caption) into.caption = change.caption;
 }
 
 }  // namespace
@@ -80,6 +100,64 @@ bool RunCommand(Command command, int index) {
     handler(index);
     return true;
 }
+
+void SetCommandState(Command command, const CommandState& change, int index) {
+    Merge(States().states[{static_cast<int>(command), index}], change);
+    // A copy: the listener may set another listener while it runs.
+    if (CommandStateListener listener = States().listener) listener(command, index, change);
+}
+
+void SetCommandChecked(Command command, bool checked, int index) {
+    CommandState change;
+    change.checked = checked;
+    SetCommandState(command, change, index);
+}
+
+void SetCommandEnabled(Command command, bool enabled, int index) {
+    CommandState change;
+    change.enabled = enabled;
+    SetCommandState(command, change, index);
+}
+
+void SetCommandVisible(Command command, bool visible, int index) {
+    CommandState change;
+    change.visible = visible;
+    SetCommandState(command, change, index);
+}
+
+void SetCommandCaption(Command command, std::string caption, int index) {
+    CommandState change;
+    change.caption = std::move(caption);
+    SetCommandState(command, change, index);
+}
+
+CommandState CommandStateOf(Command command, int index) {
+    const auto& states = States().states;
+    const auto found = states.find({static_cast<int>(command), index});
+    return found == states.end() ? CommandState{} : found->second;
+}
+
+bool CommandChecked(Command command, int index) { return CommandStateOf(command, index).checked.value_or(false); }
+bool CommandEnabled(Command command, int index) { return CommandStateOf(command, index).enabled.value_or(true); }
+std::string CommandCaption(Command command, int index) {
+    return CommandStateOf(command, index).caption.value_or(std::string());
+}
+
+CommandStateListener SetCommandStateListener(CommandStateListener listener) {
+    return std::exchange(States().listener, std::move(listener));
+}
+
+void RecordCommandState(Command command, const CommandState& state, int index) {
+    Merge(States().states[{static_cast<int>(command), index}], state);
+}
+
+void ForEachCommandState(const std::function<void(Command, int, const CommandState&)>& fn) {
+    // A copy: the callee may set states while it runs.
+    const auto states = States().states;
+    for (const auto& [key, state] : states) fn(static_cast<Command>(key.first), key.second, state);
+}
+
+void ClearCommandStates() { States().states.clear(); }
 
 bool RunGuarded(const std::function<void()>& body) {
     try {

@@ -1,7 +1,7 @@
 // Window scaling to the screen and its DPI: the globals that the loads of a few windows
 // measure, and the arithmetic of ScaleFormToScreen, ScaleFormToDpi and ScalePictureBox on one
 // control's layout (twips, floating point). The walk over a window's controls is in
-// shell/forms/scaling.h (the windows).
+// widgets/scaling.h (the windows).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include "link/comm_settings.h"
 #include "link/modbus_frame.h"
 #include "link/modbus_link.h"
+#include "link/device_probe.h"
+#include "link/transfer_flow.h"
 #include "model/file_lock.h"
 #include "model/program_model.h"
 #include "model/project_file.h"
@@ -152,6 +154,21 @@ ChildLayout ComputeChildLayout(const ChildLayoutInput& in) {
     out.errorTop = out.ladderHeight;
     out.errorLeft = 0;
     return out;
+}
+
+void ConnectShellToLink() {
+    struct ShellConfigIni final : ConfigIniWriterService {
+        bool WriteConfigIni() override { return lumora::WriteConfigIni(); }
+    };
+    static ShellConfigIni configIni;
+    ConfigIniWriterSlot().Install(&configIni);
+    struct ShellSave final : ProgramSaveService {
+        int16_t SaveProgram() override { return lumora::SaveProgram(false); }
+    };
+    static ShellSave save;
+    ProgramSaveSlot().Install(&save);
+    static HookConnection resetSession;
+    resetSession = gTransferHooks.resetEditorSession.Add(HookOrder::Shell, [] { ResetEditorSession(); });
 }
 
 }  // namespace lumora

@@ -62,4 +62,8 @@ struct ChildLayout {
 };
 ChildLayout ComputeChildLayout(const ChildLayoutInput& in);
 
+// What the link asks of the shell: Config.ini written, the program saved before a transfer, and
+// a new empty program after one. Installed by start-up; again, it replaces the first.
+void ConnectShellToLink();
+
 }  // namespace lumora

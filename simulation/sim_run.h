@@ -126,6 +126,8 @@ class LadderColourService {
 public:
     virtual ~LadderColourService() = default;
     virtual bool ColourLadderStates() = 0;
+    // The ladder's cells back in their normal colours (the Simulate IO panel closes).
+    virtual void PaintNormalColours() {}
 };
 inline ServiceSlot<LadderColourService>& LadderColourSlot() { return SlotOf<LadderColourService>(); }
 

@@ -10,7 +10,7 @@
 #include "model/small_routines.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
-#include "shell/forms/design.h"
+#include "widgets/design.h"
 #include "simulation/analog_scaling.h"
 #include "simulation/run_tables.h"
 

@@ -7,7 +7,7 @@
 #include "blocks/properties_dispatch.h"
 #include "editions/series.h"
 #include "platform/commands.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "simulation/sim_run.h"
 
 #include <QAction>
@@ -29,9 +29,8 @@ void CloseAnalogDialog() {
 // View > Parameters: the window goes when the item carries its check mark, else it is shown
 // without blocking, owned by the main window.
 void ViewParameters() {
-    frmMain* main = frmMain::Instance();
     run_parameters* window = run_parameters::Instance();
-    const bool ticked = main ? main->mnuViewParameters->isChecked() : window != nullptr;
+    const bool ticked = MainWindow() ? CommandChecked(Command::mnuViewParameters) : window != nullptr;
     if (ticked) {
         if (window) window->close();
         return;
@@ -41,7 +40,7 @@ void ViewParameters() {
         window->activateWindow();
         return;
     }
-    auto* w = new run_parameters(main);
+    auto* w = new run_parameters(MainWindowWidget());
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     w->activateWindow();
@@ -49,7 +48,7 @@ void ViewParameters() {
 
 void AnalogScalingConfiguration() {
     if (!Series().hasAnalogScaling) return;
-    frmAnalogScaling dialog(frmMain::Instance());
+    frmAnalogScaling dialog(MainWindowWidget());
     dialog.exec();
 }
 

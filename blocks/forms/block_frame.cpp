@@ -8,10 +8,10 @@
 #include "model/run_state.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/main_window_host.h"
+#include "widgets/scaling.h"
 #include "strings/string_table.h"
 
 #include <QApplication>
@@ -110,7 +110,7 @@ void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule) 
 
 // ---- Frame ---------------------------------------------------------------------------------
 
-QWidget* BlockDialogOwner() { return frmMain::Instance(); }
+QWidget* BlockDialogOwner() { return MainWindowWidget(); }
 
 QString BlockDialogFrame::Text(int number, const char* english) {
     QString text;

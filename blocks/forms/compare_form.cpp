@@ -7,7 +7,7 @@
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/message_box.h"
-#include "shell/forms/design.h"
+#include "widgets/design.h"
 
 #include <QCheckBox>
 #include <QComboBox>

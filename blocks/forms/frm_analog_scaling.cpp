@@ -10,9 +10,9 @@
 #include "platform/commands.h"
 #include "platform/message_box.h"
 #include "platform/qt/window_frames.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/scaling.h"
 
 #include <QApplication>
 #include <QComboBox>

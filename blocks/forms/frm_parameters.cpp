@@ -12,10 +12,10 @@
 #include "platform/qt/window_frames.h"
 #include "platform/window_scale.h"
 #include "shell/app_state.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/main_window_host.h"
+#include "widgets/scaling.h"
 #include "simulation/sim_run.h"
 
 #include <QAction>
@@ -96,7 +96,7 @@ BlockKind KindOfTab(ParamTab tab) {
 void ShowFault(const std::exception& e) { MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Exclamation, kApplicationTitle); }
 
 QAction* ToolbarParameters() {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     return main ? main->ToolbarButton("Parameters") : nullptr;
 }
 
@@ -114,7 +114,7 @@ run_parameters::run_parameters(QWidget* parent)
     // Load.
     setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
-    if (frmMain* main = frmMain::Instance()) main->mnuViewParameters->setChecked(true);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewParameters, true);
     gblnParametersOpen = true;
     if (QAction* button = ToolbarParameters()) {
         button->setCheckable(true);
@@ -187,7 +187,7 @@ void run_parameters::Build() {
     SetTag(CloseButton, 4086);
     PlaceTwips(CloseButton, 13440, 6000, 1320, 420);
     connect(CloseButton, &QPushButton::clicked, this, [this] {
-        if (frmMain* main = frmMain::Instance()) main->activateWindow();
+        if (QWidget* main = MainWindowWidget()) main->activateWindow();
         close();
     });
     PlaceTwips(this, 0, 0, 14880, 6600);
@@ -369,7 +369,7 @@ void run_parameters::Unload() {
     unloaded_ = true;
     refresh_.reset();
     runEnded_.reset();
-    if (frmMain* main = frmMain::Instance()) main->mnuViewParameters->setChecked(false);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewParameters, false);
     gblnParametersOpen = false;
     if (QAction* button = ToolbarParameters()) {
         button->setChecked(false);

@@ -52,6 +52,13 @@ void Close(QPointer<T>& slot) {
 }  // namespace
 
 void RegisterBlockWindows() {
+    // A simulation run's display refresh, in their own order timer .. hour meter, and its end.
+    static bool runListeners = false;
+    if (!runListeners) {
+        runListeners = true;
+        gRunDisplayRefresh.Add(RunRefreshOrder::Timer, &RefreshOpenBlockDialogs).release();
+        gRunEnded.Add(HookOrder::Window, &CloseBlockDialogs).release();
+    }
     SetBlockDialogOpener(
         BlockKind::Timer, [](bool modal) { ShowBlockDialog(gTimer, modal); }, [] { Close(gTimer); });
     SetBlockDialogOpener(

@@ -10,7 +10,7 @@
 #include "model/run_state.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
-#include "shell/forms/design.h"
+#include "widgets/design.h"
 #include "simulation/run_tables.h"
 #include "simulation/sim_reset.h"
 #include "simulation/soft_text_fields.h"

@@ -5,8 +5,8 @@
 #include "editions/series.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_services.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/main_window_host.h"
+#include "widgets/registry.h"
 
 #include <QAction>
 #include <QMenu>
@@ -30,48 +30,49 @@ void Guarded(F&& f) {
     }
 }
 
-void ApplyItem(QAction* action, const CellMenuItem& item) {
+constexpr Command kSubMenus[kRetentiveMenus] = {Command::mnuEditLevRetNonRet, Command::mnuEditSetRetNonRet,
+                                                Command::mnuEditResetRetNonRet};
+
+void ApplyItem(int index, const CellMenuItem& item) {
     const bool separator = item.caption == "-";
-    action->setSeparator(separator);
+    CommandState state;
+    state.separator = separator;
     // A separator keeps no caption of an earlier build: the menu style would print it as a
     // section heading ("Bistable: &Set" between the contact items).
-    action->setText(separator ? QString() : ToQ(item.caption));
-    action->setEnabled(item.enabled);
-    action->setCheckable(item.checked);
-    action->setChecked(item.checked);
-    action->setVisible(item.visible);
+    state.caption = separator ? std::string() : item.caption;
+    state.enabled = item.enabled;
+    state.checkable = item.checked;
+    state.checked = item.checked;
+    state.visible = item.visible;
+    SetCommandState(Command::mnuEditProperties, state, index);
 }
 
-void ApplyMarks(frmMain& main) {
+void ApplyMarks(MainWindowHost& main) {
     for (int i = 0; i < CellMenuItemCount(); ++i) {
-        if (QAction* a = main.mnuEditProperties[i]) {
-            a->setCheckable(gCellMenu.items[i].checked);
-            a->setChecked(gCellMenu.items[i].checked);
-        }
+        CommandState mark;
+        mark.checkable = gCellMenu.items[i].checked;
+        mark.checked = gCellMenu.items[i].checked;
+        SetCommandState(Command::mnuEditProperties, mark, i);
     }
     for (int m = 0; m < kRetentiveMenus; ++m) {
-        QMenu* sub = RetentiveSubMenu(main, m);
-        if (!sub) continue;
-        for (int i = 0; i < 2; ++i)
-            if (auto* a = sub->findChild<QAction*>(QString("%1_%2").arg(kSubMenuNames[m]).arg(i)))
-                a->setChecked(gCellMenu.subChecked[m][i]);
+        if (!RetentiveSubMenu(main, m)) continue;
+        for (int i = 0; i < 2; ++i) SetCommandChecked(kSubMenus[m], gCellMenu.subChecked[m][i], i);
     }
 }
 
 void MenuChanged(CellMenuChange change) {
-    if (frmMain* main = frmMain::Instance()) ApplyCellMenu(*main, change);
+    if (MainWindowHost* main = MainWindow()) ApplyCellMenu(*main, change);
 }
 
 }  // namespace
 
-QMenu* RetentiveSubMenu(frmMain& main, int menu) {
+QMenu* RetentiveSubMenu(MainWindowHost& main, int menu) {
     if (!Series().hasRetentiveCoils || menu < 0 || menu >= kRetentiveMenus) return nullptr;
-    QAction* item = main.mnuEditProperties[11 + menu];
-    if (!item) return nullptr;
-    if (item->menu()) return item->menu();
-    auto* sub = main.findChild<QMenu*>(kSubMenuNames[menu]);
+    if (QMenu* attached = main.CommandMenu(Command::mnuEditProperties, 11 + menu)) return attached;
+    auto* sub = main.Window()->findChild<QMenu*>(kSubMenuNames[menu]);
+    const bool made = !sub;
     if (!sub) {
-        sub = new QMenu(&main);
+        sub = new QMenu(main.Window());
         sub->setObjectName(kSubMenuNames[menu]);
         // The same two captions in every language, from the window's design.
         const char* captions[2] = {"&Retentive", "&Non Retentive"};
@@ -85,26 +86,27 @@ QMenu* RetentiveSubMenu(frmMain& main, int menu) {
                              [menu, i] { Guarded([&] { RetentiveSubMenuClick(menu, i); }); });
         }
     }
-    item->setMenu(sub);
+    if (!main.SetCommandMenu(Command::mnuEditProperties, 11 + menu, sub)) {
+        if (made) delete sub;
+        return nullptr;
+    }
     return sub;
 }
 
-void ApplyCellMenu(frmMain& main, CellMenuChange change) {
+void ApplyCellMenu(MainWindowHost& main, CellMenuChange change) {
     const int count = CellMenuItemCount();
     switch (change) {
         case CellMenuChange::Build:
-            for (int i = 0; i < count; ++i)
-                if (QAction* a = main.mnuEditProperties[i]) ApplyItem(a, gCellMenu.items[i]);
-            if (main.mnuEditBar3) main.mnuEditBar3->setVisible(gCellMenu.bar3Visible);
-            main.mnuEditCut->setText(ToQ(gCellMenu.cutCaption));
-            main.mnuEditCopy->setText(ToQ(gCellMenu.copyCaption));
-            main.mnuEditPaste->setText(ToQ(gCellMenu.pasteCaption));
+            for (int i = 0; i < count; ++i) ApplyItem(i, gCellMenu.items[i]);
+            main.ShowCellMenuSeparator(gCellMenu.bar3Visible);
+            SetCommandCaption(Command::mnuEditCut, gCellMenu.cutCaption);
+            SetCommandCaption(Command::mnuEditCopy, gCellMenu.copyCaption);
+            SetCommandCaption(Command::mnuEditPaste, gCellMenu.pasteCaption);
             main.SetClipboardCommandsEnabled(gCellMenu.clipboardEnabled);
             ApplyMarks(main);
             break;
         case CellMenuChange::Hide:
-            for (int i = 0; i < count; ++i)
-                if (QAction* a = main.mnuEditProperties[i]) a->setVisible(false);
+            for (int i = 0; i < count; ++i) SetCommandVisible(Command::mnuEditProperties, false, i);
             main.SetClipboardCommandsEnabled(false);
             break;
         case CellMenuChange::Marks:
@@ -122,13 +124,11 @@ void RegisterCellMenuWindows() {
     });
     // The retentive sub-menus' items (0 retentive, 1 non-retentive), for a main window whose
     // design holds them itself.
-    constexpr Command kSubMenus[kRetentiveMenus] = {Command::mnuEditLevRetNonRet, Command::mnuEditSetRetNonRet,
-                                                    Command::mnuEditResetRetNonRet};
     for (int m = 0; m < kRetentiveMenus; ++m)
         SetCommandHandler(kSubMenus[m], [m](int i) {
             if (i == 0 || i == 1) RetentiveSubMenuClick(m, i);
         });
-    SetCommandHandler(Command::mnuViewComments, [] { frmAllComments::ShowModal(frmMain::Instance()); });
+    SetCommandHandler(Command::mnuViewComments, [] { frmAllComments::ShowModal(MainWindowWidget()); });
 }
 
 }  // namespace lumora

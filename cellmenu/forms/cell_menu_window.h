@@ -9,7 +9,7 @@ class QMenu;
 
 namespace lumora {
 
-class frmMain;
+class MainWindowHost;
 
 // Connects the builders to the ladder editor, their state to the main window, the cell items'
 // and sub-menu items' clicks to the actions, and View > Comments to the comments editor.
@@ -17,12 +17,12 @@ class frmMain;
 void RegisterCellMenuWindows();
 
 // Copies the cell menu's state onto the main window's items.
-void ApplyCellMenu(frmMain& main, CellMenuChange change);
+void ApplyCellMenu(MainWindowHost& main, CellMenuChange change);
 
 // The retentive sub-menu of item 11, 12 or 13 (kLevRetNonRet ...): mnuEditLevRetNonRet,
 // mnuEditSetRetNonRet, mnuEditResetRetNonRet with the items "<name>_0" "&Retentive" and
 // "<name>_1" "&Non Retentive". Attached to the item the first time it is asked for; nullptr
 // in the Mardun build.
-QMenu* RetentiveSubMenu(frmMain& main, int menu);
+QMenu* RetentiveSubMenu(MainWindowHost& main, int menu);
 
 }  // namespace lumora

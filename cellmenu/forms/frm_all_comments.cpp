@@ -4,9 +4,9 @@
 #include "editor/editor_state.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/scaling.h"
 #include "strings/string_table.h"
 
 #include <QApplication>

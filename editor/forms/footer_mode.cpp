@@ -10,8 +10,8 @@
 #include "model/program_model.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
-#include "shell/forms/design.h"
-#include "shell/forms/main_window.h"
+#include "widgets/design.h"
+#include "widgets/main_window_host.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -46,10 +46,12 @@ struct FooterModeState {
 FooterModeState gFooterState;
 
 // The two Edit menu separators around Find.
-QList<QAction*> FindSeparators(frmMain& m) {
+QList<QAction*> FindSeparators(MainWindowHost& m) {
     QList<QAction*> out;
-    const QList<QAction*> items = m.mnuEdit->actions();
-    const int find = static_cast<int>(items.indexOf(m.mnuEditFind));
+    const QList<QAction*> items = m.EditMenu()->actions();
+    int find = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->objectName() == "mnuEditFind") find = i;
     if (find > 0 && items[find - 1]->isSeparator()) out << items[find - 1];
     if (find >= 0 && find + 1 < items.size() && items[find + 1]->isSeparator()) out << items[find + 1];
     return out;
@@ -153,14 +155,14 @@ void Form1::ShowControls(bool show) {
 void Form1::Command4_Click() { ShowFooter(); }
 
 void Form1::LeaveFooterSteps() {
-    frmMain* m = frmMain::Instance();
+    MainWindowHost* m = MainWindow();
     if (m) {
-        if (gFooterState.errorsVisible) m->mnuViewErrors->setChecked(true);
-        if (gFooterState.paletteVisible) m->mnuViewFuncSelector->setChecked(true);
+        if (gFooterState.errorsVisible) SetCommandChecked(Command::mnuViewErrors, true);
+        if (gFooterState.paletteVisible) SetCommandChecked(Command::mnuViewFuncSelector, true);
         m->SetRunCommandsEnabled(true);
-        m->mnuViewComments->setEnabled(true);
-        m->mnuViewParameters->setEnabled(true);
-        m->mnuEditPrintFooter->setChecked(false);
+        SetCommandEnabled(Command::mnuViewComments, true);
+        SetCommandEnabled(Command::mnuViewParameters, true);
+        SetCommandChecked(Command::mnuEditPrintFooter, false);
     }
     gblnPrintFooterEditing = false;
     std::string before[6];
@@ -173,11 +175,11 @@ void Form1::LeaveFooterSteps() {
     for (int k = 0; k < 6; ++k)
         if (gstrProjectInfo[k] != before[k]) gblnModified = true;
     if (m) {
-        if (QWidget* palette = FrameOf(m->Form2)) palette->setVisible(gFooterState.paletteVisible);
-        if (m->Form2 && gFooterState.paletteVisible) m->Form2->show();
-        if (QWidget* list = FrameOf(m->error_form)) list->setVisible(gFooterState.errorsVisible);
-        if (m->error_form && gFooterState.errorsVisible) m->error_form->show();
-        m->toolbarMain->setVisible(gFooterState.toolbarVisible);
+        if (QWidget* palette = FrameOf(m->Palette())) palette->setVisible(gFooterState.paletteVisible);
+        if (m->Palette() && gFooterState.paletteVisible) m->Palette()->show();
+        if (QWidget* list = FrameOf(m->ErrorList())) list->setVisible(gFooterState.errorsVisible);
+        if (m->ErrorList() && gFooterState.errorsVisible) m->ErrorList()->show();
+        m->Toolbar()->setVisible(gFooterState.toolbarVisible);
     }
     if (gFooterState.ladderGeometry.isValid()) FrameOf(this)->setGeometry(gFooterState.ladderGeometry);
     setFocus();
@@ -185,8 +187,8 @@ void Form1::LeaveFooterSteps() {
 }
 
 void Form1::ShowFooter() {
-    frmMain* m = frmMain::Instance();
-    const bool on = !(m && m->mnuEditPrintFooter->isChecked());
+    MainWindowHost* m = MainWindow();
+    const bool on = !(m && CommandChecked(Command::mnuEditPrintFooter));
     try {
         if (on) {
             RememberSelectedCell();
@@ -194,20 +196,19 @@ void Form1::ShowFooter() {
             RefreshLadderView(-1);
             gblnPrintFooterEditing = true;
             if (m) {
-                m->mnuEditPrintFooter->setChecked(true);
+                SetCommandChecked(Command::mnuEditPrintFooter, true);
                 m->SetRunCommandsEnabled(false);
-                m->mnuSimulationEnd->setEnabled(false);
+                SetCommandEnabled(Command::mnuSimulationEnd, false);
                 if (QAction* end = m->ToolbarButton("SimulationEnd")) end->setEnabled(false);
-                for (QAction* a : {m->mnuViewTextDisplay, m->mnuViewComments, m->mnuViewParameters})
-                    a->setEnabled(false);
-                for (QAction* item : m->mnuEditProperties)
-                    if (item) {
-                        item->setText(QString());
-                        item->setVisible(false);
-                    }
-                m->mnuEditFind->setEnabled(false);
-                m->mnuEditUndo->setVisible(false);
-                m->mnuEditRedo->setVisible(false);
+                for (Command c : {Command::mnuViewTextDisplay, Command::mnuViewComments, Command::mnuViewParameters})
+                    SetCommandEnabled(c, false);
+                for (int i = 0; i < kEditPropertiesItems; ++i) {
+                    SetCommandCaption(Command::mnuEditProperties, std::string(), i);
+                    SetCommandVisible(Command::mnuEditProperties, false, i);
+                }
+                SetCommandEnabled(Command::mnuEditFind, false);
+                SetCommandVisible(Command::mnuEditUndo, false);
+                SetCommandVisible(Command::mnuEditRedo, false);
                 gFooterState.separators.clear();
                 for (QAction* s : FindSeparators(*m)) {
                     gFooterState.separators.append({s, s->isVisible()});
@@ -216,15 +217,15 @@ void Form1::ShowFooter() {
             }
             Picture4->setEnabled(false);
             if (m) {
-                m->mnuEditPrintFooter->setEnabled(true);
-                QWidget* palette = FrameOf(m->Form2);
-                QWidget* list = FrameOf(m->error_form);
+                SetCommandEnabled(Command::mnuEditPrintFooter, true);
+                QWidget* palette = FrameOf(m->Palette());
+                QWidget* list = FrameOf(m->ErrorList());
                 gFooterState.paletteVisible = palette && palette->isVisible();
                 gFooterState.errorsVisible = list && list->isVisible();
-                gFooterState.toolbarVisible = m->toolbarMain->isVisible();
+                gFooterState.toolbarVisible = m->Toolbar()->isVisible();
                 if (palette) palette->hide();
                 if (list) list->hide();
-                m->toolbarMain->hide();
+                m->Toolbar()->hide();
             }
             Label1->setText("Lumora -  " + ToQ(gstrProgramPath));
             ShowControls(false);
@@ -235,10 +236,10 @@ void Form1::ShowFooter() {
             frame->resize(Px(15315) + extraW, Px(12190) + extraH);
         } else {
             if (m) {
-                m->mnuEditFind->setEnabled(true);
+                SetCommandEnabled(Command::mnuEditFind, true);
                 for (const auto& [separator, visible] : gFooterState.separators) separator->setVisible(visible);
-                m->mnuEditUndo->setVisible(true);
-                m->mnuEditRedo->setVisible(true);
+                SetCommandVisible(Command::mnuEditUndo, true);
+                SetCommandVisible(Command::mnuEditRedo, true);
             }
             Picture4->setEnabled(true);
             LeaveFooterSteps();

@@ -8,7 +8,7 @@
 #include "editor/drop.h"
 #include "editor/editor_state.h"
 #include "editor/forms/mode_pictures.h"
-#include "shell/forms/localize.h"
+#include "widgets/localize.h"
 #include "editor/ladder_ops.h"
 #include "editor/mouse_edit.h"
 #include "editor/selection.h"

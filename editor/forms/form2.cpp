@@ -6,8 +6,8 @@
 #include "editions/series.h"
 #include "editor/comments.h"
 #include "editor/forms/form1.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/main_window.h"
+#include "widgets/localize.h"
+#include "widgets/main_window_host.h"
 #include "strings/string_table.h"
 #include "editor/palette.h"
 #include "editor/selection.h"
@@ -378,9 +378,8 @@ void Form2::closeEvent(QCloseEvent* event) {
     event->ignore();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     frame->hide();
-    frmMain* main = frmMain::Instance();
-    if (!main) return;
-    main->mnuViewFuncSelector->setChecked(false);
+    if (!MainWindow()) return;
+    SetCommandChecked(Command::mnuViewFuncSelector, false);
     // The ladder window grows by the palette's width less 120 twips.
     if (QWidget* ladder = Form1::Instance()) {
         QWidget* ladderFrame = qobject_cast<QMdiSubWindow*>(ladder->parentWidget()) ? ladder->parentWidget() : ladder;

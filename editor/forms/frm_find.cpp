@@ -3,7 +3,7 @@
 #include "editions/series.h"
 #include "editor/selection.h"
 #include "platform/qt/window_frames.h"
-#include "shell/forms/localize.h"
+#include "widgets/localize.h"
 #include "strings/string_table.h"
 
 #include <QComboBox>

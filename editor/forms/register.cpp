@@ -5,18 +5,21 @@
 #include "editor/forms/form1.h"
 #include "editor/forms/form2.h"
 #include "editor/forms/frm_find.h"
+#include "editor/live_colours.h"
 #include "editor/palette.h"
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
 #include "link/modbus_link.h"
+#include "link/transfer_flow.h"
 #include "model/project_file.h"
 #include "model/used_flags.h"
 #include "platform/desktop.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/main_window_host.h"
+#include "widgets/registry.h"
 #include "platform/commands.h"
 #include "shell/program_files.h"
+#include "simulation/sim_run.h"
 #include "strings/string_table.h"
 
 #include <QAction>
@@ -45,8 +48,26 @@ void SelectFirstContact() {
     ReselectRememberedCell();
 }
 
-QWidget* AddChild(frmMain& main, QWidget* window) {
-    QMdiSubWindow* sub = main.mdiArea()->addSubWindow(window, Qt::FramelessWindowHint);
+// After a transfer from the device: the first contact cell selected.
+void SelectFirstContactCell() {
+    gbytRememberedCellKind = 1;
+    gintRememberedCellSlot = 0;
+    show_new_contact_selection(0);
+    SelectCell(kSelContact, 0);
+}
+
+// The ladder window takes the focus as the active child window (the end of a run).
+void FocusLadder() {
+    MainWindowHost* main = MainWindow();
+    Form1* ladder = Form1::Instance();
+    if (!main || !ladder) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(ladder->parentWidget()))
+        main->ChildArea()->setActiveSubWindow(frame);
+    ladder->setFocus();
+}
+
+QWidget* AddChild(MainWindowHost& main, QWidget* window) {
+    QMdiSubWindow* sub = main.ChildArea()->addSubWindow(window, Qt::FramelessWindowHint);
     sub->setObjectName(window->objectName() + "_frame");
     window->show();
     sub->show();
@@ -56,19 +77,17 @@ QWidget* AddChild(frmMain& main, QWidget* window) {
 }  // namespace
 
 bool EditCommandsInLineForm() {
-    frmMain* main = frmMain::Instance();
-    if (!main) return intMarkedRung != -1;
-    return main->mnuEditCut->text() == QString::fromUtf8(LineCommandCaptionsOf(gintLanguageBase).cut);
+    if (!MainWindow()) return intMarkedRung != -1;
+    return CommandCaption(Command::mnuEditCut) == LineCommandCaptionsOf(gintLanguageBase).cut;
 }
 
 void RegisterEditorWindows() {
     InstallEditorServices();
     auto& children = ChildWindows();
-    children.ladderWindow = [](frmMain& main) -> QWidget* {
+    children.ladderWindow = [](MainWindowHost& main) -> QWidget* {
         auto* form = new Form1;
         // The cell menu's items stay hidden until a cell builds them.
-        for (QAction* item : main.mnuEditProperties)
-            if (item) item->setVisible(false);
+        for (int i = 0; i < kEditPropertiesItems; ++i) SetCommandVisible(Command::mnuEditProperties, false, i);
         gintDrawingNotation = static_cast<int16_t>(main.ViewMode());
         LoadStartupProgram();
         ConvertOldElementNumbers();
@@ -80,8 +99,8 @@ void RegisterEditorWindows() {
         // Activation and deactivation of the ladder window.
         static bool firstActivation = true;
         firstActivation = true;
-        QObject::connect(main.mdiArea(), &QMdiArea::subWindowActivated, form, [form](QMdiSubWindow* sub) {
-            frmMain* m = frmMain::Instance();
+        QObject::connect(main.ChildArea(), &QMdiArea::subWindowActivated, form, [form](QMdiSubWindow* sub) {
+            MainWindowHost* m = MainWindow();
             const bool active = sub && sub->widget() == form;
             if (active) {
                 SetMainCaption();
@@ -96,7 +115,7 @@ void RegisterEditorWindows() {
         });
         return child;
     };
-    children.palette = [](frmMain& main) -> QWidget* {
+    children.palette = [](MainWindowHost& main) -> QWidget* {
         auto* palette = new Form2;
         palette->Load();
         return AddChild(main, palette);
@@ -104,7 +123,31 @@ void RegisterEditorWindows() {
     // Installed once for the program; registering again replaces the first listeners.
     static HookConnections installed;
     installed.clear();
-    installed += children.afterStartup.Add(ChildWindowFactories::kStartupSelectAndOpenPalette, [](frmMain&) {
+    // The ladder's steps around a transfer (link/transfer_flow.h).
+    installed += gTransferHooks.rememberSelectedCell.Add(HookOrder::Editor, [] { RememberSelectedCell(); });
+    installed += gTransferHooks.selectFirstContactCell.Add(HookOrder::Editor, &SelectFirstContactCell);
+    installed +=
+        gTransferHooks.showPaletteCategory.Add(HookOrder::Editor, [] { ShowPaletteCategory(gintPaletteCategory); });
+    installed += gTransferHooks.modulesChanged.Add(HookOrder::Editor, [] {
+        gintPaletteModule = 0;
+        RefreshLadderView(-1);
+        ShowPaletteCategory(gintPaletteCategory);
+    });
+    // The ladder's steps of a simulation run (simulation/sim_run.h).
+    auto& run = gRunWindows;
+    installed += run.clearRungSelection.Add(HookOrder::Editor, [] { SelectRung(-1); });
+    installed += run.drawSelectedCell.Add(HookOrder::Editor, &DrawSelectedCell);
+    installed += run.rememberSelectedCell.Add(HookOrder::Editor, &RememberSelectedCell);
+    installed += run.reselectRememberedCell.Add(HookOrder::Editor, &ReselectRememberedCell);
+    installed += run.buildCellMenu.Add(HookOrder::Editor, [] { gEditorHooks.buildCellMenu(); });
+    installed += run.focusLadder.Add(HookOrder::Editor, &FocusLadder);
+    struct LadderColours final : LadderColourService {
+        bool ColourLadderStates() override { return lumora::ColourLadderStates() != 0; }
+        void PaintNormalColours() override { PaintNormalLadderColours(); }
+    };
+    static LadderColours colours;
+    LadderColourSlot().Install(&colours);
+    installed += children.afterStartup.Add(ChildWindowFactories::kStartupSelectAndOpenPalette, [](MainWindowHost&) {
         SelectFirstContact();
         if (Form2::Instance()) Form2::Instance()->OpenToolBar();
     });
@@ -112,10 +155,10 @@ void RegisterEditorWindows() {
     SetCommandHandler(Command::mnuEditCut, [] { PerformCutCopy(true, EditCommandsInLineForm()); });
     SetCommandHandler(Command::mnuEditCopy, [] { PerformCutCopy(false, EditCommandsInLineForm()); });
     SetCommandHandler(Command::mnuEditPaste, [] { PerformPaste(EditCommandsInLineForm()); });
-    SetCommandHandler(Command::mnuEditFind, [] { frmFind::ShowFind(frmMain::Instance()); });
+    SetCommandHandler(Command::mnuEditFind, [] { frmFind::ShowFind(MainWindowWidget()); });
     SetCommandHandler(Command::CloseFind, [] { frmFind::CloseFind(); });
     SetCommandHandler(Command::RefreshLadderView, [] {
-        if (frmMain* main = frmMain::Instance()) gintDrawingNotation = static_cast<int16_t>(main->ViewMode());
+        if (MainWindowHost* main = MainWindow()) gintDrawingNotation = static_cast<int16_t>(main->ViewMode());
         RememberSelectedCell();
         RefreshLadderView(0);
         ReselectRememberedCell();
@@ -160,7 +203,7 @@ void RegisterEditorWindows() {
     // The cell menu (cellmenu) owns the items and the line captions; the ladder window only
     // shows the Edit menu as its pop-up.
     installed += gEditorHooks.showEditMenu.Add(order, [] {
-        if (frmMain* main = frmMain::Instance()) main->mnuEdit->popup(QCursor::pos());
+        if (MainWindowHost* main = MainWindow()) main->EditMenu()->popup(QCursor::pos());
     });
 
     installed += gShellHooks.refreshLadderWithCheck.Add(order, [] { RefreshLadderView(-1); });

@@ -11,9 +11,9 @@
 #include <QScreen>
 
 #include "link/device_probe.h"
-#include "shell/forms/design.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 

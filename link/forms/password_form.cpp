@@ -10,10 +10,10 @@
 #include "link/link_texts.h"
 #include "model/small_routines.h"
 #include "platform/message_box.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 

@@ -6,10 +6,6 @@
 #include <QRegularExpression>
 #include <QTime>
 
-#include "editor/editor_state.h"
-#include "editor/palette.h"
-#include "editor/selection.h"
-#include "editor/view_refresh.h"
 #include "link/device_gates.h"
 #include "link/device_probe.h"
 #include "link/device_requests.h"
@@ -21,12 +17,7 @@
 #include "link/port_ready.h"
 #include "link/transfer_flow.h"
 #include "platform/commands.h"
-#include "shell/config_ini.h"
-#include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
-#include "shell/program_files.h"
-#include "simulation/checker.h"
-#include "simulation/compiler.h"
+#include "widgets/main_window_host.h"
 
 namespace lumora {
 
@@ -58,23 +49,6 @@ void WaitCursor(bool busy) {
     }
 }
 
-void SetMainCommandsEnabled(bool enabled) {
-    UpdateUndoRedoCommands(enabled);
-    frmMain* main = frmMain::Instance();
-    if (!main) return;
-    main->SetRunCommandsEnabled(enabled);
-    // Simulation > Stop and its toolbar button stay off either way.
-    main->mnuSimulationEnd->setEnabled(false);
-    if (auto* button = main->findChild<QAction*>("toolbarMain_SimulationEnd")) button->setEnabled(false);
-}
-
-void SelectFirstContactCell() {
-    gbytRememberedCellKind = 1;
-    gintRememberedCellSlot = 0;
-    show_new_contact_selection(0);
-    SelectCell(kSelContact, 0);
-}
-
 void Connect(HookConnection connection) { connection.release(); }
 
 }  // namespace
@@ -85,7 +59,7 @@ void ShowCommPortSettings() {
 }
 
 void ShowTransferForm() {
-    transfer_form dialog(frmMain::Instance());
+    transfer_form dialog(MainWindowWidget());
     dialog.exec();
 }
 
@@ -102,11 +76,6 @@ void RegisterLinkWindows() {
     Connect(gLinkHooks.showCommErrorDialog.Add(HookOrder::Window, &ShowCommErrorDialog));
     Connect(gLinkHooks.closeCommErrorDialog.Add(HookOrder::Window, &CloseCommErrorDialog));
     Connect(gLinkHooks.showCommPortSettings.Add(HookOrder::Window, &ShowCommPortSettings));
-    struct ShellConfigIni final : ConfigIniWriterService {
-        bool WriteConfigIni() override { return lumora::WriteConfigIni(); }
-    };
-    static ShellConfigIni configIni;
-    ConfigIniWriterSlot().Install(&configIni);
     Connect(gProbeHooks.setWaitCursor.Add(HookOrder::Window, [](bool busy) {
         // The probe's "normal pointer" puts back every hourglass it may have met.
         if (busy)
@@ -120,34 +89,8 @@ void RegisterLinkWindows() {
     };
     static PasswordDialog password;
     DevicePasswordSlot().Install(&password);
-    struct CheckerCompile final : ProgramCompileService {
-        bool CompileProgram() override { return lumora::CompileProgram(); }
-        std::vector<std::string> ErrorListKinds() override {
-            std::vector<std::string> kinds;
-            kinds.reserve(gErrorRows.size());
-            for (const ErrorRow& row : gErrorRows) kinds.push_back(row.severity);
-            return kinds;
-        }
-    };
-    static CheckerCompile compile;
-    ProgramCompileSlot().Install(&compile);
-    Connect(gGateHooks.setMainCommandsEnabled.Add(HookOrder::Shell, &SetMainCommandsEnabled));
-
-    struct ShellSave final : ProgramSaveService {
-        int16_t SaveProgram() override { return lumora::SaveProgram(false); }
-    };
-    static ShellSave save;
-    ProgramSaveSlot().Install(&save);
-    Connect(gTransferHooks.resetEditorSession.Add(HookOrder::Shell, [] { ResetEditorSession(); }));
-    Connect(gTransferHooks.rememberSelectedCell.Add(HookOrder::Editor, [] { RememberSelectedCell(); }));
-    Connect(gTransferHooks.selectFirstContactCell.Add(HookOrder::Editor, &SelectFirstContactCell));
-    Connect(
-        gTransferHooks.showPaletteCategory.Add(HookOrder::Editor, [] { ShowPaletteCategory(gintPaletteCategory); }));
-    Connect(gTransferHooks.modulesChanged.Add(HookOrder::Editor, [] {
-        gintPaletteModule = 0;
-        RefreshLadderView(-1);
-        ShowPaletteCategory(gintPaletteCategory);
-    }));
+    // The shell (ConnectShellToLink), the checker (ConnectCompilerToLink) and the ladder
+    // window (RegisterEditorWindows) answer the link's other services and hooks.
 }
 
 }  // namespace lumora

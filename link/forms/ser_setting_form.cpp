@@ -15,6 +15,7 @@
 #include "editions/series.h"
 #include "link/comm_settings.h"
 #include "link/device_gates.h"
+#include "link/device_probe.h"
 #include "link/device_identity.h"
 #include "link/link_texts.h"
 #include "link/modbus_link.h"
@@ -25,17 +26,21 @@
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
-#include "shell/config_ini.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 
 bool gblnOctetAdvance = false;
 
 namespace {
+
+// Config.ini takes the settings, through the shell's writer (ConnectShellToLink).
+void WriteSettings() {
+    if (ConfigIniWriterService* writer = ConfigIniWriterSlot().Get()) writer->WriteConfigIni();
+}
 
 constexpr std::string_view kTitle = "Lumora";
 constexpr const char* kNoIpAddress = "1.1.1.1";
@@ -567,7 +572,7 @@ void ser_setting_form::cmdConnect_Click() {
     } else {
         ConnectRestored();
     }
-    WriteConfigIni();
+    WriteSettings();
 }
 
 void ser_setting_form::Command1_Click() {
@@ -587,7 +592,7 @@ void ser_setting_form::Command1_Click() {
     SetSerialChoice(gCommSettings, static_cast<unsigned>(std::max(0, CmbBaud->currentIndex())),
                     static_cast<unsigned>(std::max(0, cmbParity->currentIndex())),
                     static_cast<unsigned>(std::max(0, cmbStop->currentIndex())));
-    WriteConfigIni();
+    WriteSettings();
     accept();
 }
 

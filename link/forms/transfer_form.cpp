@@ -16,10 +16,10 @@
 #include "link/modbus_link.h"
 #include "platform/commands.h"
 #include "platform/qt/qt_services.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 

@@ -30,10 +30,10 @@
 #include "platform/commands.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 

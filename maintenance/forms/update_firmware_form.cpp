@@ -26,10 +26,10 @@
 #include "platform/message_box.h"
 #include "platform/pump.h"
 #include "platform/qt/qt_link.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 namespace lumora {
 

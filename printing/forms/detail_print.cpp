@@ -11,7 +11,7 @@
 #include "printing/forms/printer_adapter.h"
 #include "printing/forms/window_capture.h"
 #include "printing/printer_setup.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,13 +61,13 @@ void RestoreScroll(int16_t firstRung) { SetTopRung(firstRung); }
 
 bool SetPrintLayout(bool enter) {
     try {
-        frmMain* m = frmMain::Instance();
+        MainWindowHost* m = MainWindow();
         Form1* f = Form1::Instance();
         if (!m || !f) throw std::runtime_error("The ladder window is not open.");
-        QWidget* palette = FrameOf(m->Form2);
-        QWidget* list = FrameOf(m->error_form);
+        QWidget* palette = FrameOf(m->Palette());
+        QWidget* list = FrameOf(m->ErrorList());
         if (enter) {
-            m->showMaximized();
+            m->Window()->showMaximized();
             Diselect_NumberBar();
             DeselectPresentCell();
             glngLineColour = Rgb(0x40, 0x00, 0x40);
@@ -75,13 +75,13 @@ bool SetPrintLayout(bool enter) {
             RefreshLadderView(0);
             gLayout.paletteVisible = palette && palette->isVisible();
             gLayout.errorsVisible = list && list->isVisible();
-            gLayout.toolbarVisible = m->toolbarMain->isVisible();
+            gLayout.toolbarVisible = m->Toolbar()->isVisible();
             gLayout.gridTop = static_cast<int16_t>(f->Picture4->y());
             gLayout.gridLeft = static_cast<int16_t>(f->Picture4->x());
             gLayout.footerTop = static_cast<int16_t>(f->Picture1->y());
             gLayout.footerLeft = static_cast<int16_t>(f->Picture1->x());
             gLayout.ladderFrame = FrameOf(f)->geometry();
-            m->toolbarMain->hide();
+            m->Toolbar()->hide();
             FrameOf(f)->move(0, 0);
             f->ShowControls(false);
             f->Command4->hide();
@@ -97,23 +97,23 @@ bool SetPrintLayout(bool enter) {
             f->Picture4->setFocusPolicy(Qt::NoFocus);
             if (QWidget* focus = f->focusWidget()) focus->clearFocus();
         } else {
-            m->showMaximized();
+            m->Window()->showMaximized();
             f->Picture4->setAttribute(Qt::WA_TransparentForMouseEvents, false);
             glngLineColour = Rgb(0, 0, 255);
             glngConnectionBackColour = kConnectionBackColour;
             f->lblPLCModel->hide();
             if (palette) palette->setVisible(gLayout.paletteVisible);
-            if (m->Form2 && gLayout.paletteVisible) m->Form2->show();
+            if (m->Palette() && gLayout.paletteVisible) m->Palette()->show();
             if (list) list->setVisible(gLayout.errorsVisible);
-            if (m->error_form && gLayout.errorsVisible) m->error_form->show();
-            m->toolbarMain->setVisible(gLayout.toolbarVisible);
+            if (m->ErrorList() && gLayout.errorsVisible) m->ErrorList()->show();
+            m->Toolbar()->setVisible(gLayout.toolbarVisible);
             f->Picture4->move(gLayout.gridLeft, gLayout.gridTop);
             f->Picture1->move(gLayout.footerLeft, gLayout.footerTop);
             f->ShowControls(true);
             if (gLayout.ladderFrame.isValid()) FrameOf(f)->setGeometry(gLayout.ladderFrame);
             f->setFocus();
-            if (gLayout.errorsVisible) m->mnuViewErrors->setChecked(true);
-            if (gLayout.paletteVisible) m->mnuViewFuncSelector->setChecked(true);
+            if (gLayout.errorsVisible) SetCommandChecked(Command::mnuViewErrors, true);
+            if (gLayout.paletteVisible) SetCommandChecked(Command::mnuViewFuncSelector, true);
             for (int slot = 0; slot < kContactSlots; ++slot)
                 DrawConnectionCell(slot, kConnectionBackColour, DrawingScale());
             SetBackColours(*f, "#E0E0E0");
@@ -157,7 +157,7 @@ void PrintDetailPages(QtPrinterObject& printer, print_pages_form& pages) {
 
 void PrintProgramDetail() {
     Form1* f = Form1::Instance();
-    frmMain* m = frmMain::Instance();
+    MainWindowHost* m = MainWindow();
     if (!f || !m) return;
     const int16_t firstRung = static_cast<int16_t>(f->VScroll1->value());
     const int used = CountUsedRungs();
@@ -176,15 +176,15 @@ void PrintProgramDetail() {
         return;
     }
     try {
-        if (QWidget* palette = FrameOf(m->Form2)) palette->hide();
-        if (QWidget* list = FrameOf(m->error_form)) list->hide();
+        if (QWidget* palette = FrameOf(m->Palette())) palette->hide();
+        if (QWidget* list = FrameOf(m->ErrorList())) list->hide();
         // The heading above the ladder: model and date.
         QLabel* heading = f->lblPLCModel;
-        heading->setText("Model: " + m->sbStatusText->text() +
+        heading->setText("Model: " + m->StatusText() +
                          "          Date: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + "    ");
         heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         heading->adjustSize();
-        heading->setGeometry(f->Picture4->x(), Px(500), m->width(), heading->height());
+        heading->setGeometry(f->Picture4->x(), Px(500), m->Window()->width(), heading->height());
         f->Picture4->move(f->Picture4->x(), heading->y() + heading->height());
         f->Picture1->move(f->Picture1->x(), f->Picture4->y() + f->Picture4->height());
         f->Label1->setText("Lumora  -  " + QString::fromStdString(gstrProgramPath));
@@ -194,7 +194,7 @@ void PrintProgramDetail() {
                           f->VScroll1->width();
         const int height = f->Picture1->y() + f->Picture1->height();
         frame->resize(width + frame->width() - f->width(), height + frame->height() - f->height());
-        print_pages_form pages(m);
+        print_pages_form pages(m->Window());
         pages.exec();
         if (gbytPrintPagesResult != 0) {
             SetPrintLayout(false);

@@ -2,10 +2,10 @@
 
 #include "platform/qt/window_frames.h"
 
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/main_window_host.h"
+#include "widgets/scaling.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,7 +59,7 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     // Form_Load: icon, captions, buttons, scale.
-    if (frmMain* main = frmMain::Instance()) setWindowIcon(main->windowIcon());
+    if (QWidget* main = MainWindowWidget()) setWindowIcon(main->windowIcon());
     LocalizeForm(this);
     UpdateSelectButtons();
     ScaleFormToScreen(this);

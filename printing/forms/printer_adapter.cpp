@@ -2,7 +2,7 @@
 
 #include "platform/qt/qt_services.h"
 #include "platform/durable_file.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -233,7 +233,7 @@ SetupAnswer QtPrinterPlatform::ShowSetupDialog() {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(script_->pdfPath);
     } else {
-        QPrintDialog dialog(&printer, frmMain::Instance());
+        QPrintDialog dialog(&printer, MainWindowWidget());
         dialog.setObjectName("QPrintDialog");
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         if (dialog.exec() != QDialog::Accepted) return SetupAnswer::Cancelled;

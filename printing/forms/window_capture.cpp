@@ -2,7 +2,7 @@
 
 #include "platform/message_box.h"
 #include "printing/forms/printer_adapter.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,8 +37,8 @@ void PrintPictureScaled(QtPrinterObject& printer, const WindowPicture& picture) 
 }
 
 void WaitPrintTimer(int milliseconds) {
-    frmMain* main = frmMain::Instance();
-    QTimer* timer = main ? main->tmrPrint : nullptr;
+    MainWindowHost* main = MainWindow();
+    QTimer* timer = main ? main->PrintTimer() : nullptr;
     QTimer local;
     if (!timer) timer = &local;
     timer->setInterval(milliseconds);

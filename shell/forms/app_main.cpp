@@ -1,5 +1,5 @@
 #include "shell/forms/app_main.h"
-#include "shell/forms/localize.h"
+#include "widgets/localize.h"
 
 #include "platform/folders.h"
 
@@ -14,7 +14,7 @@
 #include "shell/forms/main_window.h"
 #include "shell/forms/opening_form.h"
 #include "shell/forms/qt_translations.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 #include "shell/program_files.h"
 #include "shell/startup.h"
 #include "strings/string_table.h"
@@ -61,6 +61,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
     InstallHelpKey();
+    ConnectShellToLink();
     if (options.installServices) {
         InstallQtServices();
         InstallQtLinkServices();

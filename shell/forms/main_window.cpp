@@ -2,6 +2,7 @@
 
 #include "editions/series.h"
 #include "link/comm_settings.h"
+#include "link/device_gates.h"
 #include "model/device_models.h"
 #include "model/file_lock.h"
 #include "model/program_model.h"
@@ -15,10 +16,10 @@
 #include "shell/edit_commands.h"
 #include "shell/forms/about_form.h"
 #include "shell/forms/config_form.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
 #include "shell/forms/opening_form.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 #include "shell/forms/select_language.h"
 #include "shell/forms/whats_new.h"
 #include "shell/program_files.h"
@@ -258,9 +259,19 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     hooks_ += gDeviceModelHooks.showDeviceModel.Add(HookOrder::Shell, &ShowDeviceModelHook);
     hooks_ += gProgramModelHooks.applyDeviceModel.Add(HookOrder::Shell, &ApplyDeviceModel);
     hooks_ += gEditCommandHooks.setUndoRedoEnabled.Add(HookOrder::Shell, &UndoRedoHook);
+    // The link's device gates switch the commands around a device operation; Simulation > Stop
+    // and its toolbar button stay off either way.
+    hooks_ += gGateHooks.setMainCommandsEnabled.Add(HookOrder::Shell, [this](bool enabled) {
+        UpdateUndoRedoCommands(enabled);
+        SetRunCommandsEnabled(enabled);
+        mnuSimulationEnd->setEnabled(false);
+        if (QAction* button = ToolbarButton("SimulationEnd")) button->setEnabled(false);
+    });
     InstallEditCommandHooks();
     SetDialogOwner(this);
     for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
+    FollowCommandStates();
+    MainWindowSlot().Install(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { Desktop().ShowHelp(gstrHelpFile, FocusedHelpTopic()); });
 }
@@ -270,16 +281,13 @@ frmMain::~frmMain() {
         gMain = nullptr;
         SetDialogOwner(nullptr);
     }
-    // The commands this window handled go with it.
+    // The commands this window handled go with it, and the state of its items.
     for (Command c : owned_) SetCommandHandler(c, CommandHandler{});
-}
-
-QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut) {
-    auto* action = new QAction(number ? QString::number(number) : QString(), this);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    menu->addAction(action);
-    return action;
+    if (MainWindowSlot().Get() == this) {
+        MainWindowSlot().Install(nullptr);
+        SetCommandStateListener({});
+        ClearCommandStates();
+    }
 }
 
 namespace {
@@ -298,6 +306,87 @@ std::optional<std::pair<Command, int>> CommandOfAction(const QAction* action) {
 }
 
 }  // namespace
+
+QAction* frmMain::CommandAction(Command command, int index) const {
+    const QString name = ToQ(std::string(CommandName(command)));
+    if (auto* a = findChild<QAction*>(name); a && index == 0) return a;
+    return findChild<QAction*>(QString("%1_%2").arg(name).arg(index));
+}
+
+namespace {
+
+CommandState StateOfAction(const QAction* a) {
+    CommandState state;
+    state.checked = a->isChecked();
+    state.enabled = a->isEnabled();
+    state.visible = a->isVisible();
+    state.checkable = a->isCheckable();
+    state.separator = a->isSeparator();
+    state.caption = a->text().toStdString();
+    return state;
+}
+
+}  // namespace
+
+void frmMain::FollowCommandStates() {
+    // What was set before this window came up, then the items as they stand.
+    ForEachCommandState(
+        [this](Command c, int index, const CommandState& state) { ApplyCommandState(c, index, state); });
+    for (QAction* a : findChildren<QAction*>()) {
+        const auto command = CommandOfAction(a);
+        if (!command) continue;
+        auto record = [a, c = *command] { RecordCommandState(c.first, StateOfAction(a), c.second); };
+        record();
+        connect(a, &QAction::changed, this, record);
+        connect(a, &QAction::toggled, this, record);
+    }
+    SetCommandStateListener(
+        [this](Command c, int index, const CommandState& change) { ApplyCommandState(c, index, change); });
+}
+
+void frmMain::ApplyCommandState(Command command, int index, const CommandState& change) {
+    QAction* a = CommandAction(command, index);
+    if (!a) return;  // an item made later (a sub-menu's) takes its state when it is made
+    if (change.separator) a->setSeparator(*change.separator);
+    if (change.caption) a->setText(ToQ(*change.caption));
+    if (change.enabled) a->setEnabled(*change.enabled);
+    if (change.checkable) a->setCheckable(*change.checkable);
+    if (change.checked) a->setChecked(*change.checked);
+    if (change.visible) a->setVisible(*change.visible);
+    // The table holds the item as it now stands (a tick on an item that cannot be ticked stays off).
+    RecordCommandState(command, StateOfAction(a), index);
+}
+
+QString frmMain::StatusText() const { return sbStatusText ? sbStatusText->text() : QString(); }
+
+void frmMain::SetMenusEnabled(bool enabled) {
+    for (QMenu* m : {mnuFile, mnuEdit, mnuView, mnuConfig, mnuSimulation, mnuTransfer, mnuOptionS, mnuHelp})
+        if (m) m->menuAction()->setEnabled(enabled);
+    if (toolbarMain) toolbarMain->setEnabled(enabled);
+}
+
+void frmMain::ShowCellMenuSeparator(bool visible) {
+    if (mnuEditBar3) mnuEditBar3->setVisible(visible);
+}
+
+bool frmMain::SetCommandMenu(Command command, int index, QMenu* menu) {
+    QAction* a = CommandAction(command, index);
+    if (a) a->setMenu(menu);
+    return a != nullptr;
+}
+
+QMenu* frmMain::CommandMenu(Command command, int index) const {
+    QAction* a = CommandAction(command, index);
+    return a ? a->menu() : nullptr;
+}
+
+QAction* frmMain::Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut) {
+    auto* action = new QAction(number ? QString::number(number) : QString(), this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    menu->addAction(action);
+    return action;
+}
 
 void frmMain::Own(Command command, CommandHandler handler) {
     SetCommandHandler(command, std::move(handler));
@@ -324,193 +413,233 @@ void frmMain::RunMenuCommand(Command command, int index) {
 
 void frmMain::RunStep(Command step, int index) { RunCommand(step, index); }
 
+namespace {
+
+// A row of the menus, in the order the menus show them.
+enum class MenuRowKind {
+    Menu,           // a menu of the menu bar (parent empty) or a sub-menu of `parent`
+    Item,           // an item of `menu`
+    BarItem,        // an item on the menu bar itself
+    Separator,      // a separator of `menu`, kept in `item` when it has one
+    CellItems,      // the cell menu's items mnuEditProperties_0.. of this edition
+    NotationItems,  // the three drawing notations mnuViewEditModeMode_0..2
+};
+
+enum MenuRowFlag : unsigned {
+    kCheckable = 1,
+    kChecked = 2,
+    kDisabled = 4,
+    kHidden = 8,
+    kOwnTick = 16,     // the command sets the tick: the click's own toggle is taken back first
+    kTelvikOnly = 32,  // not in the Mardun build
+};
+
+struct MenuRow {
+    MenuRowKind kind;
+    QMenu* frmMain::*menu = nullptr;    // the menu made (Menu) or joined (the others)
+    QMenu* frmMain::*parent = nullptr;  // Menu: the menu it hangs under, none for the menu bar
+    QAction* frmMain::*item = nullptr;  // the member that keeps the item
+    const char* name = nullptr;         // the control name (and the command's identifier)
+    int number = 0;                     // the caption's message number
+    const char* shortcut = nullptr;
+    void (frmMain::*handler)() = nullptr;  // the window's own handler; none: the command's owner runs it
+    unsigned flags = 0;
+    int16_t language = -1;  // a Language item: the base it chooses
+};
+
+}  // namespace
+
 void frmMain::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    auto menu = [&](QMenu* parentMenu, const char* name, int number) {
-        QMenu* m = parentMenu ? parentMenu->addMenu(QString::number(number)) : bar->addMenu(QString::number(number));
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(QString(name) + "_item");
-        return m;
-    };
-    auto separator = [&](QMenu* m, const char* name = nullptr) {
-        QAction* s = m->addSeparator();
-        if (name) s->setObjectName(name);
-        return s;
-    };
-    auto delegate = [this](QAction* a) { Delegate(a); };
+    using K = MenuRowKind;
+    using M = frmMain;
+    // clang-format off
+    const MenuRow rows[] = {
+        {K::Menu, &M::mnuFile, nullptr, nullptr, "mnuFile", 101},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileNew, "mnuFileNew", 102, "Ctrl+N", &M::mnuFileNew_Click},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileOpen, "mnuFileOpen", 103, "Ctrl+O", &M::mnuFileOpen_Click},
+        {K::Separator, &M::mnuFile},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileSave, "mnuFileSave", 104, "Ctrl+S", &M::mnuFileSave_Click},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileSaveAs, "mnuFileSaveAs", 105, nullptr, &M::mnuFileSaveAs_Click},
+        {K::Separator, &M::mnuFile},
+        // The footer mode sets and clears its tick itself.
+        {K::Item, &M::mnuFile, nullptr, &M::mnuEditPrintFooter, "mnuEditPrintFooter", 107, nullptr, nullptr,
+         kCheckable | kOwnTick},
+        {K::Menu, &M::mnuPrint, &M::mnuFile, nullptr, "mnuPrint", 4200},
+        {K::Item, &M::mnuPrint, nullptr, &M::mnuFilePrintShort, "mnuFilePrintShort", 4201},
+        {K::Item, &M::mnuPrint, nullptr, &M::mnuFilePrintDetail, "mnuFilePrintDetail", 4202},
+        {K::Item, &M::mnuPrint, nullptr, &M::mnuPrintParameters, "mnuPrintParameters", 4203},
+        {K::Item, &M::mnuPrint, nullptr, &M::mnuPrintComments, "mnuPrintComments", 4204},
+        {K::Separator, &M::mnuFile},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileSend, "mnuFileSend", 110, nullptr, &M::mnuFileSend_Click},
+        {K::Separator, &M::mnuFile},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileUpdateFirware, "mnuFileUpdateFirware", 4199, nullptr,
+         &M::mnuFileUpdateFirware_Click},
+        {K::Separator, &M::mnuFile},
+        {K::Item, &M::mnuFile, nullptr, &M::mnuFileExit, "mnuFileExit", 114, "Ctrl+Q", &M::mnuFileExit_Click},
 
-    mnuFile = menu(nullptr, "mnuFile", 101);
-    mnuFileNew = Item(mnuFile, "mnuFileNew", 102, QKeySequence("Ctrl+N"));
-    mnuFileOpen = Item(mnuFile, "mnuFileOpen", 103, QKeySequence("Ctrl+O"));
-    separator(mnuFile);
-    mnuFileSave = Item(mnuFile, "mnuFileSave", 104, QKeySequence("Ctrl+S"));
-    mnuFileSaveAs = Item(mnuFile, "mnuFileSaveAs", 105);
-    separator(mnuFile);
-    mnuEditPrintFooter = Item(mnuFile, "mnuEditPrintFooter", 107);
-    mnuEditPrintFooter->setCheckable(true);
-    mnuPrint = menu(mnuFile, "mnuPrint", 4200);
-    mnuFilePrintShort = Item(mnuPrint, "mnuFilePrintShort", 4201);
-    mnuFilePrintDetail = Item(mnuPrint, "mnuFilePrintDetail", 4202);
-    mnuPrintParameters = Item(mnuPrint, "mnuPrintParameters", 4203);
-    mnuPrintComments = Item(mnuPrint, "mnuPrintComments", 4204);
-    separator(mnuFile);
-    mnuFileSend = Item(mnuFile, "mnuFileSend", 110);
-    separator(mnuFile);
-    mnuFileUpdateFirware = Item(mnuFile, "mnuFileUpdateFirware", 4199);
-    separator(mnuFile);
-    mnuFileExit = Item(mnuFile, "mnuFileExit", 114, QKeySequence("Ctrl+Q"));
-    Connect(mnuFileNew, &frmMain::mnuFileNew_Click);
-    Connect(mnuFileOpen, &frmMain::mnuFileOpen_Click);
-    Connect(mnuFileSave, &frmMain::mnuFileSave_Click);
-    Connect(mnuFileSaveAs, &frmMain::mnuFileSaveAs_Click);
-    for (QAction* a : {mnuFilePrintShort, mnuFilePrintDetail, mnuPrintParameters, mnuPrintComments}) delegate(a);
-    // The footer mode sets and clears its tick itself: the click's own toggle is taken back.
-    connect(mnuEditPrintFooter, &QAction::triggered, this, [this] {
-        mnuEditPrintFooter->setChecked(!mnuEditPrintFooter->isChecked());
-        RunMenuCommand(Command::mnuEditPrintFooter);
-    });
-    Connect(mnuFileSend, &frmMain::mnuFileSend_Click);
-    Connect(mnuFileUpdateFirware, &frmMain::mnuFileUpdateFirware_Click);
-    Connect(mnuFileExit, &frmMain::mnuFileExit_Click);
+        {K::Menu, &M::mnuEdit, nullptr, nullptr, "mnuEdit", 121},
+        {K::Item, &M::mnuEdit, nullptr, &M::mnuEditCut, "mnuEditCut", 122, "Ctrl+X"},
+        {K::Item, &M::mnuEdit, nullptr, &M::mnuEditCopy, "mnuEditCopy", 123, "Ctrl+C"},
+        {K::Item, &M::mnuEdit, nullptr, &M::mnuEditPaste, "mnuEditPaste", 124, "Ctrl+V"},
+        {K::Separator, &M::mnuEdit},
+        {K::Item, &M::mnuEdit, nullptr, &M::mnuEditUndo, "mnuEditUndo", 125, "Ctrl+Z", &M::mnuEditUndo_Click,
+         kDisabled},
+        {K::Item, &M::mnuEdit, nullptr, &M::mnuEditRedo, "mnuEditRedo", 126, "Ctrl+Y", &M::mnuEditRedo_Click,
+         kDisabled},
+        {K::Separator, &M::mnuEdit},
+        {K::Item, &M::mnuEdit, nullptr, &M::mnuEditFind, "mnuEditFind", 127, "Ctrl+F"},
+        {K::Separator, &M::mnuEdit, nullptr, &M::mnuEditBar3, "mnuEditBar3", 0, nullptr, nullptr, kHidden},
+        {K::CellItems, &M::mnuEdit},
 
-    mnuEdit = menu(nullptr, "mnuEdit", 121);
-    mnuEditCut = Item(mnuEdit, "mnuEditCut", 122, QKeySequence("Ctrl+X"));
-    mnuEditCopy = Item(mnuEdit, "mnuEditCopy", 123, QKeySequence("Ctrl+C"));
-    mnuEditPaste = Item(mnuEdit, "mnuEditPaste", 124, QKeySequence("Ctrl+V"));
-    separator(mnuEdit);
-    mnuEditUndo = Item(mnuEdit, "mnuEditUndo", 125, QKeySequence("Ctrl+Z"));
-    mnuEditRedo = Item(mnuEdit, "mnuEditRedo", 126, QKeySequence("Ctrl+Y"));
-    separator(mnuEdit);
-    mnuEditFind = Item(mnuEdit, "mnuEditFind", 127, QKeySequence("Ctrl+F"));
-    mnuEditBar3 = separator(mnuEdit, "mnuEditBar3");
-    mnuEditBar3->setVisible(false);
-    const int cellItems = Series().cellMenuItems;
-    for (int i = 0; i < cellItems; ++i) {
-        QAction* a = Item(mnuEdit, "", 0);
-        a->setObjectName(QString("mnuEditProperties_%1").arg(i));
-        a->setProperty("Index", i);
-        a->setVisible(false);
-        mnuEditProperties[i] = a;
-        delegate(a);
-    }
-    for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditFind}) delegate(a);
-    Connect(mnuEditUndo, &frmMain::mnuEditUndo_Click);
-    Connect(mnuEditRedo, &frmMain::mnuEditRedo_Click);
-    mnuEditUndo->setEnabled(false);
-    mnuEditRedo->setEnabled(false);
+        {K::Menu, &M::mnuView, nullptr, nullptr, "mnuView", 141},
+        {K::Item, &M::mnuView, nullptr, &M::mnuViewErrors, "mnuViewErrors", 144, nullptr, &M::mnuViewErrors_Click,
+         kCheckable | kChecked},
+        {K::Item, &M::mnuView, nullptr, &M::mnuViewFuncSelector, "mnuViewFuncSelector", 145, nullptr,
+         &M::mnuViewFuncSelector_Click, kCheckable},
+        {K::Separator, &M::mnuView},
+        {K::Item, &M::mnuView, nullptr, &M::mnuViewTextDisplay, "mnuViewTextDisplay", 325, nullptr,
+         &M::mnuViewTextDisplay_Click, kCheckable | kDisabled},
+        {K::Separator, &M::mnuView, nullptr, &M::mnuViewBar3, "mnuViewBar3"},
+        {K::Menu, &M::mnuViewRefresh, &M::mnuView, nullptr, "mnuViewRefresh", 149},
+        {K::NotationItems, &M::mnuViewRefresh},
+        {K::Separator, &M::mnuView},
+        // The tick belongs to the Parameters window.
+        {K::Item, &M::mnuView, nullptr, &M::mnuViewParameters, "mnuViewParameters", 154, nullptr, nullptr,
+         kCheckable | kOwnTick},
+        {K::Item, &M::mnuView, nullptr, &M::mnuViewComments, "mnuViewComments", 155},
+        {K::Separator, &M::mnuView},
+        {K::Item, &M::mnuView, nullptr, &M::mnuViewToolbar, "mnuViewToolbar", 156, nullptr, &M::mnuViewToolbar_Click,
+         kCheckable | kChecked},
 
-    mnuView = menu(nullptr, "mnuView", 141);
-    mnuViewErrors = Item(mnuView, "mnuViewErrors", 144);
-    mnuViewErrors->setCheckable(true);
-    mnuViewErrors->setChecked(true);
-    mnuViewFuncSelector = Item(mnuView, "mnuViewFuncSelector", 145);
-    mnuViewFuncSelector->setCheckable(true);
-    separator(mnuView);
-    mnuViewTextDisplay = Item(mnuView, "mnuViewTextDisplay", 325);
-    mnuViewTextDisplay->setCheckable(true);
-    mnuViewTextDisplay->setEnabled(false);
-    mnuViewBar3 = separator(mnuView, "mnuViewBar3");
-    mnuViewRefresh = menu(mnuView, "mnuViewRefresh", 149);
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = Item(mnuViewRefresh, "", 150 + i);
-        a->setObjectName(QString("mnuViewEditModeMode_%1").arg(i));
-        a->setProperty("Index", i);
-        a->setCheckable(true);
-        mnuViewEditModeMode[i] = a;
-        Delegate(a);
-    }
-    Own(Command::mnuViewEditModeMode, [this](int i) {
-        if (i >= 0 && i < 3) mnuViewEditModeMode_Click(i);
-    });
-    separator(mnuView);
-    mnuViewParameters = Item(mnuView, "mnuViewParameters", 154);
-    mnuViewParameters->setCheckable(true);
-    mnuViewComments = Item(mnuView, "mnuViewComments", 155);
-    separator(mnuView);
-    mnuViewToolbar = Item(mnuView, "mnuViewToolbar", 156);
-    mnuViewToolbar->setCheckable(true);
-    mnuViewToolbar->setChecked(true);
-    Connect(mnuViewErrors, &frmMain::mnuViewErrors_Click);
-    Connect(mnuViewFuncSelector, &frmMain::mnuViewFuncSelector_Click);
-    Connect(mnuViewTextDisplay, &frmMain::mnuViewTextDisplay_Click);
-    // The tick belongs to the Parameters window: the click's own toggle is taken back first.
-    connect(mnuViewParameters, &QAction::triggered, this, [this] {
-        mnuViewParameters->setChecked(!mnuViewParameters->isChecked());
-        RunMenuCommand(Command::mnuViewParameters);
-    });
-    delegate(mnuViewComments);
-    Connect(mnuViewToolbar, &frmMain::mnuViewToolbar_Click);
+        {K::Menu, &M::mnuConfig, nullptr, nullptr, "mnuConfig", 161},
+        {K::Item, &M::mnuConfig, nullptr, &M::mnuConfigModel, "mnuConfigModel", 162, nullptr, &M::mnuConfigModel_Click},
+        {K::Item, &M::mnuConfig, nullptr, &M::mnuConfigDeviceUtilities, "mnuConfigDeviceUtilities", 163},
 
-    mnuConfig = menu(nullptr, "mnuConfig", 161);
-    mnuConfigModel = Item(mnuConfig, "mnuConfigModel", 162);
-    mnuConfigDeviceUtilities = Item(mnuConfig, "mnuConfigDeviceUtilities", 163);
-    Connect(mnuConfigModel, &frmMain::mnuConfigModel_Click);
-    delegate(mnuConfigDeviceUtilities);
+        {K::Menu, &M::mnuSimulation, nullptr, nullptr, "mnuSimulation", 181},
+        {K::Item, &M::mnuSimulation, nullptr, &M::mnuSimulateWithPLC, "mnuSimulateWithPLC", 182, "Ctrl+F5",
+         &M::mnuSimulateWithPLC_Click},
+        {K::Item, &M::mnuSimulation, nullptr, &M::mnuSimulateWithPC, "mnuSimulateWithPC", 183, "F5",
+         &M::mnuSimulateWithPC_Click},
+        {K::Item, &M::mnuSimulation, nullptr, &M::mnuSimulationEnd, "mnuSimulationEnd", 184, "Shift+F5",
+         &M::mnuSimulationEnd_Click, kDisabled},
 
-    mnuSimulation = menu(nullptr, "mnuSimulation", 181);
-    mnuSimulateWithPLC = Item(mnuSimulation, "mnuSimulateWithPLC", 182, QKeySequence("Ctrl+F5"));
-    mnuSimulateWithPC = Item(mnuSimulation, "mnuSimulateWithPC", 183, QKeySequence("F5"));
-    mnuSimulationEnd = Item(mnuSimulation, "mnuSimulationEnd", 184, QKeySequence("Shift+F5"));
-    mnuSimulationEnd->setEnabled(false);
-    Connect(mnuSimulateWithPLC, &frmMain::mnuSimulateWithPLC_Click);
-    Connect(mnuSimulateWithPC, &frmMain::mnuSimulateWithPC_Click);
-    Connect(mnuSimulationEnd, &frmMain::mnuSimulationEnd_Click);
+        {K::Menu, &M::mnuTransfer, nullptr, nullptr, "mnuTransfer", 201},
+        {K::Item, &M::mnuTransfer, nullptr, &M::mnuTransferProg, "mnuTransferProg", 202},
+        {K::Item, &M::mnuTransfer, nullptr, &M::mnuTransferDeviceClock, "mnuTransferDeviceClock", 203},
 
-    mnuTransfer = menu(nullptr, "mnuTransfer", 201);
-    mnuTransferProg = Item(mnuTransfer, "mnuTransferProg", 202);
-    mnuTransferDeviceClock = Item(mnuTransfer, "mnuTransferDeviceClock", 203);
-    delegate(mnuTransferProg);
-    delegate(mnuTransferDeviceClock);
+        {K::Menu, &M::mnuOptionS, nullptr, nullptr, "mnuOptionS", 261},
+        {K::Item, &M::mnuOptionS, nullptr, &M::mnuOptionCommPort, "mnuOptionCommPort", 265},
+        {K::Item, &M::mnuOptionS, nullptr, &M::mnuOptionUSBDrv, "mnuOptionUSBDrv", 268, nullptr,
+         &M::mnuOptionUSBDrv_Click},
+        {K::Separator, &M::mnuOptionS},
+        {K::Item, &M::mnuOptionS, nullptr, &M::mnuOptionDevSim, "mnuOptionDevSim", 266},
+        // Shown by the Telvik build's load. Portuguese and Polish are in the table but not in this
+        // build's menu (always hidden).
+        {K::Menu, &M::mnuLanguage, &M::mnuOptionS, nullptr, "mnuLanguage", 262, nullptr, nullptr, kHidden},
+        {K::Item, &M::mnuLanguage, nullptr, &M::mnuEnglish, "mnuEnglish", 263, nullptr, nullptr, kCheckable,
+         kLanguageEnglish},
+        {K::Item, &M::mnuLanguage, nullptr, &M::mnuPortugese, "mnuPortugese", 264, nullptr, nullptr,
+         kCheckable | kHidden, kLanguagePortuguese},
+        {K::Item, &M::mnuLanguage, nullptr, &M::mnuPolish, "mnuPolish", 267, nullptr, nullptr, kCheckable | kHidden,
+         kLanguagePolish},
+        {K::Item, &M::mnuLanguage, nullptr, &M::mnuSpanish, "mnuSpanish", 347, nullptr, nullptr, kCheckable,
+         kLanguageSpanish},
 
-    mnuOptionS = menu(nullptr, "mnuOptionS", 261);
-    mnuOptionCommPort = Item(mnuOptionS, "mnuOptionCommPort", 265);
-    mnuOptionUSBDrv = Item(mnuOptionS, "mnuOptionUSBDrv", 268);
-    separator(mnuOptionS);
-    mnuOptionDevSim = Item(mnuOptionS, "mnuOptionDevSim", 266);
-    mnuLanguage = menu(mnuOptionS, "mnuLanguage", 262);
-    mnuEnglish = Item(mnuLanguage, "mnuEnglish", 263);
-    mnuPortugese = Item(mnuLanguage, "mnuPortugese", 264);
-    mnuPolish = Item(mnuLanguage, "mnuPolish", 267);
-    mnuSpanish = Item(mnuLanguage, "mnuSpanish", 347);
-    for (QAction* a : {mnuEnglish, mnuPortugese, mnuPolish, mnuSpanish}) a->setCheckable(true);
-    mnuPortugese->setVisible(false);
-    mnuPolish->setVisible(false);
-    mnuLanguage->menuAction()->setVisible(false);  // shown by the Telvik build's load
-    delegate(mnuOptionCommPort);
-    Connect(mnuOptionUSBDrv, &frmMain::mnuOptionUSBDrv_Click);
-    delegate(mnuOptionDevSim);
-    Own(Command::mnuEnglish, [this](int) { mnuLanguageItem_Click(mnuEnglish, kLanguageEnglish); });
-    Own(Command::mnuSpanish, [this](int) { mnuLanguageItem_Click(mnuSpanish, kLanguageSpanish); });
-    // Portuguese and Polish are in the table but not in this build's menu (always hidden).
-    Own(Command::mnuPortugese, [this](int) { mnuLanguageItem_Click(mnuPortugese, kLanguagePortuguese); });
-    Own(Command::mnuPolish, [this](int) { mnuLanguageItem_Click(mnuPolish, kLanguagePolish); });
-    for (QAction* a : {mnuEnglish, mnuSpanish, mnuPortugese, mnuPolish}) Delegate(a);
-
-    mnuAnalog = menu(nullptr, "mnuAnalog", 343);
-    mnuAnalogScalingConfig = Item(mnuAnalog, "mnuAnalogScalingConfig", 4321);
-    delegate(mnuAnalogScalingConfig);
-
-    mnuWhatNew = new QAction("344", this);
-    mnuWhatNew->setObjectName("mnuWhatNew");
-    bar->addAction(mnuWhatNew);
-    Connect(mnuWhatNew, &frmMain::mnuWhatNew_Click);
-
-    mnuHelp = menu(nullptr, "mnuHelp", 241);
-    mnuHelpContents = Item(mnuHelp, "mnuHelpContents", 242);
-    separator(mnuHelp);
-    mnuHelpAbout = Item(mnuHelp, "mnuHelpAbout", 243);
-    QAction* videoBar = separator(mnuHelp);
-    mnuOptionUSBDrvVideo = Item(mnuHelp, "mnuOptionUSBDrvVideo", 269);
-    Connect(mnuHelpContents, &frmMain::mnuHelpContents_Click);
-    Connect(mnuHelpAbout, &frmMain::mnuHelpAbout_Click);
-    Connect(mnuOptionUSBDrvVideo, &frmMain::mnuOptionUSBDrvVideo_Click);
-
-    if (IsMardun()) {
         // No Analog menu, no What's New? command and no video item in the Mardun build.
-        mnuAnalog->menuAction()->setVisible(false);
-        mnuWhatNew->setVisible(false);
-        videoBar->setVisible(false);
-        mnuOptionUSBDrvVideo->setVisible(false);
+        {K::Menu, &M::mnuAnalog, nullptr, nullptr, "mnuAnalog", 343, nullptr, nullptr, kTelvikOnly},
+        {K::Item, &M::mnuAnalog, nullptr, &M::mnuAnalogScalingConfig, "mnuAnalogScalingConfig", 4321},
+        {K::BarItem, nullptr, nullptr, &M::mnuWhatNew, "mnuWhatNew", 344, nullptr, &M::mnuWhatNew_Click, kTelvikOnly},
+
+        {K::Menu, &M::mnuHelp, nullptr, nullptr, "mnuHelp", 241},
+        {K::Item, &M::mnuHelp, nullptr, &M::mnuHelpContents, "mnuHelpContents", 242, nullptr,
+         &M::mnuHelpContents_Click},
+        {K::Separator, &M::mnuHelp},
+        {K::Item, &M::mnuHelp, nullptr, &M::mnuHelpAbout, "mnuHelpAbout", 243, nullptr, &M::mnuHelpAbout_Click},
+        {K::Separator, &M::mnuHelp, nullptr, nullptr, nullptr, 0, nullptr, nullptr, kTelvikOnly},
+        {K::Item, &M::mnuHelp, nullptr, &M::mnuOptionUSBDrvVideo, "mnuOptionUSBDrvVideo", 269, nullptr,
+         &M::mnuOptionUSBDrvVideo_Click, kTelvikOnly},
+    };
+    // clang-format on
+
+    QMenuBar* bar = menuBar();
+    for (const MenuRow& row : rows) {
+        const bool hidden = (row.flags & kHidden) || ((row.flags & kTelvikOnly) && IsMardun());
+        switch (row.kind) {
+            case K::Menu: {
+                const QString caption = QString::number(row.number);
+                QMenu* m = row.parent ? (this->*row.parent)->addMenu(caption) : bar->addMenu(caption);
+                m->setObjectName(row.name);
+                m->menuAction()->setObjectName(QString(row.name) + "_item");
+                if (hidden) m->menuAction()->setVisible(false);
+                this->*row.menu = m;
+                break;
+            }
+            case K::Separator: {
+                QAction* s = (this->*row.menu)->addSeparator();
+                if (row.name) s->setObjectName(row.name);
+                if (hidden) s->setVisible(false);
+                if (row.item) this->*row.item = s;
+                break;
+            }
+            case K::Item:
+            case K::BarItem: {
+                QAction* a = nullptr;
+                if (row.kind == K::Item) {
+                    a = Item(this->*row.menu, row.name, row.number,
+                             row.shortcut ? QKeySequence(row.shortcut) : QKeySequence());
+                } else {
+                    a = new QAction(QString::number(row.number), this);
+                    a->setObjectName(row.name);
+                    bar->addAction(a);
+                }
+                this->*row.item = a;
+                if (row.flags & kCheckable) a->setCheckable(true);
+                if (row.flags & kChecked) a->setChecked(true);
+                if (row.flags & kDisabled) a->setEnabled(false);
+                if (hidden) a->setVisible(false);
+                const Command command = *CommandFromName(row.name);
+                if (row.handler) {
+                    Connect(a, row.handler);
+                } else if (row.language >= 0) {
+                    Own(command, [this, a, base = row.language](int) { mnuLanguageItem_Click(a, base); });
+                    Delegate(a);
+                } else if (row.flags & kOwnTick) {
+                    connect(a, &QAction::triggered, this, [this, a, command] {
+                        a->setChecked(!a->isChecked());
+                        RunMenuCommand(command);
+                    });
+                } else {
+                    Delegate(a);
+                }
+                break;
+            }
+            case K::CellItems: {
+                const int cellItems = Series().cellMenuItems;
+                for (int i = 0; i < cellItems; ++i) {
+                    QAction* a = Item(this->*row.menu, "", 0);
+                    a->setObjectName(QString("mnuEditProperties_%1").arg(i));
+                    a->setProperty("Index", i);
+                    a->setVisible(false);
+                    mnuEditProperties[i] = a;
+                    Delegate(a);
+                }
+                break;
+            }
+            case K::NotationItems: {
+                for (int i = 0; i < 3; ++i) {
+                    QAction* a = Item(this->*row.menu, "", 150 + i);
+                    a->setObjectName(QString("mnuViewEditModeMode_%1").arg(i));
+                    a->setProperty("Index", i);
+                    a->setCheckable(true);
+                    mnuViewEditModeMode[i] = a;
+                    Delegate(a);
+                }
+                Own(Command::mnuViewEditModeMode, [this](int i) {
+                    if (i >= 0 && i < 3) mnuViewEditModeMode_Click(i);
+                });
+                break;
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/startup.h"
+#include "widgets/main_window_host.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -27,11 +28,7 @@ namespace lumora {
 struct DeviceModelState;
 class opening_form;
 
-// Set by ArrangeChildWindows: the ladder window, the palette and the error list stand docked
-// inside the main window.
-extern bool gblnDockedLayout;
-
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 
 public:
@@ -46,26 +43,41 @@ public:
     void Load();
 
     // Part of the system's names of the shared main-window procedures.
-    void SetRunCommandsEnabled(bool enabled);
-    void SetClipboardCommandsEnabled(bool enabled);
+    void SetRunCommandsEnabled(bool enabled) override;
+    void SetClipboardCommandsEnabled(bool enabled) override;
     void SyncToolbarToolTips();
     void ArrangeChildWindows();
     // Keeps the docked children inside the window area at every size of the main window: the
     // palette at its right edge, the error list below the ladder window.
     void DockChildWindows();
-    void LoadViewModeTick();  // LoadViewMode: ticks the stored drawing notation
-    void SaveViewModeTick();  // SaveViewMode: stores the ticked notation
-    int ViewMode() const;     // the ticked notation 0..2
+    void LoadViewModeTick();        // LoadViewMode: ticks the stored drawing notation
+    void SaveViewModeTick();        // SaveViewMode: stores the ticked notation
+    int ViewMode() const override;  // the ticked notation 0..2
     void SetUndoRedoEnabled(bool undo, bool redo);
     void ShowDeviceModel(const DeviceModelState& state);
-    void ShowDeviceScreenItem(bool visible);  // mnuViewTextDisplay and mnuViewBar3
+    void ShowDeviceScreenItem(bool visible) override;  // mnuViewTextDisplay and mnuViewBar3
 
-    QAction* ToolbarButton(const QString& key) const;
+    QAction* ToolbarButton(const QString& key) const override;
     // toolbarMain_ButtonClick: runs the command of a button key; an unknown key does nothing.
     void ToolbarButtonClick(const QString& key);
     void ToolbarButtonMenuClick(const QString& key);
 
     QMdiArea* mdiArea() const { return mdiArea_; }
+
+    // MainWindowHost: what the windows of other folders ask of the main window.
+    QMainWindow* Window() override { return this; }
+    QMdiArea* ChildArea() const override { return mdiArea_; }
+    QWidget* LadderWindow() const override { return Form1; }
+    QWidget* Palette() const override { return Form2; }
+    QWidget* ErrorList() const override { return error_form; }
+    QToolBar* Toolbar() const override { return toolbarMain; }
+    QString StatusText() const override;
+    QTimer* PrintTimer() const override { return tmrPrint; }
+    void SetMenusEnabled(bool enabled) override;
+    QMenu* EditMenu() const override { return mnuEdit; }
+    void ShowCellMenuSeparator(bool visible) override;
+    bool SetCommandMenu(Command command, int index, QMenu* menu) override;
+    QMenu* CommandMenu(Command command, int index) const override;
     opening_form* splash() const { return splash_; }
     // The placement the window would store now, twips.
     MainPlacement CurrentPlacement() const;
@@ -88,7 +100,7 @@ public:
     QAction *mnuFileNew, *mnuFileOpen, *mnuFileSave, *mnuFileSaveAs, *mnuEditPrintFooter, *mnuFilePrintShort,
         *mnuFilePrintDetail, *mnuPrintParameters, *mnuPrintComments, *mnuFileSend, *mnuFileUpdateFirware, *mnuFileExit;
     QAction *mnuEditCut, *mnuEditCopy, *mnuEditPaste, *mnuEditUndo, *mnuEditRedo, *mnuEditFind, *mnuEditBar3;
-    QAction* mnuEditProperties[19] = {};
+    QAction* mnuEditProperties[kEditPropertiesItems] = {};
     QAction *mnuViewErrors, *mnuViewFuncSelector, *mnuViewTextDisplay, *mnuViewBar3, *mnuViewParameters,
         *mnuViewComments, *mnuViewToolbar;
     QAction* mnuViewEditModeMode[3] = {};
@@ -122,6 +134,11 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
+    // The command state: the menu item of a command and index, and the table's changes applied
+    // to the items, and the items' own changes recorded in it.
+    QAction* CommandAction(Command command, int index) const;
+    void FollowCommandStates();
+    void ApplyCommandState(Command command, int index, const CommandState& change);
     QAction* Item(QMenu* menu, const char* name, int number, const QKeySequence& shortcut = {});
     // The main window's own command: `handler` becomes the handler of the action's command and
     // the action runs that command.

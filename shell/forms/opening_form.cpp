@@ -4,11 +4,11 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/picture_box.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/picture_box.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 
 #include <QLabel>
 #include <QScreen>

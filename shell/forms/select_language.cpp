@@ -2,8 +2,8 @@
 
 #include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
-#include "shell/forms/design.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/scaling.h"
 #include "strings/string_table.h"
 
 #include <QComboBox>

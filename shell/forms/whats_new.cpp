@@ -3,8 +3,8 @@
 #include "platform/desktop.h"
 #include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/pictures.h"
+#include "widgets/localize.h"
+#include "widgets/pictures.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "model/program_model.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/pictures.h"
-#include "shell/forms/scaling.h"
+#include "widgets/localize.h"
+#include "widgets/main_window_host.h"
+#include "widgets/pictures.h"
+#include "widgets/scaling.h"
 #include "simpanel/forms/device_pictures.h"
 #include "simulation/checker.h"
 #include "simulation/compiler.h"
@@ -466,15 +466,12 @@ void frmDevSimulation::SetLibraryFolder(const QString& folder) { gLibraryFolder 
 frmDevSimulation* frmDevSimulation::Instance() { return gWindow.data(); }
 
 void EnableMenusForSimulation(bool enabled) {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
-    for (QMenu* m : {main->mnuFile, main->mnuEdit, main->mnuView, main->mnuConfig, main->mnuSimulation,
-                     main->mnuTransfer, main->mnuOptionS, main->mnuHelp})
-        if (m) m->menuAction()->setEnabled(enabled);
-    if (main->toolbarMain) main->toolbarMain->setEnabled(enabled);
-    if (main->Form1)
-        if (QWidget* grid = main->Form1->findChild<QWidget*>("Picture4")) grid->setEnabled(enabled);
-    if (main->Form2) main->Form2->setEnabled(enabled);
+    main->SetMenusEnabled(enabled);
+    if (QWidget* ladder = main->LadderWindow())
+        if (QWidget* grid = ladder->findChild<QWidget*>("Picture4")) grid->setEnabled(enabled);
+    if (QWidget* palette = main->Palette()) palette->setEnabled(enabled);
 }
 
 void frmDevSimulation::mnuOptionDevSim_Click() {
@@ -489,7 +486,7 @@ void frmDevSimulation::mnuOptionDevSim_Click() {
         MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, "Lumora");
         return;
     }
-    auto* window = new frmDevSimulation(simkel, frmMain::Instance());
+    auto* window = new frmDevSimulation(simkel, MainWindowWidget());
     try {
         window->Form_Load();
     } catch (const std::exception& e) {

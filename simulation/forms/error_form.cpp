@@ -1,6 +1,6 @@
 #include "simulation/forms/error_form.h"
 
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "simulation/checker.h"
 #include "simulation/text_helpers.h"
 
@@ -87,8 +87,8 @@ void error_form::FitLastColumn() {
 void error_form::Form_Resize() {
     if (!isVisible()) return;
     QWidget* window = FrameOf(this);
-    frmMain* main = frmMain::Instance();
-    QWidget* ladder = main && main->Form1 ? FrameOf(main->Form1) : nullptr;
+    MainWindowHost* main = MainWindow();
+    QWidget* ladder = main && main->LadderWindow() ? FrameOf(main->LadderWindow()) : nullptr;
     try {
         const int least = TwipsToPixels(480);
         if (window->height() < least || window->width() < least) {
@@ -109,7 +109,7 @@ void error_form::Form_Resize() {
             resizing_ = false;
         }
         // While the palette is shown, the list and the ladder window end where it begins.
-        QWidget* palette = main && main->Form2 ? FrameOf(main->Form2) : nullptr;
+        QWidget* palette = main && main->Palette() ? FrameOf(main->Palette()) : nullptr;
         if (palette && palette->isVisible() && window->width() > palette->x()) {
             window->resize(palette->x(), window->height());
             if (ladder) ladder->resize(palette->x(), ladder->height());
@@ -136,9 +136,9 @@ void error_form::closeEvent(QCloseEvent* event) {
     hide();
     if (onHidden) onHidden();
     // Docked, the ladder window takes the place the list leaves.
-    frmMain* main = frmMain::Instance();
-    if (wasVisible && gblnDockedLayout && main && main->Form1) {
-        QWidget* ladder = FrameOf(main->Form1);
+    MainWindowHost* main = MainWindow();
+    if (wasVisible && gblnDockedLayout && main && main->LadderWindow()) {
+        QWidget* ladder = FrameOf(main->LadderWindow());
         ladder->resize(ladder->width(), ladder->height() + listHeight);
     }
 }

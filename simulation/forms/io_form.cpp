@@ -1,18 +1,18 @@
 #include "simulation/forms/io_form.h"
 
 #include "editions/series.h"
-#include "editor/live_colours.h"
 #include "link/comm_settings.h"
 #include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "shell/app_state.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/main_window.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/main_window_host.h"
+#include "widgets/scaling.h"
 #include "simulation/io_panel_state.h"
 #include "simulation/run_tables.h"
+#include "simulation/sim_run.h"
 #include "simulation/text_helpers.h"
 
 #include <QCheckBox>
@@ -146,7 +146,7 @@ void I_O_form::Form_Load() {
 }
 
 void I_O_form::Dock() {
-    frmMain* main = frmMain::Instance();
+    QWidget* main = MainWindowWidget();
     if (!main) return;
     const QRect frame = main->frameGeometry();
     const int reserve = glngStatusBarMargin / 15;
@@ -236,7 +236,7 @@ void I_O_form::Form_Unload() {
     try {
         hooks_.clear();
         // The ladder shows no live colours once the panel has gone; the sliders go back to 0.
-        PaintNormalLadderColours();
+        if (LadderColourService* colours = LadderColourSlot().Get()) colours->PaintNormalColours();
         ResetPanelSliders();
     } catch (...) {}
 }

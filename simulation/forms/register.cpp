@@ -1,12 +1,13 @@
 #include "simulation/forms/register.h"
 
-#include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/main_window_host.h"
+#include "widgets/registry.h"
 #include "shell/program_files.h"
 #include "simulation/checker.h"
 #include "simulation/compiler.h"
 #include "simulation/forms/error_form.h"
 #include "simulation/forms/run_windows.h"
+#include "simulation/link_services.h"
 #include "model/file_lock.h"
 
 #include <QAction>
@@ -62,22 +63,26 @@ void ErrorListChanged() {
 }
 
 void ErrorListHidden() {
-    if (frmMain* main = frmMain::Instance()) main->mnuViewErrors->setChecked(false);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewErrors, false);
 }
 
 // Showing the list's frame makes it the active sub-window; the ladder window stays the active
 // one (its Edit commands and the focus on its cell).
-void KeepLadderActive(frmMain& main) {
-    auto* ladder = main.Form1 ? qobject_cast<QMdiSubWindow*>(FrameOf(main.Form1)) : nullptr;
-    if (ladder && ladder->isVisible() && main.mdiArea()->activeSubWindow() != ladder)
-        main.mdiArea()->setActiveSubWindow(ladder);
+void KeepLadderActive(MainWindowHost& main) {
+    auto* ladder = main.LadderWindow() ? qobject_cast<QMdiSubWindow*>(FrameOf(main.LadderWindow())) : nullptr;
+    if (ladder && ladder->isVisible() && main.ChildArea()->activeSubWindow() != ladder)
+        main.ChildArea()->setActiveSubWindow(ladder);
 }
 
 void AfterNew() {
-    frmMain* main = frmMain::Instance();
-    if (main && main->error_form) {
-        main->mnuViewErrors->setChecked(false);
-        main->mnuViewErrors->trigger();
+    MainWindowHost* main = MainWindow();
+    if (main && main->ErrorList()) {
+        // View > Error List given again: ticked, and the list follows the tick.
+        SetCommandChecked(Command::mnuViewErrors, false);
+        if (CommandEnabled(Command::mnuViewErrors)) {
+            SetCommandChecked(Command::mnuViewErrors, true);
+            RunGuarded([] { RunCommand(Command::mnuViewErrors); });
+        }
         KeepLadderActive(*main);
     }
 }
@@ -89,6 +94,7 @@ error_form* ErrorListWindow() { return gErrorList.data(); }
 void RegisterSimulationWindows() {
     // The runs: With PC, With Device and their end, with the Simulate IO panel.
     RegisterSimulationRunWindows();
+    ConnectCompilerToLink();
     // The editor installs the palette marks of the check; the list's repaint is this window's.
     // Installed once for the program; registering again replaces the first listeners.
     static HookConnections installed;
@@ -102,18 +108,18 @@ void RegisterSimulationWindows() {
     // and the list takes its size.
     auto& children = ChildWindows();
     installed += children.afterStartup.Add(ChildWindowFactories::kStartupActivateLadder, &KeepLadderActive);
-    installed += children.afterStartup.Add(ChildWindowFactories::kStartupErrorListSize, [](frmMain& main) {
+    installed += children.afterStartup.Add(ChildWindowFactories::kStartupErrorListSize, [](MainWindowHost& main) {
         if (gErrorList) gErrorList->Form_Resize();
         KeepLadderActive(main);
     });
-    ChildWindows().errorList = [](frmMain& main) -> QWidget* {
+    ChildWindows().errorList = [](MainWindowHost& main) -> QWidget* {
         // The compiler's table dump goes to the program folder.
         gstrCompilerDumpFolder = gstrProgramFolder;
         auto* list = new error_form;
         list->onHidden = &ErrorListHidden;
         // A titled tool frame without control box, minimise or maximise button.
         QMdiSubWindow* frame =
-            main.mdiArea()->addSubWindow(list, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+            main.ChildArea()->addSubWindow(list, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->setObjectName("error_form_frame");
         frame->setOption(QMdiSubWindow::RubberBandMove, false);
         new FrameFollower(frame, list);

@@ -1,14 +1,9 @@
 #include "simulation/forms/run_windows.h"
 
-#include "blocks/forms/register.h"
-#include "editor/editor_state.h"
-#include "editor/forms/form1.h"
-#include "editor/live_colours.h"
-#include "editor/selection.h"
 #include "model/run_state.h"
 #include "platform/commands.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "simulation/forms/io_form.h"
 #include "simulation/sim_run.h"
 
@@ -28,7 +23,7 @@ QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->paren
 
 void ShowIoPanel() {
     delete gPanel.data();
-    gPanel = new I_O_form(frmMain::Instance());
+    gPanel = new I_O_form(MainWindowWidget());
     gPanel->UpdateInputRowsEnabled();
     gPanel->show();
     gPanel->Dock();
@@ -43,57 +38,49 @@ void UnloadIoPanel() {
 
 // The error list and the palette give way to the run, without changing the ladder window.
 void HideEditingWindows() {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
-    if (main->error_form) FrameOf(main->error_form)->hide();
-    main->mnuViewErrors->setChecked(false);
-    if (main->Form2) FrameOf(main->Form2)->hide();
-    main->mnuViewFuncSelector->setChecked(false);
+    if (main->ErrorList()) FrameOf(main->ErrorList())->hide();
+    SetCommandChecked(Command::mnuViewErrors, false);
+    if (main->Palette()) FrameOf(main->Palette())->hide();
+    SetCommandChecked(Command::mnuViewFuncSelector, false);
 }
 
 void ShowEditingWindows() {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
-    main->mnuViewErrors->setChecked(true);
-    if (main->error_form) {
-        main->error_form->show();
-        FrameOf(main->error_form)->show();
+    SetCommandChecked(Command::mnuViewErrors, true);
+    if (QWidget* list = main->ErrorList()) {
+        list->show();
+        FrameOf(list)->show();
     }
-    main->mnuViewFuncSelector->setChecked(true);
-    if (main->Form2) {
-        FrameOf(main->Form2)->show();
-        main->Form2->show();
+    SetCommandChecked(Command::mnuViewFuncSelector, true);
+    if (QWidget* palette = main->Palette()) {
+        FrameOf(palette)->show();
+        palette->show();
     }
     // The ladder window stays the active one.
-    if (main->Form1)
-        if (auto* ladder = qobject_cast<QMdiSubWindow*>(FrameOf(main->Form1)))
-            main->mdiArea()->setActiveSubWindow(ladder);
-}
-
-void FocusLadder() {
-    frmMain* main = frmMain::Instance();
-    Form1* ladder = Form1::Instance();
-    if (!main || !ladder) return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(FrameOf(ladder))) main->mdiArea()->setActiveSubWindow(frame);
-    ladder->setFocus();
+    if (main->LadderWindow())
+        if (auto* ladder = qobject_cast<QMdiSubWindow*>(FrameOf(main->LadderWindow())))
+            main->ChildArea()->setActiveSubWindow(ladder);
 }
 
 // The View menu's Device Screen entry; the screen itself is the soft-text window's listener.
 void PrepareDeviceScreen(bool hasDisplay) {
-    frmMain* main = frmMain::Instance();
+    MainWindowHost* main = MainWindow();
     if (!main) return;
     main->ShowDeviceScreenItem(hasDisplay);
-    main->mnuViewTextDisplay->setChecked(hasDisplay);
+    SetCommandChecked(Command::mnuViewTextDisplay, hasDisplay);
 }
 
 void UnloadRunWindows() {
     UnloadIoPanel();
-    if (frmMain* main = frmMain::Instance()) main->mnuViewTextDisplay->setChecked(false);
+    if (MainWindow()) SetCommandChecked(Command::mnuViewTextDisplay, false);
 }
 
 void SetRunCommandsEnabled(bool enabled) {
     UpdateUndoRedoCommands(enabled);
-    if (frmMain* main = frmMain::Instance()) main->SetRunCommandsEnabled(enabled);
+    if (MainWindowHost* main = MainWindow()) main->SetRunCommandsEnabled(enabled);
 }
 
 int gBusy = 0;
@@ -112,28 +99,15 @@ void RegisterSimulationRunWindows() {
         connected = true;
         auto& w = gRunWindows;
         // The order of a run's steps is the run's own (simulation/sim_run.cpp); each hook has
-        // one listener here.
-        w.clearRungSelection.Add(HookOrder::Editor, [] { SelectRung(-1); }).release();
+        // one listener, here or, for the ladder's steps and the block dialogs, where the editor
+        // (editor/forms/register.cpp) and the blocks (blocks/forms/register.cpp) register.
         w.hideEditingWindows.Add(HookOrder::Shell, &HideEditingWindows).release();
         w.showIoPanel.Add(HookOrder::Window, &ShowIoPanel).release();
         w.prepareDeviceScreen.Add(HookOrder::Shell, &PrepareDeviceScreen).release();
-        w.drawSelectedCell.Add(HookOrder::Editor, &DrawSelectedCell).release();
-        w.rememberSelectedCell.Add(HookOrder::Editor, &RememberSelectedCell).release();
-        w.reselectRememberedCell.Add(HookOrder::Editor, &ReselectRememberedCell).release();
-        w.buildCellMenu.Add(HookOrder::Editor, [] { gEditorHooks.buildCellMenu(); }).release();
-        w.focusLadder.Add(HookOrder::Editor, &FocusLadder).release();
-        struct LadderColours final : LadderColourService {
-            bool ColourLadderStates() override { return lumora::ColourLadderStates() != 0; }
-        };
-        static LadderColours colours;
-        LadderColourSlot().Install(&colours);
         w.unloadRunWindows.Add(HookOrder::Window, &UnloadRunWindows).release();
         w.showEditingWindows.Add(HookOrder::Shell, &ShowEditingWindows).release();
         w.setWaitCursor.Add(HookOrder::Shell, &SetWaitCursor).release();
         w.setRunCommandsEnabled.Add(HookOrder::Shell, &SetRunCommandsEnabled).release();
-        // At display rate: the block dialogs, in their own order timer .. hour meter.
-        gRunDisplayRefresh.Add(RunRefreshOrder::Timer, &RefreshOpenBlockDialogs).release();
-        gRunEnded.Add(HookOrder::Window, &CloseBlockDialogs).release();
     }
     SetCommandHandler(Command::SimulateWithPC, [] { SimulateWithPC(); });
     SetCommandHandler(Command::SimulateWithDevice, [] { RunWithDeviceCommand(); });

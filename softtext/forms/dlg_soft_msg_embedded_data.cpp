@@ -3,9 +3,9 @@
 #include "editions/series.h"
 #include "platform/commands.h"
 #include "platform/qt/qt_services.h"
-#include "shell/forms/design.h"
-#include "shell/forms/localize.h"
-#include "shell/forms/scaling.h"
+#include "widgets/design.h"
+#include "widgets/localize.h"
+#include "widgets/scaling.h"
 
 #include <QComboBox>
 #include <QGroupBox>

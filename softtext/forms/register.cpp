@@ -4,7 +4,7 @@
 #include "blocks/properties_dispatch.h"
 #include "model/run_state.h"
 #include "platform/commands.h"
-#include "shell/forms/main_window.h"
+#include "widgets/main_window_host.h"
 #include "simulation/run_tables.h"
 #include "simulation/sim_run.h"
 #include "softtext/device_screen.h"
@@ -51,7 +51,7 @@ HookConnection gScanStep;
 
 // View > Device Screen's check mark; without the main window, the screen's own visibility.
 bool DisplayTicked() {
-    if (frmMain* main = frmMain::Instance()) return main->mnuViewTextDisplay->isChecked();
+    if (MainWindow()) return CommandChecked(Command::mnuViewTextDisplay);
     return gScreen && gScreen->isVisible();
 }
 
@@ -66,14 +66,14 @@ void OpenSoftTextEditor(int message) {
         if (gScreen) gScreen->show();
         return;
     }
-    run_text_form editor(frmMain::Instance());
+    run_text_form editor(MainWindowWidget());
     editor.ShowMessage(message);
     editor.exec();
 }
 
 void LoadDeviceScreen(bool withDevice) {
     UnloadDeviceScreen();
-    gScreen = new run_text_form(frmMain::Instance(), withDevice);
+    gScreen = new run_text_form(MainWindowWidget(), withDevice);
     gScreen->setAttribute(Qt::WA_DeleteOnClose);
     gScanStep = ConnectDeviceScreenToScan(&DisplayTicked);
 }

@@ -15,7 +15,7 @@
 #include "platform/message_box.h"
 #include "shell/edit_commands.h"
 #include "shell/forms/main_window.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 
 #include <QAction>
 #include <QApplication>

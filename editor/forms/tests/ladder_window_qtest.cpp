@@ -17,7 +17,7 @@
 #include "model/undo.h"
 #include "platform/message_box.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -41,6 +41,8 @@
 #include "platform/qt/modal_testing.h"
 #include "platform/qt/qt_link.h"
 #include "shell/config_ini.h"
+#include "shell/startup.h"
+#include "simulation/link_services.h"
 #include "simulation/checker.h"
 
 using namespace lumora;
@@ -91,6 +93,8 @@ private slots:
         QVERIFY(folder_.isValid());
         gstrProgramFolder = folder_.path().toStdString();
         RegisterLinkWindows();
+        ConnectShellToLink();
+        ConnectCompilerToLink();
     }
 
     void cleanupTestCase() {

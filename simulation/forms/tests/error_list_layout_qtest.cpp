@@ -2,7 +2,7 @@
 // end where the docked palette begins, its close request hides it and gives its height to the
 // ladder window, and showing it leaves the ladder window the active one. The ladder window and
 // the palette are plain stand-ins, so that only the list's own rules move them.
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 #include "shell/forms/tests/shell_fixture.h"
 #include "simulation/checker.h"
 #include "simulation/forms/error_form.h"
@@ -21,11 +21,11 @@ namespace {
 
 QWidget* Frame(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
-QWidget* AddStandIn(frmMain& main, const char* name, int width, int height) {
+QWidget* AddStandIn(MainWindowHost& main, const char* name, int width, int height) {
     auto* w = new QWidget;
     w->setObjectName(name);
     w->resize(width, height);
-    QMdiSubWindow* sub = main.mdiArea()->addSubWindow(w, Qt::FramelessWindowHint);
+    QMdiSubWindow* sub = main.ChildArea()->addSubWindow(w, Qt::FramelessWindowHint);
     w->show();
     sub->show();
     return w;
@@ -46,11 +46,11 @@ class ErrorListLayoutTest : public QObject {
 private slots:
     void initTestCase() {
         auto& children = ChildWindows();
-        children.ladderWindow = [](frmMain& main) {
+        children.ladderWindow = [](MainWindowHost& main) {
             LoadStartupProgram();
             return AddStandIn(main, "Form1", 900, 600);
         };
-        children.palette = [](frmMain& main) { return AddStandIn(main, "Form2", 250, 700); };
+        children.palette = [](MainWindowHost& main) { return AddStandIn(main, "Form2", 250, 700); };
         RegisterSimulationWindows();
     }
 

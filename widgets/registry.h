@@ -13,19 +13,19 @@ class QWidget;
 
 namespace lumora {
 
-class frmMain;
+class MainWindowHost;
 
 struct ChildWindowFactories {
     // Each creates its window as a child of the main window's MDI area (Form1, Form2,
     // error_form); nullptr when the subsystem is not built.
-    std::function<QWidget*(frmMain&)> ladderWindow;
-    std::function<QWidget*(frmMain&)> palette;
-    std::function<QWidget*(frmMain&)> errorList;
+    std::function<QWidget*(MainWindowHost&)> ladderWindow;
+    std::function<QWidget*(MainWindowHost&)> palette;
+    std::function<QWidget*(MainWindowHost&)> errorList;
     // The end of start-up, once the windows are laid out, in this order: the ladder window is
     // made the active one, then Form1.SelectCell of the first contact cell and
     // Form2.OpenToolBar, then the error list takes its size and the ladder window is made
     // active again (the palette's docking moved the focus).
-    Hook<void(frmMain&)> afterStartup{"ChildWindowFactories.afterStartup"};
+    Hook<void(MainWindowHost&)> afterStartup{"ChildWindowFactories.afterStartup"};
     static constexpr int kStartupActivateLadder = 10;
     static constexpr int kStartupSelectAndOpenPalette = 20;
     static constexpr int kStartupErrorListSize = 30;

@@ -1,7 +1,7 @@
-#include "shell/forms/scaling.h"
+#include "widgets/scaling.h"
 
 #include "platform/desktop.h"
-#include "shell/forms/design.h"
+#include "widgets/design.h"
 #include "platform/window_scale.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "shell/forms/localize.h"
+#include "widgets/localize.h"
 
 #include "strings/string_table.h"
 

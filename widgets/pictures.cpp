@@ -1,4 +1,4 @@
-#include "shell/forms/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "shell/forms/picture_box.h"
+#include "widgets/picture_box.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/forms/design.h"
+#include "widgets/design.h"
 
 #include <QWidget>
 #include <cmath>

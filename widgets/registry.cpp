@@ -1,4 +1,4 @@
-#include "shell/forms/registry.h"
+#include "widgets/registry.h"
 
 namespace lumora {
 
