@@ -3,7 +3,7 @@
 // the device model: the model dialog's steps and the model's categories.
 #include "apps/register_windows.h"
 #include "model/testing/program_builder.h"
-#include "blocks/forms/frm_parameters.h"
+#include "blocks/forms/run_parameters.h"
 #include "blocks/parameters_rows.h"
 #include "editor/forms/form2.h"
 #include "editor/palette.h"

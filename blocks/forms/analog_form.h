@@ -5,7 +5,7 @@
 #pragma once
 
 #include "blocks/analog_rules.h"
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 
 class QGroupBox;
 

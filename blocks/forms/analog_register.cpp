@@ -3,7 +3,7 @@
 #include "blocks/block_state.h"
 #include "blocks/forms/analog_form.h"
 #include "blocks/forms/frm_analog_scaling.h"
-#include "blocks/forms/frm_parameters.h"
+#include "blocks/forms/run_parameters.h"
 #include "blocks/properties_dispatch.h"
 #include "editions/series.h"
 #include "platform/commands.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "blocks/compare_rules.h"
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 
 class QGroupBox;
 

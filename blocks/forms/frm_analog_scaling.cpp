@@ -4,7 +4,7 @@
 #include "blocks/analog_rules.h"
 #include "blocks/block_state.h"
 #include "blocks/forms/analog_boxes.h"
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 #include "model/program_model.h"
 #include "model/small_routines.h"
 #include "platform/commands.h"

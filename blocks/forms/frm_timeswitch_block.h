@@ -5,7 +5,7 @@
 // day and weekday on the chart.
 #pragma once
 
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 #include "blocks/time_switch_rules.h"
 
 class QGroupBox;

@@ -4,7 +4,7 @@
 // maintenance and operate times and the states of the inputs and the output.
 #pragma once
 
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 #include "blocks/hour_meter_rules.h"
 
 class QGroupBox;

@@ -5,7 +5,7 @@
 // timer_running shows the running time and the input and output states (UpdateFieldsInRunTime).
 #pragma once
 
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 #include "blocks/timer_rules.h"
 
 class QGroupBox;

@@ -1,9 +1,9 @@
 #include "maintenance/forms/register.h"
 
 #include "maintenance/device_clock.h"
-#include "maintenance/forms/clock_form.h"
-#include "maintenance/forms/update_firmware_form.h"
-#include "maintenance/forms/utilities_form.h"
+#include "maintenance/forms/frm_clock_settings.h"
+#include "maintenance/forms/frm_update_firmware.h"
+#include "maintenance/forms/frm_device_utilities.h"
 #include "model/small_routines.h"
 #include "platform/commands.h"
 

@@ -11,7 +11,7 @@
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
 #include "shell/config_ini.h"
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 #include "shell/forms/opening_form.h"
 #include "shell/forms/qt_translations.h"
 #include "widgets/registry.h"

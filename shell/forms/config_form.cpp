@@ -6,7 +6,7 @@
 #include "platform/qt/qt_services.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 #include "widgets/registry.h"
 #include "widgets/scaling.h"
 #include "shell/model_choice.h"

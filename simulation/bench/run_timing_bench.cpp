@@ -24,7 +24,7 @@
 #include "model/run_state.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_link.h"
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 #include "simulation/checker.h"
 #include "simulation/forms/register.h"
 #include "simulation/io_panel_state.h"

@@ -4,7 +4,7 @@
 #include "platform/commands.h"
 #include "shell/edit_commands.h"
 #include "widgets/main_window_host.h"
-#include "simulation/forms/io_form.h"
+#include "simulation/forms/i_o_form.h"
 #include "simulation/sim_run.h"
 
 #include <QAction>

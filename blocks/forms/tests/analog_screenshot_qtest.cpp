@@ -5,7 +5,7 @@
 #include "blocks/analog_rules.h"
 #include "blocks/forms/analog_form.h"
 #include "blocks/forms/frm_analog_scaling.h"
-#include "blocks/forms/frm_parameters.h"
+#include "blocks/forms/run_parameters.h"
 #include "blocks/forms/tests/blocks_fixture.h"
 #include "simulation/sim_run.h"
 

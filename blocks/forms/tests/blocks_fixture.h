@@ -5,7 +5,7 @@
 #pragma once
 
 #include "blocks/block_state.h"
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 #include "blocks/forms/register.h"
 #include "cellmenu/forms/cell_menu_window.h"
 #include "editions/series.h"
@@ -24,7 +24,7 @@
 #include "platform/pump.h"
 #include "shell/app_state.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 #include "simulation/compiler.h"
 #include "simulation/run_tables.h"
 #include "simulation/scan.h"

@@ -3,7 +3,7 @@
 // block's dialog and the grids rebuilt after it, Esc and the command closing it, the live
 // values during a scan on the fake clock, rows laid out anew when a run starts, a damaged
 // table told once in a run, and the Mardun window.
-#include "blocks/forms/frm_parameters.h"
+#include "blocks/forms/run_parameters.h"
 #include "blocks/forms/tests/blocks_fixture.h"
 #include "simulation/sim_run.h"
 

@@ -10,7 +10,7 @@
 #include "model/undo.h"
 #include "platform/message_box.h"
 #include "shell/edit_commands.h"
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 
 #include <QAction>
 #include <QMenu>

@@ -11,7 +11,7 @@
 
 #include "link/device_identity.h"
 #include "link/qtests/emulator_servers.h"
-#include "maintenance/forms/clock_form.h"
+#include "maintenance/forms/frm_clock_settings.h"
 #include "maintenance/forms/register.h"
 #include "maintenance/forms/tests/dialog_fixture.h"
 #include "model/small_routines.h"

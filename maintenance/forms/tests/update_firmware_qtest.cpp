@@ -20,7 +20,7 @@
 #include "maintenance/firmware_series.h"
 #include "maintenance/firmware_update.h"
 #include "maintenance/forms/tests/dialog_fixture.h"
-#include "maintenance/forms/update_firmware_form.h"
+#include "maintenance/forms/frm_update_firmware.h"
 #include "platform/qt/qt_link.h"
 
 using namespace lumora;

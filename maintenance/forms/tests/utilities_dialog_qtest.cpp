@@ -10,7 +10,7 @@
 #include "link/qtests/emulator_servers.h"
 #include "maintenance/forms/tests/dialog_fixture.h"
 #include "platform/qt/qt_link.h"
-#include "maintenance/forms/utilities_form.h"
+#include "maintenance/forms/frm_device_utilities.h"
 
 using namespace lumora;
 using namespace lumora::testing;

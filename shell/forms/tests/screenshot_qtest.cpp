@@ -6,7 +6,7 @@
 #include "shell/forms/about_form.h"
 #include "shell/forms/config_form.h"
 #include "shell/forms/opening_form.h"
-#include "shell/forms/whats_new.h"
+#include "shell/forms/frm_whats_new.h"
 
 #include <QDir>
 #include <QMenuBar>

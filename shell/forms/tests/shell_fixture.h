@@ -16,7 +16,7 @@
 #include "platform/settings.h"
 #include "shell/config_ini.h"
 #include "shell/forms/app_main.h"
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 #include "shell/program_files.h"
 #include "strings/string_table.h"
 

@@ -3,7 +3,7 @@
 // differ between the editions.
 #include "shell/forms/tests/shell_fixture.h"
 
-#include "shell/forms/select_language.h"
+#include "shell/forms/frm_select_language.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "shell/forms/about_form.h"
 #include "shell/forms/config_form.h"
 #include "shell/forms/opening_form.h"
-#include "shell/forms/select_language.h"
-#include "shell/forms/whats_new.h"
+#include "shell/forms/frm_select_language.h"
+#include "shell/forms/frm_whats_new.h"
 
 #include <QScreen>
 

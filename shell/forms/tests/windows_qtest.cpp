@@ -10,8 +10,8 @@
 #include "widgets/localize.h"
 #include "shell/forms/opening_form.h"
 #include "widgets/picture_box.h"
-#include "shell/forms/whats_new.h"
-#include "shell/forms/select_language.h"
+#include "shell/forms/frm_whats_new.h"
+#include "shell/forms/frm_select_language.h"
 #include "platform/window_scale.h"
 
 #include <QCheckBox>

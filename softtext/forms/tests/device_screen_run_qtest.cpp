@@ -9,7 +9,7 @@
 #include "platform/pump.h"
 #include "platform/qt/qt_link.h"
 #include "shell/forms/tests/shell_fixture.h"
-#include "simulation/forms/io_form.h"
+#include "simulation/forms/i_o_form.h"
 #include "simulation/forms/register.h"
 #include "simulation/forms/run_windows.h"
 #include "simulation/run_tables.h"

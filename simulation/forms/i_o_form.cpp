@@ -1,4 +1,4 @@
-#include "simulation/forms/io_form.h"
+#include "simulation/forms/i_o_form.h"
 
 #include "editions/series.h"
 #include "link/comm_settings.h"

@@ -1,4 +1,4 @@
-#include "blocks/forms/frm_parameters.h"
+#include "blocks/forms/run_parameters.h"
 
 #include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"

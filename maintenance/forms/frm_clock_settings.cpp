@@ -1,4 +1,4 @@
-#include "maintenance/forms/clock_form.h"
+#include "maintenance/forms/frm_clock_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

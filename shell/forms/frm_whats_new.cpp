@@ -1,4 +1,4 @@
-#include "shell/forms/whats_new.h"
+#include "shell/forms/frm_whats_new.h"
 
 #include "platform/desktop.h"
 #include "platform/qt/window_frames.h"

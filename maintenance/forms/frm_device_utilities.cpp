@@ -1,4 +1,4 @@
-#include "maintenance/forms/utilities_form.h"
+#include "maintenance/forms/frm_device_utilities.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "link/forms/comm_error_form.h"
+#include "link/forms/frm_communication_error_msg.h"
 
 #include <QApplication>
 #include <QGroupBox>

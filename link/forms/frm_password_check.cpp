@@ -1,4 +1,4 @@
-#include "link/forms/password_form.h"
+#include "link/forms/frm_password_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "shell/forms/main_window.h"
+#include "shell/forms/frm_main.h"
 
 #include "editions/series.h"
 #include "link/comm_settings.h"
@@ -20,8 +20,8 @@
 #include "widgets/localize.h"
 #include "shell/forms/opening_form.h"
 #include "widgets/registry.h"
-#include "shell/forms/select_language.h"
-#include "shell/forms/whats_new.h"
+#include "shell/forms/frm_select_language.h"
+#include "shell/forms/frm_whats_new.h"
 #include "shell/program_files.h"
 #include "strings/string_table.h"
 

@@ -1,4 +1,4 @@
-#include "shell/forms/select_language.h"
+#include "shell/forms/frm_select_language.h"
 
 #include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"

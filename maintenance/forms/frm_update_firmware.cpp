@@ -1,4 +1,4 @@
-#include "maintenance/forms/update_firmware_form.h"
+#include "maintenance/forms/frm_update_firmware.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "blocks/forms/block_frame.h"
+#include "blocks/forms/block_dialog_frame.h"
 
 #include "platform/qt/window_frames.h"
 
