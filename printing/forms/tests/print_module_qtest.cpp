@@ -16,6 +16,7 @@
 #include "printing/forms/register.h"
 #include "simulation/forms/register.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,14 @@ private slots:
         QVERIFY(ladder);
         const QString pdf = Q(run.Path("out.pdf"));
         ScriptedPrintDialog dialog(pdf);
+        // By default the module is looked for in the program's own folder (here the test's,
+        // which has none).
+        SetPrintModuleFolder(QString());
+        run.responder.clear();
+        run.Trigger("mnuPrintComments");
+        QCOMPARE(run.responder.lastText(),
+                 "Printing is not available: " + FromQ(QCoreApplication::applicationDirPath()) +
+                     "/liblumora-print.so could not be loaded (the file does not exist).");
         // Another shared object in the module's place: the device simulator library.
         QFile simkel(QString(LUMORA_PRINT_MODULE_DIR) + "/libsimkel.so");
         QVERIFY(simkel.open(QIODevice::ReadOnly));
