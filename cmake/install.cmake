@@ -1,7 +1,8 @@
 # Installation of both programs as a desktop program (`cmake --install`, `make install`,
 # `make package`). Included by apps/ once every target exists.
 #
-#   <prefix>/lib/lumora/       the two programs, libsimkel.so, pascii2.txt, the shipped
+#   <prefix>/lib/lumora/       the two programs, libsimkel.so, the printing module
+#                              liblumora-print.so, pascii2.txt, the shipped
 #                              Config.ini, the help pages and the marker lumora.installed
 #   <prefix>/bin/              links to the two programs
 #   <prefix>/share/applications, share/mime/packages, share/icons/hicolor
@@ -13,6 +14,7 @@ set(lumora_libexec lib/lumora)
 
 install(TARGETS lumora-telvik lumora-mardun RUNTIME DESTINATION ${lumora_libexec})
 install(TARGETS simkel LIBRARY DESTINATION ${lumora_libexec})
+install(TARGETS lumora_print LIBRARY DESTINATION ${lumora_libexec})
 install(FILES ${CMAKE_BINARY_DIR}/apps/pascii2.txt ${CMAKE_BINARY_DIR}/shipped/Config.ini
         DESTINATION ${lumora_libexec})
 install(FILES ${PROJECT_SOURCE_DIR}/apps/desktop/lumora.installed DESTINATION ${lumora_libexec})

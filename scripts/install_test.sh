@@ -20,7 +20,8 @@ fail() { echo "install test: $*" >&2; exit 1; }
 root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
 usr=$root/usr
-for f in lib/lumora/lumora-telvik lib/lumora/lumora-mardun lib/lumora/libsimkel.so lib/lumora/pascii2.txt \
+for f in lib/lumora/lumora-telvik lib/lumora/lumora-mardun lib/lumora/libsimkel.so lib/lumora/liblumora-print.so \
+         lib/lumora/pascii2.txt \
          lib/lumora/Config.ini lib/lumora/lumora.installed share/mime/packages/lumora.xml \
          share/applications/lumora-telvik.desktop share/applications/lumora-mardun.desktop \
          share/icons/hicolor/scalable/apps/lumora-telvik.svg share/icons/hicolor/scalable/apps/lumora-mardun.svg; do
@@ -101,6 +102,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6core6 libqt6widgets6 libqt6printsupport6; do
   case "$depends" in *"$lib"*) ;; *) fail "the package does not depend on $lib ($depends)" ;; esac
 done
+# Qt PrintSupport is the printing module's alone: the programs load it at their first print.
+for e in telvik mardun; do
+  ! ldd "$usr/lib/lumora/lumora-$e" | grep -qi printsupport || fail "lumora-$e links Qt PrintSupport"
+done
+ldd "$usr/lib/lumora/liblumora-print.so" | grep -qi printsupport || fail "the printing module does not link Qt PrintSupport"
 # The device link needs only Qt Core: no Qt Network, no Qt SerialPort.
 for lib in libqt6serialport6 libqt6network6; do
   case "$depends" in *"$lib"*) fail "the package depends on $lib ($depends)" ;; esac

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     RegisterCellMenuWindows();
     RegisterSimulationWindows();
     RegisterPrintingWindows();
+    SetPrintModuleFolder(LUMORA_PRINT_MODULE_DIR);
     ShellRun run;
     run.WriteConfig(1, 0);
     if (run.Start() != 0) return 1;

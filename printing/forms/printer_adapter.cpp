@@ -2,16 +2,17 @@
 
 #include "platform/qt/qt_services.h"
 #include "platform/durable_file.h"
+#include "printing/forms/print_module.h"
 #include "widgets/main_window_host.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinterInfo>
 
 #include <cmath>
 #include <stdexcept>
@@ -28,13 +29,45 @@ constexpr int kLineTwips = 184;
 // A pen of one printer pixel, twips, taken at 600 pixels to the inch.
 constexpr double kPixelTwips = kTwipsPerInch / 600.0;
 
+QString gModuleFolder;
+
+// The module's printer, or nullptr with the reason in `error`.
+SystemPrinter* LoadSystemPrinter(std::string& error) {
+    const QString folder = gModuleFolder.isEmpty() ? QCoreApplication::applicationDirPath() : gModuleFolder;
+    const QString path = folder + "/" + kPrintModuleFile;
+    QLibrary library(path);
+    auto fail = [&](const std::string& reason) {
+        error = "Printing is not available: " + FromQ(path) + " could not be loaded (" + reason + ").";
+        if (library.isLoaded()) library.unload();
+        return nullptr;
+    };
+    if (!QFileInfo::exists(path)) return fail("the file does not exist");
+    if (!library.load()) return fail(FromQ(library.errorString()));
+    auto factory = reinterpret_cast<PrintModuleFactory>(library.resolve(kPrintModuleFactory));
+    if (!factory) return fail(std::string("it has no function ") + kPrintModuleFactory);
+    int version = 0;
+    SystemPrinter* printer = factory(kPrintModuleVersion, &version);
+    if (!printer)
+        return fail("it is version " + std::to_string(version) + " of the printing module, this program needs " +
+                    std::to_string(kPrintModuleVersion));
+    return printer;  // the library stays loaded for the life of the process
+}
+
 }  // namespace
 
-QtPrinterObject::QtPrinterObject() : printer_(QPrinter::HighResolution) {
-    // The margins a printer cannot print on: a quarter inch all round.
-    printer_.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
-    printer_.setPageOrientation(QPageLayout::Portrait);
+SystemPrinter& TheSystemPrinter() {
+    static SystemPrinter* printer = nullptr;
+    if (!printer) {
+        std::string error;
+        printer = LoadSystemPrinter(error);
+        if (!printer) throw std::runtime_error(error);
+    }
+    return *printer;
 }
+
+void SetPrintModuleFolder(const QString& folder) { gModuleFolder = folder; }
+
+QtPrinterObject::QtPrinterObject() = default;
 
 QtPrinterObject::~QtPrinterObject() {
     if (painter_.isActive()) painter_.end();
@@ -49,31 +82,32 @@ QFont QtPrinterObject::TextFont() const {
 void QtPrinterObject::SetFontName(const std::string& name) { fontName_ = QString::fromStdString(name); }
 
 int QtPrinterObject::Orientation() const {
-    return printer_.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    return TheSystemPrinter().PageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
 }
 
 void QtPrinterObject::SetOrientation(int orientation) {
     const auto o = orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    printer_.setPageOrientation(o);
+    TheSystemPrinter().SetPageOrientation(o);
     // A document already begun takes it from its next page on.
     if (active_ && pdf_) pdf_->setPageOrientation(o);
 }
 
 void QtPrinterObject::Begin() {
+    SystemPrinter& printer = TheSystemPrinter();
     pdfPath_.clear();
-    if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        pdfPath_ = printer_.outputFileName();
+    if (printer.PdfOutput()) {
+        pdfPath_ = printer.OutputFileName();
         bytes_.clear();
         buffer_ = std::make_unique<QBuffer>(&bytes_);
         buffer_->open(QIODevice::WriteOnly);
         pdf_ = std::make_unique<QPdfWriter>(buffer_.get());
         pdf_->setResolution(1200);
-        pdf_->setPageLayout(printer_.pageLayout());
+        pdf_->setPageLayout(printer.PageLayout());
         pdf_->setCreator("Lumora");
-        pdf_->setTitle(printer_.docName().isEmpty() ? QString("Lumora") : printer_.docName());
+        pdf_->setTitle(printer.DocName().isEmpty() ? QString("Lumora") : printer.DocName());
         device_ = pdf_.get();
     } else {
-        device_ = &printer_;
+        device_ = printer.Device();
     }
     if (!painter_.begin(device_)) {
         pdf_.reset();
@@ -95,7 +129,7 @@ void QtPrinterObject::StartOutput() {
     }
     if (!pagePending_) return;
     FlushPoints();
-    const bool ok = pdf_ ? pdf_->newPage() : printer_.newPage();
+    const bool ok = pdf_ ? pdf_->newPage() : TheSystemPrinter().NewPage();
     if (!ok) throw PrinterError("The printer could not start a new page.");
     painter_.resetTransform();
     painter_.scale(device_->logicalDpiX() / kTwipsPerInch, device_->logicalDpiY() / kTwipsPerInch);
@@ -147,7 +181,7 @@ void QtPrinterObject::EndDoc() {
     painter_.end();
     device_ = nullptr;
     if (!pdf_) {
-        if (printer_.printerState() == QPrinter::Error) throw PrinterError("The printer reported an error.");
+        if (TheSystemPrinter().Failed()) throw PrinterError("The printer reported an error.");
         return;
     }
     pdf_.reset();
@@ -209,37 +243,34 @@ void QtPrinterObject::PaintPicture(const QPicture& drawing, QSize size, double x
 }
 
 double QtPrinterObject::ScaleWidth() const {
-    return printer_.pageLayout().paintRect(QPageLayout::Inch).width() * kTwipsPerInch;
+    return TheSystemPrinter().PageLayout().paintRect(QPageLayout::Inch).width() * kTwipsPerInch;
 }
 
 double QtPrinterObject::ScaleHeight() const {
-    return printer_.pageLayout().paintRect(QPageLayout::Inch).height() * kTwipsPerInch;
+    return TheSystemPrinter().PageLayout().paintRect(QPageLayout::Inch).height() * kTwipsPerInch;
 }
 
 // ---- The platform ----------------------------------------------------------------------------
 
 int QtPrinterPlatform::PrinterCount() {
+    // The first print loads the printing module, a test's script as well.
+    SystemPrinter& printer = TheSystemPrinter();
     if (script_) return script_->printers;
-    // The system's print queues and the PDF file, which the print dialog always offers.
-    return static_cast<int>(QPrinterInfo::availablePrinters().size()) + 1;
+    return printer.PrinterCount();
 }
 
 SetupAnswer QtPrinterPlatform::ShowSetupDialog() {
-    QPrinter& printer = object_.printer();
+    SystemPrinter& printer = TheSystemPrinter();
     if (object_.active()) object_.EndDoc();
     if (script_) {
         ++script_->shown;
         if (script_->answer == SetupAnswer::Cancelled) return SetupAnswer::Cancelled;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(script_->pdfPath);
-    } else {
-        QPrintDialog dialog(&printer, MainWindowWidget());
-        dialog.setObjectName("QPrintDialog");
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        if (dialog.exec() != QDialog::Accepted) return SetupAnswer::Cancelled;
+        printer.SetPdfOutput(script_->pdfPath);
+    } else if (!printer.ExecPrintDialog(MainWindowWidget())) {
+        return SetupAnswer::Cancelled;
     }
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString path = printer.outputFileName();
+    if (printer.PdfOutput()) {
+        const QString path = printer.OutputFileName();
         const QFileInfo file(path);
         const QFileInfo folder(file.absolutePath());
         if (path.isEmpty()) throw std::runtime_error("No PDF file was chosen to print to.");

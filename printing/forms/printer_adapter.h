@@ -1,9 +1,10 @@
-// The printer object of the program over QPrinter and QPainter: text by lines at a current
-// position in twips (tab stops every 576 twips), point plots, pictures, pages and the end of
-// the document. A document that goes to a PDF file is painted into memory and written through
-// the durable writer at its end, so that a failure leaves any earlier file as it was. The
-// platform of the printouts: the system's printers and the print dialog (QPrintDialog), with
-// a scripted answer for tests.
+// The printer object of the program over the system's printer and QPainter: text by lines at a
+// current position in twips (tab stops every 576 twips), point plots, pictures, pages and the
+// end of the document. A document that goes to a PDF file is painted into memory and written
+// through the durable writer at its end, so that a failure leaves any earlier file as it was.
+// The platform of the printouts: the system's printers and the print dialog, with a scripted
+// answer for tests. The system's printer and its dialog come from the printing module
+// (print_module.h), loaded from the programs' folder at the first print and kept.
 #pragma once
 
 #include "printing/printer_setup.h"
@@ -13,7 +14,7 @@
 #include <QPicture>
 #include <QPainter>
 #include <QPointF>
-#include <QPrinter>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -24,15 +25,20 @@ class QPdfWriter;
 
 namespace lumora {
 
+class SystemPrinter;
+
 inline constexpr int kTabStopTwips = 576;
+
+// The system's printer of the printing module, loaded at the first call and kept; throws
+// std::runtime_error ("Printing is not available: ...") when the module cannot be loaded.
+SystemPrinter& TheSystemPrinter();
+// The folder the module is loaded from; "" (the default) is the programs' own folder.
+void SetPrintModuleFolder(const QString& folder);
 
 class QtPrinterObject : public PrintTarget {
 public:
     QtPrinterObject();
     ~QtPrinterObject() override;
-
-    // The printer the print dialog edits (printer, PDF file, page size, orientation).
-    QPrinter& printer() { return printer_; }
 
     void PrintLine(std::string_view text) override;
     void SetCurrentX(int twips) override { x_ = twips; }
@@ -62,7 +68,6 @@ private:
     void FlushPoints();
     QFont TextFont() const;
 
-    QPrinter printer_;
     QPainter painter_;
     std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QPdfWriter> pdf_;

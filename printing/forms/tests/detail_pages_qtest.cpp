@@ -80,6 +80,7 @@ private slots:
         RegisterCellMenuWindows();
         RegisterSimulationWindows();
         RegisterPrintingWindows();
+        SetPrintModuleFolder(LUMORA_PRINT_MODULE_DIR);
     }
 
     void theDialogOffersThePagesOfTheUsedRungsAndPrintsTheChosenOne() {

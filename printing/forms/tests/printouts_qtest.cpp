@@ -47,6 +47,7 @@ private slots:
         RegisterCellMenuWindows();
         RegisterSimulationWindows();
         RegisterPrintingWindows();
+        SetPrintModuleFolder(LUMORA_PRINT_MODULE_DIR);
     }
 
     void editions_data() {
