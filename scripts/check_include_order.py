@@ -3,7 +3,8 @@
 
 The top CMakeLists.txt lists the subsystem folders in dependency order (LUMORA_FOLDERS): a
 folder includes only folders before it in that list. A core library (the sources of a folder
-outside forms/ and qt/) includes no forms/ header and no Qt; widgets/ (the window kit) and apps/
+outside forms/, qt/ and module/, a Qt module the programs load at run time) includes no
+forms/ header and no Qt; widgets/ (the window kit) and apps/
 (the programs) have no core library. Tests, test doubles, benchmarks and fuzz targets are left
 out: they may start the whole program. Every include that breaks a rule is listed with its file and line, and the
 check fails. Usage: check_include_order.py <source folder>.
@@ -30,7 +31,7 @@ def folder_order(root):
 
 
 def is_core(parts):
-    return parts[0] not in WINDOW_FOLDERS and not ({'forms', 'qt'} & set(parts[1:-1]))
+    return parts[0] not in WINDOW_FOLDERS and not ({'forms', 'qt', 'module'} & set(parts[1:-1]))
 
 
 def findings(root, order):
