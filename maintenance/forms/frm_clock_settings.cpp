@@ -57,23 +57,6 @@ void SayWriteResult(bool ok) {
         Say(kMsgWriteFailed, "Unable to write data successfully in device. Please try again.", MsgIcon::Information);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    SetTag(label, tag);
-    PlaceTwips(label, l, t, w, 300);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    if (tag) SetTag(button, tag);
-    button->setAutoDefault(false);
-    PlaceTwips(button, l, t, w, 420);
-    return button;
-}
-
 QComboBox* MakeList(QWidget* parent, const QString& name, double l, double t, double w) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);

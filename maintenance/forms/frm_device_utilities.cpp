@@ -55,23 +55,6 @@ const char* PasswordText(int id) {
     }
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    if (tag) SetTag(button, tag);
-    button->setAutoDefault(false);
-    PlaceTwips(button, l, t, w, 420);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    SetTag(label, tag);
-    PlaceTwips(label, l, t, w, 300);
-    return label;
-}
-
 QFrame* MakeLine(QWidget* parent, const char* name, double l, double t, double w) {
     auto* line = new QFrame(parent);
     line->setObjectName(name);

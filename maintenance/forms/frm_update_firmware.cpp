@@ -37,23 +37,6 @@ namespace {
 
 constexpr double kBoxTop = 3480;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    if (tag) SetTag(label, tag);
-    PlaceTwips(label, l, t, w, 300);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, int tag, const char* text, double l, double t, double w) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    if (tag) SetTag(button, tag);
-    button->setAutoDefault(false);
-    PlaceTwips(button, l, t, w, 420);
-    return button;
-}
-
 const char* kStepsTelvik =
     "<p><b>Procedure:</b></p>"
     "<p>1.&nbsp;&nbsp;Connect the device to personal computer (PC) using<br>communication cable.</p>"

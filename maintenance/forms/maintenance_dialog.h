@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace lumora {
@@ -22,6 +23,12 @@ public:
 
 protected:
     using QDialog::QDialog;
+
+    // The dialogs' labels and buttons, placed in twips; a tag of 0 sets none.
+    static QLabel* MakeLabel(QWidget* parent, const char* name, int tag, const char* text, double l, double t,
+                             double w);
+    static QPushButton* MakeButton(QWidget* parent, const char* name, int tag, const char* text, double l, double t,
+                                   double w);
 
     // The button that is disabled while the dialog is busy; the dialog does not close then.
     void SetCloseGuard(QPushButton* button) { closeGuard_ = button; }
