@@ -321,16 +321,21 @@ bool QtSerialTransport::Open(std::string& error) {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        // A device without parity or 7-bit characters (a pseudo-terminal has neither; Linux's
-        // keeps 8 bits and no parity without an error) still takes the rest of the line.
+    bool set = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    int refusal = set ? 0 : errno;
+    if (!set && QFileInfo(path).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"))) {
+        // A pseudo-terminal has no parity and no 7-bit characters: it takes the rest of the
+        // line. A real device that refuses the line is refused with its reason, never changed
+        // behind the user's back.
         tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD);
         tio.c_cflag |= CS8;
-        if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-            error = "The serial port " + path.toStdString() + " refused its settings: " + SystemText(errno) + ".";
-            ::close(fd);
-            return false;
-        }
+        set = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+        if (!set) refusal = errno;
+    }
+    if (!set) {
+        error = "The serial port " + path.toStdString() + " refused its settings: " + SystemText(refusal) + ".";
+        ::close(fd);
+        return false;
     }
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
