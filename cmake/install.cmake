@@ -3,7 +3,8 @@
 #
 #   <prefix>/lib/lumora/       the two programs, libsimkel.so, the printing module
 #                              liblumora-print.so, pascii2.txt, the shipped
-#                              Config.ini, the help pages and the marker lumora.installed
+#                              Config.ini, the help pages, Pelion.htm (the USB cable's page)
+#                              and the marker lumora.installed
 #   <prefix>/bin/              links to the two programs
 #   <prefix>/share/applications, share/mime/packages, share/icons/hicolor
 #                              the desktop entries, the project file types and the icons
@@ -18,6 +19,7 @@ install(TARGETS lumora_print LIBRARY DESTINATION ${lumora_libexec})
 install(FILES ${CMAKE_BINARY_DIR}/apps/pascii2.txt ${CMAKE_BINARY_DIR}/shipped/Config.ini
         DESTINATION ${lumora_libexec})
 install(FILES ${PROJECT_SOURCE_DIR}/apps/desktop/lumora.installed DESTINATION ${lumora_libexec})
+install(FILES ${PROJECT_SOURCE_DIR}/apps/pages/Pelion.htm DESTINATION ${lumora_libexec})
 if(EXISTS ${PROJECT_SOURCE_DIR}/help)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION ${lumora_libexec}/help)
 endif()

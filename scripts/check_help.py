@@ -5,7 +5,14 @@ Every help topic number the program's code sets (a window's or menu item's HelpC
 block dialog's topic, a palette category's or a ladder cell's topic, the topic of a message box
 with a Help button) must be the id "topic-N" of a section of some page, and that section must
 say something. Every link and picture of the pages must lead to a file of the help folder (and
-to an id of that page where it names one). Usage: check_help.py <source folder>.
+to an id of that page where it names one).
+
+A caption that a page sets in bold (<b>Locked</b>) is a caption of the window of the section's
+topic: a text of the sources that set that topic (and of the sources their own headers name),
+written there as a literal or as a string-table number. A caption in plain <b> is one that both
+editions show; <b class="telvik"> or <b class="mardun"> marks one that only that edition's table
+holds. Access-key marks (&), trailing blanks and a trailing ":" do not count. Usage:
+check_help.py <source folder>.
 """
 import html.parser
 import pathlib
@@ -28,18 +35,31 @@ CELL_TOPICS = re.compile(r'int HelpTopicOfCode\(.*?\n}\n', re.S)
 RETURN_NUMBER = re.compile(r'return\s+(?:IsMardun\(\)\s*\?\s*(\d+)\s*:\s*)?(\d+)\s*;')
 # A section needs at least this many words of its own to count as content.
 MIN_WORDS = 25
+# The texts of a source file and the numbers that may name string-table texts.
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+NUMBER = re.compile(r'\b(\d{3,4})\b')
+LOCAL_INCLUDE = re.compile(r'#include\s+"([^"]+)\.h"')
+EDITIONS = ('telvik', 'mardun')
 
 
-def code_topics(source):
-    topics = {}
+def production_sources(source):
     for path in sorted(source.rglob('*.cpp')) + sorted(source.rglob('*.h')):
         rel = path.relative_to(source)
         if rel.parts[0].startswith('build') or 'tests' in rel.parts or 'testing' in rel.parts:
             continue
+        yield path, rel
+
+
+def code_topics(source, files=None):
+    """topic -> the first file that sets it; `files` gathers every file that sets each topic."""
+    topics = {}
+    for path, rel in production_sources(source):
         text = path.read_text(encoding='utf-8', errors='replace')
         for pattern in TOPIC_PATTERNS:
             for m in pattern.finditer(text):
                 topics.setdefault(int(m.group(1)), str(rel))
+                if files is not None:
+                    files.setdefault(int(m.group(1)), set()).add(rel)
         for body in PALETTE_TABLE.findall(text):
             for m in PALETTE_ROW.finditer(body):
                 topics.setdefault(int(m.group(1)), str(rel))
@@ -52,13 +72,58 @@ def code_topics(source):
     return topics
 
 
+def caption_key(text):
+    """A caption as the user reads it: no access-key marks, single blanks, no trailing colon."""
+    text = ' '.join(text.replace('&&', '\0').replace('&', '').replace('\0', '&').split())
+    return text[:-1].rstrip() if text.endswith(':') else text
+
+
+def string_table(source):
+    """edition -> number -> English text, as each edition's table holds it."""
+    rows = {'both': {}, 'telvik': {}, 'mardun': {}}
+    for line in (source / 'strings' / 'strings.tsv').read_text(encoding='utf-8').splitlines():
+        if not line or line.startswith('#'):
+            continue
+        cells = line.split('\t')
+        if len(cells) >= 3 and cells[0].isdigit() and cells[1] in rows:
+            rows[cells[1]][int(cells[0])] = cells[2]
+    return {e: {**rows['both'], **rows[e]} for e in EDITIONS}
+
+
+def window_captions(source, files, table):
+    """edition -> the captions that the files can show: their own texts, those of the window
+    sources (forms/) they include, and of the core sources that these name."""
+    chosen, todo = set(files), list(files)
+    while todo:
+        rel = todo.pop()
+        if 'forms' not in pathlib.PurePosixPath(rel).parts and rel not in files:
+            continue  # a core source gives its own texts, not those of its includes
+        text = (source / rel).read_text(encoding='utf-8', errors='replace')
+        for m in LOCAL_INCLUDE.finditer(text):
+            for ext in ('.cpp', '.h'):
+                named = pathlib.PurePosixPath(m.group(1) + ext)
+                if named not in chosen and (source / named).is_file() and named.parts[0] not in ('platform', 'strings'):
+                    chosen.add(named)
+                    todo.append(named)
+    captions = {e: set() for e in EDITIONS}
+    for rel in chosen:
+        text = (source / rel).read_text(encoding='utf-8', errors='replace')
+        literals = {caption_key(m.group(1)) for m in LITERAL.finditer(text)}
+        for e in EDITIONS:
+            captions[e] |= literals
+            captions[e] |= {caption_key(table[e][int(n)]) for n in NUMBER.findall(text) if int(n) in table[e]}
+    return captions
+
+
 class Page(html.parser.HTMLParser):
-    """The ids, links and pictures of one page, and the words of each topic's section."""
+    """The ids, links and pictures of one page, the words of each topic's section and the
+    captions it sets in bold: (topic, caption, edition or None)."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.ids, self.links, self.words = set(), [], {}
         self.section = None
+        self.captions, self.bold = [], None
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -72,10 +137,19 @@ class Page(html.parser.HTMLParser):
             self.links.append(('link', a['href']))
         if tag == 'img':
             self.links.append(('picture', a.get('src', '')))
+        if tag == 'b':
+            self.bold = [a.get('class'), '']
+
+    def handle_endtag(self, tag):
+        if tag == 'b' and self.bold is not None:
+            self.captions.append((self.section, self.bold[1], self.bold[0]))
+            self.bold = None
 
     def handle_data(self, data):
         if self.section is not None:
             self.words[self.section] += len(data.split())
+        if self.bold is not None:
+            self.bold[1] += data
 
 
 def main():
@@ -99,7 +173,8 @@ def main():
             if words < MIN_WORDS:
                 problems.append(f'{name}: the section of topic {topic} says too little ({words} words)')
 
-    topics = code_topics(source)
+    files = {}
+    topics = code_topics(source, files)
     if len(topics) < 10:
         problems.append(f'only {len(topics)} help topics were found in the code: the patterns no longer match it')
     for topic, where in sorted(topics.items()):
@@ -121,10 +196,31 @@ def main():
             elif kind == 'picture' and not file.lower().endswith('.png'):
                 problems.append(f'{name}: the picture {target} is not a PNG file')
 
+    table = string_table(source)
+    captions = {}
+    quoted = 0
+    for name, page in pages.items():
+        for topic, text, edition in page.captions:
+            quoted += 1
+            key = caption_key(text)
+            if topic is None or topic not in files:
+                problems.append(f'{name}: "{key}" is set in bold outside the section of a topic the code sets')
+                continue
+            if edition not in (None,) + EDITIONS:
+                problems.append(f'{name}: "{key}" names no edition ("{edition}")')
+                continue
+            if topic not in captions:
+                captions[topic] = window_captions(source, files[topic], table)
+            wanted = EDITIONS if edition is None else (edition,)
+            missing = [e for e in wanted if key not in captions[topic][e]]
+            if missing:
+                problems.append(f'{name}: "{key}" is no caption of the window of topic {topic} in '
+                                f'{" and ".join("Lumora(" + e.capitalize() + ")" for e in missing)}')
+
     for p in problems:
         print('help:', p)
     print(f'help: {len(pages)} pages, {len(held)} topics, {len(topics)} topics set by the code, '
-          f'{len(problems)} problems')
+          f'{quoted} captions, {len(problems)} problems')
     return 1 if problems else 0
 
 

@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/forms/tests/shell_fixture.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextBrowser>
@@ -109,6 +110,68 @@ private slots:
         QVERIFY(forward->isEnabled());
         forward->click();
         QVERIFY(run.Shown().endsWith("/index.html"));
+    }
+
+    // The page list marks the page shown: a click on a page, Back and Forward, a topic.
+    void thePageListFollowsThePageShown() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        run.Trigger("mnuHelpContents");
+        frmHelp* help = run.Help();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        auto* list = help->findChild<QListWidget*>("lstPages");
+        auto rowOf = [&](const QString& file) {
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->data(Qt::UserRole).toString() == file) return row;
+            return -1;
+        };
+        auto marked = [&] {
+            QListWidgetItem* item = list->currentItem();
+            return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
+        };
+        QCOMPARE(marked(), QString("index.html"));
+        const int timers = rowOf("timers.html");
+        QVERIFY(timers > 0);
+        list->scrollToItem(list->item(timers));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(timers)).center());
+        QVERIFY2(run.Shown().endsWith("/timers.html"), qPrintable(run.Shown()));
+        QCOMPARE(marked(), QString("timers.html"));
+        auto* back = help->findChild<QToolButton*>("cmdBack");
+        auto* forward = help->findChild<QToolButton*>("cmdForward");
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY2(run.Shown().endsWith("/index.html"), qPrintable(run.Shown()));
+        QCOMPARE(marked(), QString("index.html"));
+        QTest::mouseClick(forward, Qt::LeftButton);
+        QCOMPARE(marked(), QString("timers.html"));
+        frmHelp::ShowTopic(gstrHelpFile, 290);
+        QVERIFY2(run.Shown().endsWith("#topic-290"), qPrintable(run.Shown()));
+        QCOMPARE(marked(), QString("commport.html"));
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(marked(), QString("timers.html"));
+    }
+
+    // Help > USB Cable Drivers Installation Video opens the cable's page, which the build puts
+    // beside the programs.
+    void theUsbCableCommandOpensThePageBesideThePrograms() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        QCOMPARE(run.Start(), 0);
+        const std::string savedFolder = gstrProgramFolder;
+        gstrProgramFolder = LUMORA_PROGRAMS_DIR;
+        run.Trigger("mnuOptionUSBDrvVideo");
+        gstrProgramFolder = savedFolder;
+        const QString page = QString(LUMORA_PROGRAMS_DIR) + "/Pelion.htm";
+        QCOMPARE(run.desktop.opened.size(), size_t(1));
+        QCOMPARE(Q(run.desktop.opened[0]), page);
+        QCOMPARE(run.desktop.beeps, 1);
+        QVERIFY2(QFileInfo(page).isFile(), qPrintable(page));
+        const std::string text = ReadAll(page);
+        for (const char* says : {"/dev/ttyUSB0", "dialout", "sudo usermod -aG dialout $USER", "ls -l /dev/ttyUSB*",
+                                 "journalctl -k", "Device is connected to USB Port"})
+            QVERIFY2(text.find(says) != std::string::npos, says);
+        // Its link into the help leads to a page beside it.
+        QVERIFY(QFileInfo(QString(LUMORA_PROGRAMS_DIR) + "/help/commport.html").isFile());
     }
 
     // Every topic that the running program gives its windows, menu items, palette categories

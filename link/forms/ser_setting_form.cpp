@@ -52,8 +52,16 @@ bool IpAddressSet() { return !gstrIpAddress.empty() && gstrIpAddress != kNoIpAdd
 // data bits, 1 stop bit.
 constexpr SerialLine kDeviceSettingsLine{9600, SerialParity::None, 8, 1};
 
+// The system's serial ports that can be opened now; one in use or gone is left out.
+QList<QPair<int, QString>> OpenablePorts() {
+    QList<QPair<int, QString>> ports;
+    for (const auto& port : ListComPorts())
+        if (SerialPortCanOpen(port.second)) ports.push_back(port);
+    return ports;
+}
+
 ser_setting_form::PortLister& Lister() {
-    static ser_setting_form::PortLister lister = [] { return ListComPorts(); };
+    static ser_setting_form::PortLister lister = OpenablePorts;
     return lister;
 }
 
@@ -101,7 +109,7 @@ void ApplyUsersSerialSettings() {
 }  // namespace
 
 void ser_setting_form::SetPortLister(PortLister lister) {
-    Lister() = lister ? std::move(lister) : PortLister([] { return ListComPorts(); });
+    Lister() = lister ? std::move(lister) : PortLister(OpenablePorts);
 }
 
 ser_setting_form::ser_setting_form(QWidget* parent)
@@ -266,7 +274,6 @@ ser_setting_form::~ser_setting_form() { SetBusy(false); }
 void ser_setting_form::FillCommPortList() {
     cmbCommPort->clear();
     for (const auto& [com, path] : Lister()()) {
-        if (!SerialPortCanOpen(path)) continue;  // in use or not there: left out
         cmbCommPort->addItem(QString("%1  (%2)").arg(com).arg(path), com);
         cmbCommPort->setItemData(cmbCommPort->count() - 1, path, Qt::ToolTipRole);
     }

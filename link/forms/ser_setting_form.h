@@ -74,8 +74,9 @@ public:
     void Command1_Click();
     void CancelButton_Click();
 
-    // The serial ports the COM list offers: COM number and device path. The system's ports by
-    // default; tests name their own.
+    // The serial ports the COM list offers: COM number and device path. By default the
+    // system's ports that can be opened now (one in use or gone is left out); tests name their
+    // own, which the list shows as they are.
     using PortLister = std::function<QList<QPair<int, QString>>()>;
     static void SetPortLister(PortLister lister);
 

@@ -201,6 +201,9 @@ frmHelp::frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::W
         ShowContentsList();
         Open(pages_.UrlOf(0));
     });
+    // Back, Forward, a link or a topic: the list follows the page that is shown (the signal's
+    // page: source() still names the page before while it is sent).
+    connect(txtPage, &QTextBrowser::sourceChanged, this, &frmHelp::MarkShownPage);
     connect(txtPage, &QTextBrowser::backwardAvailable, cmdBack, &QToolButton::setEnabled);
     connect(txtPage, &QTextBrowser::forwardAvailable, cmdForward, &QToolButton::setEnabled);
     connect(txtSearch, &QLineEdit::returnPressed, this, &frmHelp::RunSearch);
@@ -227,6 +230,19 @@ void frmHelp::ShowContentsList() {
         auto* item = new QListWidgetItem(page.title, lstPages);
         item->setData(Qt::UserRole, page.file);
     }
+    MarkShownPage(txtPage->source());
+}
+
+void frmHelp::MarkShownPage(const QUrl& shown) {
+    const QString file = QFileInfo(shown.toLocalFile()).fileName();
+    for (int row = 0; row < lstPages->count(); ++row) {
+        if (!file.isEmpty() && lstPages->item(row)->data(Qt::UserRole).toString() == file) {
+            lstPages->setCurrentRow(row);
+            return;
+        }
+    }
+    lstPages->setCurrentRow(-1);
+    lstPages->clearSelection();
 }
 
 void frmHelp::RunSearch() {
@@ -242,6 +258,7 @@ void frmHelp::RunSearch() {
         auto* item = new QListWidgetItem("Nothing found", lstPages);
         item->setFlags(Qt::NoItemFlags);
     }
+    MarkShownPage(txtPage->source());
 }
 
 void frmHelp::Open(const QUrl& url) {

@@ -86,6 +86,8 @@ public:
 private:
     void RunSearch();
     void ShowContentsList();
+    // The list's current row is the page `shown` (none when the list does not hold it).
+    void MarkShownPage(const QUrl& shown);
 
     HelpPages pages_;
     QToolButton* cmdBack = nullptr;

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest/QtTest>
@@ -275,6 +276,36 @@ private slots:
         QCOMPARE(int(TakeProbeOutcome()), int(ProbeNext::End));
         InstallLinkTransports(&serial_, &tcp_);
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // The picture of the help page (help/images/ser_setting_form.png, from
+    // <build>/screenshots/help/) shows the ports a user sees, never a path of the tests.
+    void helpPagePicture() {
+        TestResponder responder;
+        gintModel = 1;
+        gintPortSelection = 3;
+        gstrIpAddress = "192.168.1.100";
+        glngEthernetPort = 502;
+        ser_setting_form::SetPortLister([] {
+            return QList<QPair<int, QString>>{{1, "/dev/ttyS0"}, {3, "/dev/ttyUSB0"}};
+        });
+        const QString path = socat_.portA();
+        auto restore = qScopeGuard([path] {
+            ser_setting_form::SetPortLister([path] { return QList<QPair<int, QString>>{{5, path}}; });
+        });
+        ser_setting_form settings;
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        auto* ports = settings.findChild<QComboBox*>("cmbCommPort");
+        QTRY_COMPARE(ports->currentText(), QString("3  (/dev/ttyUSB0)"));
+        QVERIFY(settings.findChild<QRadioButton*>("optUART")->isChecked());
+        const QString scratch = QDir::tempPath();
+        for (int i = 0; i < ports->count(); ++i)
+            QVERIFY2(!ports->itemText(i).contains(scratch), qPrintable(ports->itemText(i)));
+        const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + "/screenshots/help";
+        QDir().mkpath(dir);
+        QVERIFY(settings.grab().save(dir + "/ser_setting_form.png"));
+        QVERIFY(responder.shown().empty());
     }
 
     // The Comm Port Settings dialog's own rules.
