@@ -408,7 +408,8 @@ bool StartFirmwareUpdate(const std::string& path, const std::function<void(bool)
     gblnProbeMode = false;
     gblnDeviceFound = false;
     bool result = false;
-    const bool opened = gblnEthernet || OpenFirmwarePort();
+    // A connection the device closed while the program was idle is made again first.
+    const bool opened = gblnEthernet ? ReconnectClosedConnection() : OpenFirmwarePort();
     if (opened) {
         gRunning = true;
         gblnFirmwareStop = false;

@@ -267,6 +267,16 @@ TEST_P(UpdateTest, OverEthernetTheUpdateUsesTheLinksConnection) {
     EXPECT_EQ(h->comm1.opens, 0);
 }
 
+// The device closed the connection while the program was idle: the update connects again.
+TEST_P(UpdateTest, OverEthernetAConnectionTheDeviceClosedIsMadeAgain) {
+    h->device.info[1] = 1;
+    const std::string path = Kind2File(Compat());
+    h->UseEthernet();
+    h->tcp.state = kTcpClosing;
+    ASSERT_TRUE(Start(path)) << h->responder.lastText();
+    EXPECT_EQ(h->tcp.state, int(kTcpConnected));
+}
+
 TEST_P(UpdateTest, ACompatibilityRefusalEndsTheUpdateWithItsMessage) {
     h->device.info[1] = 1;
     const std::string path = Kind2File(Compat());
