@@ -235,8 +235,9 @@ private slots:
         ConnectLoopback(server.port());
         QTRY_COMPARE(server.connections(), 1);
         server.DropClient();
-        QTRY_COMPARE(tcp_.State(), int(kTcpClosing));
+        QTRY_VERIFY(tcp_.State() != kTcpConnected);
         QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        QCOMPARE(tcp_.State(), int(kTcpClosing));
         std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
         QVERIFY(ModbusTransaction(request, reply, 80));
         QCOMPARE(server.connections(), 2);

@@ -224,8 +224,9 @@ private slots:
         auto* write = form.findChild<QPushButton*>("pc_to_leg");
 
         server.DropClient();
-        QTRY_COMPARE(tcp_.State(), int(kTcpClosing));
+        QTRY_VERIFY(tcp_.State() != kTcpConnected);
         QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        QCOMPARE(tcp_.State(), int(kTcpClosing));
         QTest::mouseClick(write, Qt::LeftButton);
         QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
         QCOMPARE(server.connections(), 2);
