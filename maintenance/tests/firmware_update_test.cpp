@@ -277,6 +277,16 @@ TEST_P(UpdateTest, OverEthernetAConnectionTheDeviceClosedIsMadeAgain) {
     EXPECT_EQ(h->tcp.state, int(kTcpConnected));
 }
 
+// The device closes the connection during the update: the communication warning names the cause.
+TEST_P(UpdateTest, OverEthernetAConnectionClosedDuringTheUpdateIsNamedInTheWarning) {
+    h->device.info[1] = 1;
+    const std::string path = Kind2File(Compat());
+    h->UseEthernet();
+    h->tcp.closeAtWrite = 6;
+    EXPECT_FALSE(Start(path));
+    EXPECT_TRUE(h->responder.anyContains("The device closed the connection.")) << h->responder.lastText();
+}
+
 TEST_P(UpdateTest, ACompatibilityRefusalEndsTheUpdateWithItsMessage) {
     h->device.info[1] = 1;
     const std::string path = Kind2File(Compat());
