@@ -411,6 +411,7 @@ private slots:
             for (int k = 0; k < ports->count(); ++k) items << ports->itemText(k);
             QCOMPARE(items, c.items);
             QTRY_COMPARE(ports->currentData().toInt(), c.port);
+            if (c.port == 20) Picture(&settings, "ser_setting_form-port-not-listed");
             QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
             QCOMPARE(settings.result(), int(QDialog::Accepted));
             QCOMPARE(gintPortSelection, c.port);
