@@ -43,6 +43,13 @@ const char* const kEthernetFailureText =
     "2. The device may not be powered ON.\n"
     "Please verify the proper connection and try again. ";
 
+std::string EthernetFailureText() {
+    const TcpTransport* tcp = InstalledTcpTransport();
+    if (tcp && tcp->State() == kTcpClosing)
+        return std::string(kEthernetFailureText) + "\n\nThe device closed the connection.";
+    return kEthernetFailureText;
+}
+
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
@@ -320,6 +327,9 @@ int SendEthernetRequest(const std::vector<uint8_t>& request) {
         }
         return 0;
     } catch (const std::exception& e) {
+        // The device closed the connection under the send: the try ends as a reply that never
+        // came, and the failure warning names the cause.
+        if (TcpTransport* tcp = Tcp(); tcp && tcp->State() == kTcpClosing) return 0;
         ShowError(e.what());
         return 1;
     }
@@ -409,6 +419,12 @@ void Send(const std::vector<uint8_t>& txBuff) {
     }
 }
 
+bool ReconnectClosedConnection() {
+    TcpTransport* tcp = Tcp();
+    if (!tcp || tcp->State() != kTcpClosing) return true;
+    return Connect();
+}
+
 void HandleTcpError(int number) {
     std::string text;
     if (number == kTcpErrorRefused) {
@@ -465,6 +481,7 @@ bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& repl
         gblnCommError = false;
         SetFrameGapTimer(frameGap);
         if (!gblnEthernet && !SerialPortIsOpen()) return false;
+        if (gblnEthernet) ReconnectClosedConnection();
         for (;;) {
             AppendModbusCrc(request);
             const int sent = gblnEthernet ? SendEthernetRequest(request) : SendSerialRequest(request);
@@ -502,13 +519,13 @@ bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& repl
         StopReplyTimeout();
         if (!gblnProbeMode) {
             gblnCommError = true;
-            MsgBox(gblnEthernet ? kEthernetFailureText : kSerialFailureText, MsgButtons::Ok, MsgIcon::Exclamation,
+            MsgBox(gblnEthernet ? EthernetFailureText() : kSerialFailureText, MsgButtons::Ok, MsgIcon::Exclamation,
                    kTitle);
         } else if (gbytProbeStep > 1 && !gblnFastScan && !gblnDeviceFound) {
             if (!gblnEthernet) {
                 if (gLinkHooks.showCommErrorDialog) gLinkHooks.showCommErrorDialog();
             } else {
-                MsgBox(kEthernetFailureText, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+                MsgBox(EthernetFailureText(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
             }
         }
         if (gblnDeviceFound) return true;

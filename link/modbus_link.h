@@ -54,6 +54,8 @@ void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp);
 extern const char* const kInvalidReplyText;     // "Invalid reponse from device."
 extern const char* const kSerialFailureText;    // the serial failure warning
 extern const char* const kEthernetFailureText;  // the Ethernet failure warning
+// The Ethernet failure warning, with the cause when the device closed the connection.
+std::string EthernetFailureText();
 
 // Serial port.
 bool OpenSerialPort();
@@ -84,6 +86,10 @@ bool Connect();
 void Send(const std::vector<uint8_t>& txBuff);
 // The TCP error handler: tells the user, closes the connection, clears gblnEthernetConnected.
 void HandleTcpError(int number);
+// A connection the device closed (kTcpClosing) is made again, to gstrIpAddress and
+// glngEthernetPort, when the link is next used: false when that Connect failed (its error was
+// shown). True at once in every other state.
+bool ReconnectClosedConnection();
 // The time a Connect may take before it is given up (ms).
 inline constexpr int kConnectTimeoutMs = 3000;
 

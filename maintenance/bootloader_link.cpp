@@ -151,7 +151,7 @@ bool SendFrame(std::vector<uint8_t> body, int gap, bool boot, std::vector<uint8_
 
 }  // namespace
 
-const char* FirmwareCommWarning() { return gblnEthernet ? kEthernetFailureText : kSerialFailureText; }
+std::string FirmwareCommWarning() { return gblnEthernet ? EthernetFailureText() : kSerialFailureText; }
 
 void InstallFirmwareSerial(SerialTransport* serial) { gComm1 = serial; }
 SerialTransport* FirmwareSerial() { return gComm1; }

@@ -93,7 +93,7 @@ bool BCL_WriteBlocks(uint8_t command, std::span<const uint8_t> buffer, int total
 uint16_t BCL_ReadBlocks(uint8_t command, std::span<uint8_t> buffer, int total, uint32_t base);
 
 // The serial and Ethernet communication warnings of the update.
-const char* FirmwareCommWarning();
+std::string FirmwareCommWarning();
 
 // Clears the transport's timers and reception state (Start and tests).
 void ResetBootloaderLink();

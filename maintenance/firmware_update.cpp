@@ -37,7 +37,7 @@ void ErrorWithHelp(const std::string& text) {
 void Info(const std::string& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kTitle); }
 
 void CommWarning() { Error(FirmwareCommWarning()); }
-void OkKeyWarning() { Error(std::string(FirmwareCommWarning()) + "\n\nAlso verify that OK key of device is pressed."); }
+void OkKeyWarning() { Error(FirmwareCommWarning() + "\n\nAlso verify that OK key of device is pressed."); }
 void Unsupported() {
     ErrorWithHelp(
         std::string("The current software version does not support the connected device's firmware version.\n\n") +
@@ -408,7 +408,8 @@ bool StartFirmwareUpdate(const std::string& path, const std::function<void(bool)
     gblnProbeMode = false;
     gblnDeviceFound = false;
     bool result = false;
-    const bool opened = gblnEthernet || OpenFirmwarePort();
+    // A connection the device closed while the program was idle is made again first.
+    const bool opened = gblnEthernet ? ReconnectClosedConnection() : OpenFirmwarePort();
     if (opened) {
         gRunning = true;
         gblnFirmwareStop = false;

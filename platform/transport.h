@@ -55,6 +55,7 @@ enum TcpStates : int {
     kTcpClosed = 0,
     kTcpConnecting = 6,
     kTcpConnected = 7,
+    kTcpClosing = 8,  // the device closed (or reset) a connection that was up; no error is raised
     kTcpError = 9,
 };
 
@@ -68,7 +69,8 @@ public:
     // Starts connecting (Open() is the same with the last host and port).
     virtual void ConnectTo(const std::string& host, int port) = 0;
     virtual int State() const = 0;
-    // Called by the transport when the connection fails or drops (with a socket error number).
+    // Called by the transport when a connect fails or the connection breaks (with a socket error
+    // number); not when the device closes a connection that was up (that is kTcpClosing).
     void (*onError)(int number, void* context) = nullptr;
     void* onErrorContext = nullptr;
 

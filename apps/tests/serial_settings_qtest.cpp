@@ -185,6 +185,32 @@ private slots:
         gblnEthernet = false;
     }
 
+    // Config.ini chooses a COM number that the COM table maps to a path the system does not
+    // list: Options > Comm Port shows it with its path, chosen, and OK keeps it.
+    void commPortSettingsKeepAPortTheSystemDoesNotList() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/ttyA";
+        RememberComPort(20, path);
+        ShellRun run(Edition::Telvik);
+        std::string text = Config4800Even2();
+        const size_t at = text.find("\r\nPort:= 1\r\n");
+        QVERIFY(at != std::string::npos);
+        text.replace(at, 13, "\r\nPort:= 20\r\n");
+        WriteText(run.Path("Config.ini"), text);
+        QCOMPARE(run.Start(), 0);
+        QCOMPARE(gintPortSelection, 20);
+        QString shown;
+        WhenModal("ser_setting_form", [&](QWidget* d) {
+            shown = d->findChild<QComboBox*>("cmbCommPort")->currentText();
+            QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
+        run.Trigger("mnuOptionCommPort");
+        QCOMPARE(shown, QString("20  (%1)").arg(path));
+        QCOMPARE(gintPortSelection, 20);
+        QVERIFY(ReadAll(Q(run.Path("Config.ini"))).find("\r\nPort:= 20\r\n") != std::string::npos);
+        QSettings().remove("ComPorts");
+    }
+
     void updateFirmwareWithTheShippedFile_data() {
         QTest::addColumn<bool>("mardun");
         QTest::addColumn<int>("kind");

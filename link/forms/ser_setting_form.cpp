@@ -1,5 +1,7 @@
 #include "link/forms/ser_setting_form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -273,7 +275,19 @@ ser_setting_form::~ser_setting_form() { SetBusy(false); }
 
 void ser_setting_form::FillCommPortList() {
     cmbCommPort->clear();
-    for (const auto& [com, path] : Lister()()) {
+    // The lister gives the ports that can be opened now; one in use or gone is left out.
+    QList<QPair<int, QString>> ports = Lister()();
+    // The COM port in use stays in the list, in its place, when the system does not list it
+    // (a path of the COM table, a pseudo-terminal) or it cannot be opened now: OK keeps it.
+    const int chosen = gintPortSelection;
+    const auto numbered = [chosen](const QPair<int, QString>& port) { return port.first == chosen; };
+    if (chosen > 0 && chosen != kPortEthernet && (chosen & kPortUsbFlag) == 0 &&
+        std::none_of(ports.begin(), ports.end(), numbered)) {
+        const auto at =
+            std::find_if(ports.begin(), ports.end(), [chosen](const auto& port) { return port.first > chosen; });
+        ports.insert(at, {chosen, DevicePathForCom(chosen)});
+    }
+    for (const auto& [com, path] : ports) {
         cmbCommPort->addItem(QString("%1  (%2)").arg(com).arg(path), com);
         cmbCommPort->setItemData(cmbCommPort->count() - 1, path, Qt::ToolTipRole);
     }
@@ -447,7 +461,8 @@ bool ser_setting_form::TakeLinkChoice(bool forRead) {
     } else {
         gintPortSelection = kPortEthernet;
         TcpTransport* tcp = InstalledTcpTransport();
-        if (!tcp || tcp->State() != kTcpConnected) {
+        // A connection the device closed is made again by the exchange.
+        if (!tcp || (tcp->State() != kTcpConnected && tcp->State() != kTcpClosing)) {
             Warn(std::string("Please check IP Address and/or Port Number may be wrong OR\n"
                              "May not be connected to Ethernet.\n") +
                  (forRead ? "To connect with Ethernet click on Connect button."

@@ -16,6 +16,10 @@ void EmulatorEndpoint::Received(const QByteArray& bytes, QObject* context,
         const auto* data = reinterpret_cast<const uint8_t*>(pending_.constData());
         const size_t length = DeviceEmulator::RequestLength(data, static_cast<size_t>(pending_.size()));
         if (length == 0 || length > static_cast<size_t>(pending_.size())) return;
+        if (hangUpInstead && hangUpInstead()) {
+            pending_.clear();
+            return;
+        }
         std::vector<uint8_t> frame(data, data + length);
         pending_.remove(0, static_cast<qsizetype>(length));
         const EmulatorReply reply = device_.Handle(frame);
@@ -80,10 +84,16 @@ PtyEmulatorServer::PtyEmulatorServer(DeviceEmulator& device, const QString& path
 bool PtyEmulatorServer::Open() { return port_.open(QIODevice::ReadWrite); }
 
 TcpEmulatorServer::TcpEmulatorServer(DeviceEmulator& device) : endpoint_(device) {
+    endpoint_.hangUpInstead = [this] {
+        if (++requests_ != closeAtRequest) return false;
+        DropClient();
+        return true;
+    };
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             if (client_) client_->deleteLater();
             client_ = socket;
+            ++connections_;
             client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             QObject::connect(client_, &QTcpSocket::readyRead, client_, [this, socket] {
                 endpoint_.Received(socket->readAll(), socket, [socket](const QByteArray& bytes) {

@@ -21,6 +21,9 @@ namespace lumora::testing {
 class EmulatorEndpoint {
 public:
     explicit EmulatorEndpoint(DeviceEmulator& device) : device_(device) {}
+    // Asked before each whole request is answered: true hangs up instead (the request and what
+    // follows it are dropped).
+    std::function<bool()> hangUpInstead;
     void Received(const QByteArray& bytes, QObject* context, const std::function<void(const QByteArray&)>& send);
     int64_t requestsAnswered = 0;
     int64_t requestBytes = 0;  // bytes of the framed requests
@@ -64,8 +67,15 @@ public:
     quint16 port() const { return server_.serverPort(); }
     // Closes the device's side of the connection.
     void DropClient();
+    // Connections accepted so far.
+    int connections() const { return connections_; }
+    // The device closes the connection when this request comes in (counted from 1 over every
+    // connection; 0: never), without answering it.
+    int closeAtRequest = 0;
 
 private:
+    int connections_ = 0;
+    int requests_ = 0;
     EmulatorEndpoint endpoint_;
     QTcpServer server_;
     QTcpSocket* client_ = nullptr;

@@ -207,16 +207,42 @@ private slots:
         QVERIFY(ModbusTransaction(request, reply, 80));
         QCOMPARE(reply.size(), size_t{11});
         QCOMPARE(device.requests.size(), size_t{1});
-        // The device closes the connection while a reply is awaited.
-        device.AddFault({Fault::Silence, -1});
+        // The device closes the connection while a reply is awaited: the failure warning with
+        // its cause, at once, and no connection error box.
+        device.AddFault({Fault::Silence, 1});
         QTimer::singleShot(300, &server_context_, [&server] { server.DropClient(); });
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!ModbusTransaction(request, reply, 80));
         QVERIFY(clock.elapsed() < 2000);
-        QVERIFY(responder.anyContains("Port Number is busy."));
-        QCOMPARE(responder.lastText(), std::string(kEthernetFailureText));
-        QVERIFY(!gblnEthernetConnected);
+        QCOMPARE(responder.shown().size(), size_t{1});
+        QCOMPARE(responder.lastText(), std::string(kEthernetFailureText) + "\n\nThe device closed the connection.");
+        // The next transaction connects again.
+        responder.clear();
+        QVERIFY(ModbusTransaction(request, reply, 80));
+        QCOMPARE(reply.size(), size_t{11});
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        QVERIFY(gblnEthernetConnected);
+    }
+
+    // The device closes the connection while the link is idle: nothing is shown, and the next
+    // transaction connects again to the same address and port.
+    void closeWhileIdleReconnects() {
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        TestResponder responder;
+        ConnectLoopback(server.port());
+        QTRY_COMPARE(server.connections(), 1);
+        server.DropClient();
+        QTRY_VERIFY(tcp_.State() != kTcpConnected);
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        QCOMPARE(tcp_.State(), int(kTcpClosing));
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        QVERIFY(ModbusTransaction(request, reply, 80));
+        QCOMPARE(server.connections(), 2);
+        QVERIFY(RoundTrip(device, 11));
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
     }
 
     void connectRefused() {

@@ -101,9 +101,8 @@ void FakeTcpClient::Tick() const {
         }
     }
     if (state_ == kTcpConnected && dropAt > 0 && now >= dropAt) {
-        state_ = kTcpError;
+        state_ = kTcpClosing;
         self->dropAt = 0;
-        self->RaiseError(kTcpErrorAborted);
     }
 }
 

@@ -85,7 +85,7 @@ public:
     enum class ConnectOutcome { Succeed, Refuse, Never };
     ConnectOutcome outcome = ConnectOutcome::Succeed;
     int64_t connectMicros = 1000;
-    // Drops the connection at this pump time (0: never), raising the aborted error.
+    // The device closes the connection at this pump time (0: never): kTcpClosing, no error.
     int64_t dropAt = 0;
     std::string host;
     int port = 0;

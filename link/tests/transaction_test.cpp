@@ -388,18 +388,30 @@ TEST_F(LinkTest, TcpNotConnectedSendsNothingAndFailsWithoutWaiting) {
     EXPECT_EQ(h->responder.lastText(), kEthernetFailureText);
 }
 
-TEST_F(LinkTest, TcpDropDuringTheWaitEndsTheTry) {
+// The device closes the connection while a reply is awaited: the transaction fails at once
+// with the failure warning and its cause (no connection error box), and the next transaction
+// connects again to the same address and port.
+TEST_F(LinkTest, TcpCloseDuringTheWaitFailsAndTheNextTransactionReconnects) {
     h->UseEthernet();
-    h->device.AddFault({Fault::Silence, -1});
+    h->device.AddFault({Fault::Silence, 1});
     h->tcp.dropAt = h->pump.MonotonicMicros() + 500'000;
     const int64_t start = h->pump.MonotonicMicros();
     Bytes request = TimeRead(), reply;
     EXPECT_FALSE(ModbusTransaction(request, reply, 80));
     EXPECT_LT(h->ElapsedMs(start), 1000);
-    ASSERT_EQ(h->responder.shown().size(), 2u);
-    EXPECT_EQ(h->responder.shown()[0].text, "Port Number is busy.\nPlease enter a valid available Port Number.");
-    EXPECT_EQ(h->responder.lastText(), kEthernetFailureText);
-    EXPECT_FALSE(gblnEthernetConnected);
+    ASSERT_EQ(h->responder.shown().size(), 1u);
+    EXPECT_EQ(h->responder.lastText(), std::string(kEthernetFailureText) + "\n\nThe device closed the connection.");
+    EXPECT_TRUE(gblnCommError);
+    EXPECT_EQ(h->SentCount(), 1u);
+    h->responder.clear();
+    h->tcp.host.clear();
+    request = TimeRead();
+    EXPECT_TRUE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->tcp.host, "192.168.1.10");
+    EXPECT_EQ(h->tcp.port, 502);
+    EXPECT_EQ(h->SentCount(), 2u);
+    EXPECT_TRUE(h->responder.shown().empty());
+    EXPECT_TRUE(gblnEthernetConnected);
 }
 
 TEST_F(LinkTest, ConnectEndsOnRefusalAndOnATimeout) {

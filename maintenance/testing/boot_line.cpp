@@ -16,6 +16,10 @@ bool FakeBootTcp::Write(const uint8_t* data, size_t size, std::string& error) {
         error = "The connection is not open.";
         return false;
     }
+    if (++writes == closeAtWrite) {
+        state = kTcpClosing;
+        return true;
+    }
     line.Written(data, size);
     return true;
 }

@@ -33,6 +33,10 @@ public:
     }
     EmulatedLine line;
     int state = kTcpConnected;
+    // The device closes the connection when this write comes in (counted from 1; 0: never),
+    // without taking it.
+    int closeAtWrite = 0;
+    int writes = 0;
     bool Open(std::string&) override {
         state = kTcpConnected;
         return true;

@@ -267,6 +267,26 @@ TEST_P(UpdateTest, OverEthernetTheUpdateUsesTheLinksConnection) {
     EXPECT_EQ(h->comm1.opens, 0);
 }
 
+// The device closed the connection while the program was idle: the update connects again.
+TEST_P(UpdateTest, OverEthernetAConnectionTheDeviceClosedIsMadeAgain) {
+    h->device.info[1] = 1;
+    const std::string path = Kind2File(Compat());
+    h->UseEthernet();
+    h->tcp.state = kTcpClosing;
+    ASSERT_TRUE(Start(path)) << h->responder.lastText();
+    EXPECT_EQ(h->tcp.state, int(kTcpConnected));
+}
+
+// The device closes the connection during the update: the communication warning names the cause.
+TEST_P(UpdateTest, OverEthernetAConnectionClosedDuringTheUpdateIsNamedInTheWarning) {
+    h->device.info[1] = 1;
+    const std::string path = Kind2File(Compat());
+    h->UseEthernet();
+    h->tcp.closeAtWrite = 6;
+    EXPECT_FALSE(Start(path));
+    EXPECT_TRUE(h->responder.anyContains("The device closed the connection.")) << h->responder.lastText();
+}
+
 TEST_P(UpdateTest, ACompatibilityRefusalEndsTheUpdateWithItsMessage) {
     h->device.info[1] = 1;
     const std::string path = Kind2File(Compat());

@@ -505,8 +505,14 @@ void QtTcpTransport::TakeBytes() {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        // The device closed the connection (0), or it broke.
-        Fail(n == 0 ? kTcpErrorAborted : ErrorNumber(errno));
+        // The device closed the connection (0) or reset it: no error of the link's; the link
+        // sees kTcpClosing. Another failure is an error.
+        if (n == 0 || errno == ECONNRESET) {
+            Close();
+            closedByPeer_ = true;
+            return;
+        }
+        Fail(ErrorNumber(errno));
     }
 }
 
@@ -528,6 +534,7 @@ bool QtTcpTransport::Open(std::string&) {
 
 void QtTcpTransport::Close() {
     failSoon_.stop();
+    closedByPeer_ = false;
     received_.clear();
     if (fd_ < 0) return;
     readable_.setEnabled(false);
@@ -542,6 +549,7 @@ bool QtTcpTransport::IsOpen() const { return State() == kTcpConnected; }
 int QtTcpTransport::State() const {
     if (fd_ >= 0) return connecting_ ? kTcpConnecting : kTcpConnected;
     if (failSoon_.isActive()) return kTcpConnecting;  // the error comes from the event loop
+    if (closedByPeer_) return kTcpClosing;
     return failed_ ? kTcpError : kTcpClosed;
 }
 
@@ -552,6 +560,13 @@ bool QtTcpTransport::Write(const uint8_t* data, size_t size, std::string& error)
     }
     const int failure = WriteAll(fd_, data, size, 5000, true);
     if (failure == 0) return true;
+    if (failure == EPIPE || failure == ECONNRESET) {
+        // The device closed the connection before its end of file was read.
+        Close();
+        closedByPeer_ = true;
+        error = "The device closed the connection.";
+        return false;
+    }
     error = failure == ETIMEDOUT ? std::string("Sending to the device timed out.")
                                  : "Sending to the device failed: " + SystemText(failure) + ".";
     return false;

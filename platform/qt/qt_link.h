@@ -109,7 +109,8 @@ private:
 
 // The TCP client on a non-blocking socket (TCP_NODELAY). A connection under way is watched for
 // writability, then its SO_ERROR read; received bytes are read into the transport's buffer as
-// they arrive. A failed connect and a dropped connection raise the link's error numbers.
+// they arrive. A failed connect raises the link's error numbers; a connection the device closes
+// or resets ends quietly in kTcpClosing.
 class QtTcpTransport : public TcpTransport {
 public:
     QtTcpTransport();
@@ -144,6 +145,7 @@ private:
     int fd_ = -1;
     bool connecting_ = false;
     bool failed_ = false;
+    bool closedByPeer_ = false;
     int pendingError_ = 0;
     std::string host_;
     uint16_t port_ = 502;

@@ -200,6 +200,56 @@ private slots:
         RoundTrip(device, responder, QString());
     }
 
+    // The device closes its connection while the program is idle: nothing is shown, and the
+    // next PC > Device connects again to the same address and port and writes the program. It
+    // closes the connection in the middle of a run: the run ends through the link's failure
+    // warning, which names the cause; the run after it connects again.
+    void deviceClosesTheConnection() {
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        TestResponder responder;
+        gblnEthernet = true;
+        gintPortSelection = kPortEthernet;
+        gstrIpAddress = "127.0.0.1";
+        glngEthernetPort = server.port();
+        QVERIFY(Connect());
+        QTRY_COMPARE(server.connections(), 1);
+        MakeProgram(5);
+        CheckProgram();
+        QVERIFY(gErrorRows.empty());
+        const QByteArray written = ProgramBytes();
+        transfer_form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* write = form.findChild<QPushButton*>("pc_to_leg");
+
+        server.DropClient();
+        QTRY_VERIFY(tcp_.State() != kTcpConnected);
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        QCOMPARE(tcp_.State(), int(kTcpClosing));
+        QTest::mouseClick(write, Qt::LeftButton);
+        QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
+        QCOMPARE(server.connections(), 2);
+        QCOMPARE(OnDevice(device).left(written.size()), written);
+
+        const std::string failure = std::string(kEthernetFailureText) + "\n\nThe device closed the connection.";
+        responder.clear();
+        server.closeAtRequest = static_cast<int>(device.requests.size()) + 12;
+        QTest::mouseClick(write, Qt::LeftButton);
+        QVERIFY(form.lastResult() != TransferResult::Done);
+        QVERIFY2(responder.anyContains(failure), responder.lastText().c_str());
+        QVERIFY(!responder.anyContains("Port Number is busy"));
+
+        responder.clear();
+        MakeProgram(6);
+        CheckProgram();
+        QTest::mouseClick(write, Qt::LeftButton);
+        QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
+        QCOMPARE(server.connections(), 3);
+        QCOMPARE(OnDevice(device).left(ProgramBytes().size()), ProgramBytes());
+    }
+
     // A password-protected device: the password dialog asks, "*" for every digit.
     void passwordDialog() {
         DeviceEmulator device;
@@ -368,6 +418,40 @@ private slots:
         QVERIFY(!gblnEthernetConnected);
     }
 
+    // The COM port in use is listed in its place with its path, also when the system does not
+    // list it, and stays chosen; OK keeps it.
+    void commPortListKeepsThePortInUse() {
+        QTemporaryDir dir;
+        RememberComPort(20, dir.path() + "/ttyA");
+        struct Case {
+            int port;
+            QStringList items;
+        } cases[] = {
+            {20, {QString("5  (%1)").arg(socat_.portA()), QString("20  (%1)").arg(dir.path() + "/ttyA")}},
+            {3, {"3  (/dev/ttyS2)", QString("5  (%1)").arg(socat_.portA())}},
+            {5, {QString("5  (%1)").arg(socat_.portA())}},
+        };
+        TestResponder responder;
+        for (const Case& c : cases) {
+            gintPortSelection = c.port;
+            ser_setting_form settings;
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            auto* ports = settings.findChild<QComboBox*>("cmbCommPort");
+            QStringList items;
+            for (int k = 0; k < ports->count(); ++k) items << ports->itemText(k);
+            QCOMPARE(items, c.items);
+            QTRY_COMPARE(ports->currentData().toInt(), c.port);
+            if (c.port == 20) Picture(&settings, "ser_setting_form-port-not-listed");
+            QTest::mouseClick(settings.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            QCOMPARE(settings.result(), int(QDialog::Accepted));
+            QCOMPARE(gintPortSelection, c.port);
+            QVERIFY(ConfigText().contains(QString("\r\nPort:= %1\r\n").arg(c.port)));
+        }
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        QSettings().remove(QStringLiteral("ComPorts/COM20"));
+    }
+
     // OK keeps the IDs the program itself uses: 1 to 247 and 254 (a device never set, the
     // shipped Config.ini's ID); every other value gets the range message and the dialog
     // stays. Write Parameters gives a device only 1 to 247.
@@ -452,6 +536,13 @@ private:
         return QString::fromStdString(std::string((std::istreambuf_iterator<char>(in)), {}));
     }
 
+    // The device's ladder and block data areas, in the program image's order.
+    static QByteArray OnDevice(const DeviceEmulator& device) {
+        QByteArray bytes(reinterpret_cast<const char*>(device.ladder.data()), int(device.ladder.size()));
+        bytes.append(reinterpret_cast<const char*>(device.blockData.data()), int(device.blockData.size()));
+        return bytes;
+    }
+
     // PC > Device then Device > PC through the Transfer dialog; `pictures` names the
     // screenshots taken while the two runs go on.
     void RoundTrip(DeviceEmulator& device, TestResponder& responder, const QString& pictures) {
@@ -489,9 +580,7 @@ private:
         QVERIFY(!stop->isVisible());
         QVERIFY(write->isEnabled() && read->isEnabled());
         QCOMPARE(status->text(), QString("Data has been written successfully in device."));
-        QByteArray onDevice(reinterpret_cast<const char*>(device.ladder.data()), int(device.ladder.size()));
-        onDevice.append(reinterpret_cast<const char*>(device.blockData.data()), int(device.blockData.size()));
-        QCOMPARE(onDevice.left(written.size()), written);
+        QCOMPARE(OnDevice(device).left(written.size()), written);
         QCOMPARE(int(device.mode), 1);  // the user's Yes to run mode
 
         MakeProgram(8);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -269,8 +270,8 @@ private slots:
         QVERIFY(!SerialPortCanOpen(dir.path() + "/plain"));
     }
 
-    // Refused, connected (bytes both ways, by name as by number), closed by the far end, no
-    // host: the states and error numbers the link reports, each error raised from the event
+    // Refused, connected (bytes both ways, by name as by number), closed or reset by the far
+    // end, no host: the states and error numbers the link reports, each error raised from the event
     // loop after the connect has started.
     void tcpStatesAndErrors() {
         QtEventPump pump;
@@ -315,13 +316,19 @@ private slots:
             QVERIFY(WaitFor(
                 pump, [&] { return tcp.BytesAvailable() == 3; }, 5'000'000));
             QCOMPARE(tcp.ReadAll(), (std::vector<uint8_t>{1, 3, 2}));
-            // The far end closes: a dropped connection.
+            // The far end closes (by number) or resets (by name) the connection: closed by the
+            // device, which is no error of the link's.
+            if (std::string(host) == "localhost") {
+                const linger reset{1, 0};
+                QVERIFY(::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0);
+            }
             peer->close();
             QVERIFY(WaitFor(
                 pump, [&] { return tcp.State() != kTcpConnected; }, 5'000'000));
-            QCOMPARE(tcp.State(), int(kTcpError));
-            QCOMPARE(log.numbers, std::vector<int>{kTcpErrorAborted});
+            QCOMPARE(tcp.State(), int(kTcpClosing));
+            QVERIFY(log.numbers.empty());
             QVERIFY(!tcp.Write(request, sizeof request, error));
+            QCOMPARE(tcp.State(), int(kTcpClosing));
             delete peer;
         }
 
