@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/qt/window_frames.h"
@@ -36,6 +38,9 @@ namespace lumora {
 namespace {
 
 constexpr double kBoxTop = 3480;
+// Below the instructions box, and the least of it shown on a low screen (pixels).
+constexpr int kBoxMargin = 16;
+constexpr int kMinimumBox = 120;
 
 const char* kStepsTelvik =
     "<p><b>Procedure:</b></p>"
@@ -98,6 +103,7 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     : MaintenanceDialog(parent,
                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmUpdateFirmware");
+    setProperty("HelpContextID", 15);
     SetTag(this, 4198);
     setWindowTitle("Update Firmware");
     setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
@@ -169,6 +175,7 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     shrunkHeight_ = height();
+    boxHeight_ = RichTextBox1->height();
     setFixedSize(size());
     CentreOnScreen(this);
 
@@ -268,8 +275,16 @@ void frmUpdateFirmware::StopButton_Click() {
 }
 
 void frmUpdateFirmware::Check1_Click() {
-    const int grow = RichTextBox1->height() + 16;
-    setFixedHeight(Check1->isChecked() ? shrunkHeight_ + grow : shrunkHeight_);
+    int box = boxHeight_;
+    // On a screen too low for the whole box, the box gives the room it lacks and scrolls; the
+    // window is kept on the screen as it grows.
+    if (const QScreen* s = screen()) {
+        const int margins = frameGeometry().height() - height();
+        const int room = s->availableGeometry().height() - margins - shrunkHeight_ - kBoxMargin;
+        box = std::clamp(room, std::min(boxHeight_, kMinimumBox), boxHeight_);
+    }
+    RichTextBox1->resize(RichTextBox1->width(), box);
+    setFixedHeight(Check1->isChecked() ? shrunkHeight_ + box + kBoxMargin : shrunkHeight_);
     ShowInstructions();
 }
 
