@@ -10,11 +10,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/qt/window_frames.h"
@@ -38,9 +36,6 @@ namespace lumora {
 namespace {
 
 constexpr double kBoxTop = 3480;
-// Below the instructions box, and the least of it shown on a low screen (pixels).
-constexpr int kBoxMargin = 16;
-constexpr int kMinimumBox = 120;
 
 const char* kStepsTelvik =
     "<p><b>Procedure:</b></p>"
@@ -175,7 +170,6 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);
     shrunkHeight_ = height();
-    boxHeight_ = RichTextBox1->height();
     setFixedSize(size());
     CentreOnScreen(this);
 
@@ -275,16 +269,10 @@ void frmUpdateFirmware::StopButton_Click() {
 }
 
 void frmUpdateFirmware::Check1_Click() {
-    int box = boxHeight_;
-    // On a screen too low for the whole box, the box gives the room it lacks and scrolls; the
-    // window is kept on the screen as it grows.
-    if (const QScreen* s = screen()) {
-        const int margins = frameGeometry().height() - height();
-        const int room = s->availableGeometry().height() - margins - shrunkHeight_ - kBoxMargin;
-        box = std::clamp(room, std::min(boxHeight_, kMinimumBox), boxHeight_);
-    }
-    RichTextBox1->resize(RichTextBox1->width(), box);
-    setFixedHeight(Check1->isChecked() ? shrunkHeight_ + box + kBoxMargin : shrunkHeight_);
+    // The window grows downwards from where it was centred at its small size; the program keeps
+    // every window on its screen (KeepWindowsOnScreen), which moves it up where it would leave it.
+    const int grow = RichTextBox1->height() + 16;
+    setFixedHeight(Check1->isChecked() ? shrunkHeight_ + grow : shrunkHeight_);
     ShowInstructions();
 }
 

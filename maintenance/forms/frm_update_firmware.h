@@ -61,7 +61,6 @@ private:
     SerialTransport* previousPort_ = nullptr;
     std::string path_;
     int shrunkHeight_ = 0;
-    int boxHeight_ = 0;  // the instructions box as designed
     HookConnections hooks_;
 };
 
