@@ -30,6 +30,15 @@ function(lumora_qtest name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${LUMORA_TEST_ENV}")
 endfunction()
 
+# lumora_test_screen(<test> <W>x<H>): the test runs on an offscreen screen of that size (one of
+# cmake/screens/offscreen-<W>x<H>.json) in place of the platform's default.
+function(lumora_test_screen test screen)
+  set(env ${LUMORA_TEST_ENV})
+  list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+  list(APPEND env "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/cmake/screens/offscreen-${screen}.json")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+endfunction()
+
 # The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer over our own code (Qt
 # itself is not instrumented). Undefined behaviour stops the test at once, so a finding fails it.
 # Every program and test of that build links the sanitizers' defaults (sanitizer_options.cpp).

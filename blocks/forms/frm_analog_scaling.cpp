@@ -30,6 +30,7 @@ frmAnalogScaling::frmAnalogScaling(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("frmAnalogScaling");
+    setProperty("HelpContextID", 115);
     setModal(true);
     Build();
     setWindowIcon(QApplication::windowIcon());

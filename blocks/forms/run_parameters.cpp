@@ -109,6 +109,7 @@ run_parameters::run_parameters(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     gParametersWindow = this;
     setObjectName("run_parameters");
+    setProperty("HelpContextID", 320);
     setModal(false);
     Build();
     // Load.

@@ -29,6 +29,8 @@ QString Text(int number, const char* english) {
 frmFind::frmFind(QWidget* parent) : QDialog(parent) {
     gFind = this;
     setObjectName("frmFind");
+    // Find is described with the ladder window.
+    setProperty("HelpContextID", 10);
     // The Mardun build's window keeps its design caption in every language.
     if (IsTelvik()) setProperty("Tag", "4088");
     setWindowTitle(IsTelvik() ? Text(4088, "Find") : QString("Find"));

@@ -35,6 +35,7 @@ frmCommunicationErrorMsg* frmCommunicationErrorMsg::Current() { return gCurrent.
 frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmCommunicationErrorMsg");
+    setProperty("HelpContextID", 280);
     setWindowTitle("Lumora");
     setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 

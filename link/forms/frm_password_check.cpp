@@ -20,6 +20,8 @@ namespace lumora {
 frmPasswordCheck::frmPasswordCheck(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmPasswordCheck");
+    // Asked for by the transfer and the maintenance commands.
+    setProperty("HelpContextID", 280);
     SetTag(this, 4089);
     setWindowTitle("Verify password");
     setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));

@@ -98,6 +98,7 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     : MaintenanceDialog(parent,
                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmUpdateFirmware");
+    setProperty("HelpContextID", 15);
     SetTag(this, 4198);
     setWindowTitle("Update Firmware");
     setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
@@ -268,6 +269,8 @@ void frmUpdateFirmware::StopButton_Click() {
 }
 
 void frmUpdateFirmware::Check1_Click() {
+    // The window grows downwards from where it was centred at its small size; the program keeps
+    // every window on its screen (KeepWindowsOnScreen), which moves it up where it would leave it.
     const int grow = RichTextBox1->height() + 16;
     setFixedHeight(Check1->isChecked() ? shrunkHeight_ + grow : shrunkHeight_);
     ShowInstructions();

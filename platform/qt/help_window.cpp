@@ -61,24 +61,47 @@ QPointer<frmHelp>& MainHelpWindow() {
     return window;
 }
 
+// A window of the program's own, as opposed to one of the toolkit's (a message box, a file or
+// print dialog) that stands for the window that showed it.
+bool OwnWindow(const QWidget* window) { return QByteArray(window->metaObject()->className()).startsWith("lumora::"); }
+
+}  // namespace
+
+int HelpTopicOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant topic = w->property("HelpContextID");
+        if (topic.isValid()) return topic.toInt();
+        if (w->isWindow() && OwnWindow(w)) break;
+    }
+    return -1;
+}
+
+namespace {
+
 class HelpKeyFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || qobject_cast<QMenu*>(widget)) return false;
-        const QWidget* window = widget->window();
-        if (qobject_cast<const QMainWindow*>(window) || qobject_cast<const frmHelp*>(window)) return false;
-        for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-            const QVariant topic = w->property("HelpContextID");
-            if (!topic.isValid()) continue;
-            Desktop().ShowHelp(MessageHelpFile(), topic.toInt());
+        QWidget* window = widget->window();
+        if (qobject_cast<const QMainWindow*>(window) || window->property("HelpKeyIsOwn").toBool()) return false;
+        // The key is this window's, not a shortcut of the main window (which a tool window of
+        // the main window would otherwise share).
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
             return true;
         }
-        return false;
+        // In the help window F1 shows the contents.
+        if (auto* help = qobject_cast<frmHelp*>(window)) {
+            help->Open(help->pages().UrlOf(0));
+            return true;
+        }
+        Desktop().ShowHelp(MessageHelpFile(), HelpTopicOf(widget));
+        return true;
     }
 };
 
@@ -287,16 +310,19 @@ void frmHelp::ShowTopic(const std::string& helpFile, int topic) {
         window = MainHelpWindow();
     }
     CurrentWindow() = window;
-    QUrl url = window->pages().UrlOf(topic);
+    QUrl url = topic < 0 ? QUrl() : window->pages().UrlOf(topic);
     if (url.isEmpty()) {
-        if (ReportedTopics().insert(topic).second)
-            MsgBox(HelpBoxText("The help has no page for this window (topic ",
-                               "A ajuda não tem página para esta janela (tópico ",
-                               "La ayuda no tiene página para esta ventana (tema ") +
-                       std::to_string(topic) +
-                       HelpBoxText("). The contents of the help are shown instead.", "). É mostrado o índice da ajuda.",
-                                   "). Se muestra el índice de la ayuda."),
+        if (ReportedTopics().insert(topic).second) {
+            const std::string which =
+                topic < 0 ? std::string(".")
+                          : HelpBoxText(" (topic ", " (tópico ", " (tema ") + std::to_string(topic) + ").";
+            MsgBox(HelpBoxText("The help has no page for this window", "A ajuda não tem página para esta janela",
+                               "La ayuda no tiene página para esta ventana") +
+                       which +
+                       HelpBoxText(" The contents of the help are shown instead.", " É mostrado o índice da ajuda.",
+                                   " Se muestra el índice de la ayuda."),
                    MsgButtons::Ok, MsgIcon::Information);
+        }
         url = window->pages().UrlOf(0);
     }
     const bool first = !window->isVisible();

@@ -29,9 +29,16 @@ namespace lumora {
 std::string HelpBoxText(const char* english, const char* portuguese, const char* spanish);
 
 // F1 in a window of the program other than the main window (which has its own F1) opens the
-// help at the topic of the nearest widget, from the focused one up to its window, that sets a
-// HelpContextID. Installed once on the application; later calls do nothing.
+// help at the topic of the focused widget (HelpTopicOf); a window without one says that the
+// help has no page for it. F1 in the help window shows the contents; a window that sets the property
+// HelpKeyIsOwn takes F1 as an ordinary key. Installed once on the application; later calls do
+// nothing.
 void InstallHelpKey();
+
+// The topic F1 opens for a widget: the nearest HelpContextID from the widget up to its window,
+// and for a message box or a file or print dialog on up the window that showed it; -1 when the
+// window sets none (the help has no page for it).
+int HelpTopicOf(const QWidget* widget);
 
 // The help pages of one folder and the topics they hold.
 class HelpPages {
@@ -72,7 +79,8 @@ public:
 
     // Shows a topic: in the window that is open (a new one over a modal window, so that it
     // takes input while that window is up). A topic that no page holds is reported once in a
-    // run and the contents are shown instead; pages that are not installed are reported.
+    // run and the contents are shown instead (a topic below 0: the window has none); pages
+    // that are not installed are reported.
     static void ShowTopic(const std::string& helpFile, int topic);
     // The window ShowTopic used last, or nullptr.
     static frmHelp* Current();

@@ -148,7 +148,9 @@ void QtDesktopService::ShowHelp(const std::string& helpFile, int topic) {
         MsgBox(HelpBoxText("The help pages are not installed on this computer.",
                            "As páginas de ajuda não estão instaladas neste computador.",
                            "Las páginas de ayuda no están instaladas en este equipo.") +
-                   "\r\n(" + helpFile + ", " + HelpBoxText("topic", "tópico", "tema") + " " + std::to_string(topic) +
+                   "\r\n(" + helpFile +
+                   (topic < 0 ? std::string()
+                              : ", " + HelpBoxText("topic", "tópico", "tema") + " " + std::to_string(topic)) +
                    ")",
                MsgButtons::Ok, MsgIcon::Information);
         return;

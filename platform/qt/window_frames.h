@@ -30,4 +30,10 @@ void CentreOnScreen(QWidget* window);
 // moved until the whole frame, title bar included, is on the screen.
 void KeepFrameOnScreen(QWidget* window);
 
+// Every window of the application (not its menus and tips) is kept inside the work area of its
+// screen: when it is shown, whenever its size changes (a dialog that grows), and while the
+// window manager places it, its frame is shrunk where the window allows and moved until it is
+// on the screen. Installed once on the application; later calls do nothing.
+void KeepWindowsOnScreen();
+
 }  // namespace lumora

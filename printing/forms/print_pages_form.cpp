@@ -19,6 +19,7 @@ uint8_t gbytPrintPagesResult = 1;
 
 print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     setObjectName("print_pages_form");
+    setProperty("HelpContextID", 310);
     SetTag(this, 4132);
     setWindowTitle("Print Pages");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -10,6 +10,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/opening_form.h"
@@ -61,6 +62,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
     InstallHelpKey();
+    KeepWindowsOnScreen();
     ConnectShellToLink();
     if (options.installServices) {
         InstallQtServices();

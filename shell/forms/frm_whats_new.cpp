@@ -1,5 +1,7 @@
 #include "shell/forms/frm_whats_new.h"
 
+#include "platform/qt/help_window.h"
+
 #include "platform/desktop.h"
 #include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
@@ -110,7 +112,10 @@ frmWhatsNew::frmWhatsNew(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
             b->setIconSize(present ? QSize(20, 17) : QSize(20, 12));
             b->setGeometry(Px(x, r.y, 375, 255));
             b->setProperty("Tick", present);
-            if (present) connect(b, &QToolButton::clicked, this, [] { Desktop().ShowHelp(gstrHelpFile, 0); });
+            // A tick opens the help of the window, as F1 does.
+            if (present)
+                connect(b, &QToolButton::clicked, this,
+                        [this] { Desktop().ShowHelp(gstrHelpFile, HelpTopicOf(this)); });
             return b;
         };
         markLeft[i] = mark(left, 4080, r.mardun, QString("markLeft_%1").arg(i));

@@ -19,6 +19,7 @@ namespace lumora {
 opening_form::opening_form(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mainWindow_(mainWindow) {
     setObjectName("opening_form");
+    setProperty("HelpKeyIsOwn", true);  // F1 closes the splash like any other key
     setModal(true);
     SetTag(this, 4042);
     setWindowTitle("4042");
