@@ -3,6 +3,7 @@
 // port's own reason (missing, not a serial port, busy, permission denied with the group to
 // join). The program's own serial control opens the port, as start-up installs it.
 #include "apps/register_windows.h"
+#include "link/forms/ser_setting_form.h"
 #include "link/modbus_link.h"
 #include "maintenance/firmware_series.h"
 #include "maintenance/testing/bootloader_emulator.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
 
@@ -106,6 +108,21 @@ void ClickIn(const char* window, const char* button, bool* clicked) {
     });
 }
 
+// One box tells of the failure: the warning, a blank line, the port's reason with its path.
+void CheckTheBox(const TestResponder& responder, const QString& path, const QStringList& reason) {
+    const std::string warning = std::string(kSerialFailureText) + "\n\n";
+    int boxes = 0;
+    for (const MessageRequest& box : responder.shown()) {
+        if (box.text.rfind(warning, 0) != 0) continue;
+        ++boxes;
+        const QString cause = QString::fromStdString(box.text.substr(warning.size()));
+        QVERIFY2(cause.startsWith("The serial port " + path + " "), qPrintable(cause));
+        for (const QString& words : reason) QVERIFY2(cause.contains(words), qPrintable(cause));
+        QCOMPARE(box.icon, MsgIcon::Critical);
+    }
+    QVERIFY2(boxes == 1, responder.lastText().c_str());
+}
+
 }  // namespace
 
 class PortOpenCauseTest : public QObject {
@@ -191,20 +208,56 @@ private slots:
         }
         QVERIFY2(clicked, "the road's button was not there to click");
 
-        // One box tells of the failure: the warning, a blank line, the port's reason.
-        const std::vector<MessageRequest>& shown = run.responder.shown();
-        const std::string warning = std::string(kSerialFailureText) + "\n\n";
-        int boxes = 0;
-        for (const MessageRequest& box : shown) {
-            if (box.text.rfind(warning, 0) != 0) continue;
-            ++boxes;
-            const QString cause = QString::fromStdString(box.text.substr(warning.size()));
-            QVERIFY2(cause.startsWith("The serial port " + port.path + " "), qPrintable(cause));
-            for (const QString& words : reason) QVERIFY2(cause.contains(words), qPrintable(cause));
-            QCOMPARE(box.icon, MsgIcon::Critical);
-        }
-        QVERIFY2(boxes == 1, run.responder.lastText().c_str());
+        CheckTheBox(run.responder, port.path, reason);
         QVERIFY(!gblnRunMode);
+        QSettings().remove("ComPorts");
+    }
+
+    void commPortSettingsReadParameters_data() {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QStringList>("reason");
+        QTest::newRow("busy") << int(Cause::Busy) << QStringList{"is busy: another program"};
+        QTest::newRow("permission denied")
+            << int(Cause::PermissionDenied) << QStringList{"permission denied", "(dialout)"};
+    }
+
+    // Comm Port Settings lists the ports that open; one that stops opening after the list was
+    // made (another program takes it, its permissions change) is refused by Read Parameters
+    // with its reason.
+    void commPortSettingsReadParameters() {
+        QFETCH(int, cause);
+        QFETCH(QStringList, reason);
+        if (Cause(cause) == Cause::PermissionDenied && OpensAnyFile())
+            QSKIP("this user opens a file whatever its permissions (root); the ordinary user's run covers it");
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        QCOMPARE(run.Start(), 0);
+        Pty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        const QString path = pty.slave;
+        RememberComPort(kCom, path);
+        RememberComPort(kHolderCom, path);
+        gblnEthernet = false;
+        gintPortSelection = kCom;
+        ser_setting_form::SetPortLister([path] { return QList<QPair<int, QString>>{{kCom, path}}; });
+        QtSerialTransport holder;
+        holder.SetPortNumber(kHolderCom);
+        bool clicked = false;
+        WhenModal("ser_setting_form", [&](QWidget* d) {
+            auto* ports = d->findChild<QComboBox*>("cmbCommPort");
+            std::string error;
+            const bool changed =
+                Cause(cause) == Cause::Busy ? holder.Open(error) : ::chmod(QFile::encodeName(path).constData(), 0) == 0;
+            if (ports->currentData().toInt() == kCom && changed) {
+                clicked = true;
+                d->findChild<QPushButton*>("btnReadPara")->click();
+            }
+            d->close();
+        });
+        run.Trigger("mnuOptionCommPort");
+        ser_setting_form::SetPortLister(nullptr);
+        QVERIFY2(clicked, "the port was not listed and chosen, or its cause not in place");
+        CheckTheBox(run.responder, path, reason);
         QSettings().remove("ComPorts");
     }
 };
