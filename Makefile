@@ -7,7 +7,7 @@ SANITIZE_BUILD ?= build-sanitize
 # WERROR=ON makes every compiler warning an error (CI's build).
 WERROR ?= OFF
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format check-format lint install uninstall package clean
+.PHONY: all deps configure build run test test-unprivileged test-sanitize fuzz bench format check-format lint install uninstall package clean
 
 all: build
 
@@ -25,6 +25,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The serial port's tests once more as an ordinary user (the suite runs as root, which a
+# device's exclusive hold and a file's permissions do not stop).
+test-unprivileged: build
+	@bash scripts/test-unprivileged.sh $(BUILD)
 
 # Installs both programs under PREFIX (default /usr/local); DESTDIR stages the tree elsewhere.
 PREFIX ?= /usr/local

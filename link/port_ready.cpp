@@ -22,8 +22,11 @@ namespace {
 
 constexpr std::string_view kTitle = "Lumora";
 
-bool Fail() {
-    MsgBox(kSerialFailureText, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+// The failure box; a port that did not open adds its reason (missing, busy, permission
+// denied and the group to join, not a serial port) on a line of its own.
+bool Fail(const std::string& cause = {}) {
+    const std::string text = cause.empty() ? std::string(kSerialFailureText) : kSerialFailureText + ("\n\n" + cause);
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return false;
 }
 
@@ -93,7 +96,7 @@ bool MakePortReady() {
             if (serial->IsOpen()) serial->Close();
             serial->SetPortNumber(gintPortSelection & 0x7FFF);
             std::string error;
-            if (!serial->Open(error)) return Fail();
+            if (!serial->Open(error)) return Fail(error);
             serial->Close();
             return true;
         }

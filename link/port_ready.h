@@ -18,7 +18,8 @@ extern int32_t glngUsbCableCount;
 extern const char* const kUsbNotConnectedText;
 extern const char* const kUsbUnavailableText;
 
-// True when the chosen link can be used; every refusal has been shown.
+// True when the chosen link can be used; every refusal has been shown. A COM port that does not
+// open is refused with the serial failure warning, then a blank line and the port's reason.
 bool MakePortReady();
 void CountUsbCables();
 void FindUsbCablePort();

@@ -41,7 +41,8 @@ TEST_F(LinkTest, ComPortIsTriedByOpeningAndClosing) {
     EXPECT_FALSE(h->serial.IsOpen());
     h->serial.openFails = true;
     EXPECT_FALSE(MakePortReady());
-    EXPECT_EQ(h->responder.lastText(), kSerialFailureText);
+    // The warning, then the port's own reason on a line of its own.
+    EXPECT_EQ(h->responder.lastText(), std::string(kSerialFailureText) + "\n\nThe port is already open.");
     EXPECT_EQ(h->responder.shown().back().icon, MsgIcon::Critical);
 }
 

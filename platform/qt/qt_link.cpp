@@ -214,15 +214,30 @@ int OpenExclusive(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     const int fd = ::open(file.constData(), kOpenFlags);
     if (fd < 0) return -1;
-    // TIOCEXCL refuses any further open of the device (but root's); the flock also refuses a
-    // second opener that asks for it, root and this program included. Both end with the close.
-    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    // The flock refuses a second opener that asks for it, root and this program included;
+    // TIOCEXCL then refuses any further open of the device but root's. A tty another opener
+    // already holds exclusively (only root gets this far) is busy, and its flag stays its own.
+    int exclusive = 0;
+    int error = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+        error = EBUSY;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         ::close(fd);
         errno = error;
         return -1;
     }
     return fd;
+}
+
+// Closes a tty that OpenExclusive opened. The exclusive flag belongs to the device, not to the
+// descriptor: a pseudo-terminal keeps it after the close while its master side is open, and
+// every later open but root's (this program's own next one included) would be refused as busy.
+void CloseExclusive(int fd) {
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
 }
 
 bool SpeedOf(uint32_t baud, speed_t& speed) {
@@ -304,7 +319,7 @@ bool QtSerialTransport::Open(std::string& error) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         error = OpenErrorText(path, errno);
-        ::close(fd);
+        CloseExclusive(fd);
         return false;
     }
     ::cfmakeraw(&tio);
@@ -334,7 +349,7 @@ bool QtSerialTransport::Open(std::string& error) {
     }
     if (!set) {
         error = "The serial port " + path.toStdString() + " refused its settings: " + SystemText(refusal) + ".";
-        ::close(fd);
+        CloseExclusive(fd);
         return false;
     }
     ::tcflush(fd, TCIOFLUSH);
@@ -348,7 +363,7 @@ bool QtSerialTransport::Open(std::string& error) {
 void QtSerialTransport::Close() {
     if (fd_ < 0) return;
     readable_.setEnabled(false);
-    ::close(fd_);
+    CloseExclusive(fd_);
     fd_ = -1;
     received_.clear();
 }

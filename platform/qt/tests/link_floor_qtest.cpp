@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -71,6 +72,17 @@ void AddTty(const QString& sys, const QString& name, const QString& ttyParent, c
     WriteFile(tty + "/dev", "4:64");
     if (!device.isEmpty()) Link(sys + "/devices/" + device, tty + "/device");
     Link(tty, sys + "/class/tty/" + name);
+}
+
+// How a tty stands towards a new opener: -1 when the open is refused as busy, else whether the
+// device is marked exclusive (root, which the mark does not stop, reads it).
+int ExclusiveMark(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EBUSY ? -1 : -2;
+    int exclusive = -3;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0) exclusive = -4;
+    ::close(fd);
+    return exclusive;
 }
 
 struct ErrorLog {
@@ -237,7 +249,10 @@ private slots:
     }
 
     // A port held by one transport is refused to a second one and left out of the free ports;
-    // it is free again once closed. A missing device and a file that is no tty say so.
+    // it is free again once closed, for every user: a pseudo-terminal keeps a device's
+    // exclusive mark past the close while its master is open, so the close takes it off (and
+    // the refused second opener leaves the holder's mark alone). A missing device and a file
+    // that is no tty say so.
     void aHeldPortIsRefused() {
         Pty pty;
         QVERIFY(!pty.slave.isEmpty());
@@ -248,14 +263,25 @@ private slots:
         second.SetPortNumber(23);
         std::string error;
         QVERIFY2(first.Open(error), error.c_str());
+        // Marked: refused to an ordinary user, read as set by root.
+        const int held = ExclusiveMark(pty.slave);
+        QVERIFY2(held == -1 || held == 1, qPrintable(QString::number(held)));
         QVERIFY(!second.Open(error));
         QVERIFY2(error.find("is busy") != std::string::npos, error.c_str());
         QVERIFY(!second.IsOpen());
+        QCOMPARE(ExclusiveMark(pty.slave), held);
         QVERIFY(!SerialPortCanOpen(pty.slave));
         first.Close();
+        QCOMPARE(ExclusiveMark(pty.slave), 0);
         QVERIFY(SerialPortCanOpen(pty.slave));
         QVERIFY2(second.Open(error), error.c_str());
         second.Close();
+        // The program's own sequence: the readiness trial, then the operation's open.
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(first.Open(error), error.c_str());
+            first.Close();
+        }
+        QCOMPARE(ExclusiveMark(pty.slave), 0);
 
         QTemporaryDir dir;
         RememberComPort(24, dir.path() + "/ttyGone");
