@@ -62,10 +62,20 @@ struct BlockFrameSpec {
 QGroupBox* TaggedFrame(QWidget* parent, const char* name, int tag, double left, double top, double width,
                        double height);
 
-// Connects a box's leave rule: it runs when the focus moves on from the box (and when a test
-// emits editingFinished), but not for Enter, which presses the default button with the box
-// still holding the focus, so that OK's own checks see what the user typed.
-void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule);
+// Connects a box's leave rule (its validation): it runs when the focus moves on from the box to
+// another control of `dialog`. Every way of confirming the dialog leaves the box towards its OK
+// button: a mouse click on OK or its Alt key moves the focus there, Enter keeps it in the box,
+// and a refusing check's message box takes it to a window over the dialog. Then the rule waits,
+// so that OK's own checks judge what the user typed and not what the rule made of it (an empty
+// Number of Pulses is refused, not turned into 00001 and stored); OK runs the waiting rules
+// once its checks have passed (RunWaitingLeaveRules), before anything is stored. A waiting
+// rule also runs as soon as the focus reaches another control of the dialog (the block list,
+// say), and when editingFinished comes with the focus nowhere (a test, or the program left).
+void OnLeavingBox(QLineEdit* box, QWidget* dialog, std::function<void()> rule);
+// The button whose checks judge the boxes of `dialog` as typed (its OK button).
+void SetConfirmButton(QWidget* dialog, QPushButton* ok);
+// Runs the waiting leave rules of `dialog`'s boxes.
+void RunWaitingLeaveRules(QWidget* dialog);
 
 // The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
 // paste), the whole text selected when it gets the focus.
