@@ -113,8 +113,10 @@ public:
 
     void Add(QLineEdit* box, std::function<void()> rule) {
         const size_t i = entries_.size();
-        entries_.push_back({box, std::move(rule), false, false});
+        entries_.push_back({box, std::move(rule), false, false, false});
         box->installEventFilter(this);
+        // The box signals returnPressed just before the editingFinished of the same Enter.
+        QObject::connect(box, &QLineEdit::returnPressed, this, [this, i] { entries_[i].enter = true; });
         QObject::connect(box, &QLineEdit::editingFinished, this, [this, i] { Left(i); });
     }
     void SetConfirm(QPushButton* ok) { confirm_ = ok; }
@@ -145,6 +147,7 @@ private:
         std::function<void()> rule;
         bool waiting;
         bool windowLeft;  // the last focus-out left the window
+        bool enter;       // Enter pressed OK
     };
 
     explicit LeaveRules(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
@@ -158,7 +161,8 @@ private:
         Entry& e = entries_[i];
         e.waiting = true;
         const bool windowLeft = std::exchange(e.windowLeft, false);
-        if (!windowLeft && !KeepsWaiting(e, QApplication::focusWidget())) Run(i);
+        const bool enter = std::exchange(e.enter, false);
+        if (!windowLeft && !enter && !KeepsWaiting(e, QApplication::focusWidget())) Run(i);
     }
     void FocusMoved(QWidget* now) {
         if (!now || now->window() != dialog_ || (confirm_ && now == confirm_.data())) return;
