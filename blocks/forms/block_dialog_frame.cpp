@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace lumora {
 
@@ -98,15 +100,94 @@ void NumericBox::keyPressEvent(QKeyEvent* event) {
     event->accept();  // every other key is dropped
 }
 
-void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule) {
-    // The box signals returnPressed just before the editingFinished of the same Enter.
-    auto enter = std::make_shared<bool>(false);
-    QObject::connect(box, &QLineEdit::returnPressed, context, [enter] { *enter = true; });
-    QObject::connect(box, &QLineEdit::editingFinished, context, [enter, rule = std::move(rule)] {
-        if (std::exchange(*enter, false)) return;
-        rule();
-    });
+namespace {
+
+// The leave rules of one dialog's boxes, owned by the dialog.
+class LeaveRules : public QObject {
+public:
+    static LeaveRules& Of(QWidget* dialog) {
+        for (QObject* child : dialog->children())
+            if (auto* rules = dynamic_cast<LeaveRules*>(child)) return *rules;
+        return *new LeaveRules(dialog);
+    }
+
+    void Add(QLineEdit* box, std::function<void()> rule) {
+        const size_t i = entries_.size();
+        entries_.push_back({box, std::move(rule), false, false, false});
+        box->installEventFilter(this);
+        // The box signals returnPressed just before the editingFinished of the same Enter.
+        QObject::connect(box, &QLineEdit::returnPressed, this, [this, i] { entries_[i].enter = true; });
+        QObject::connect(box, &QLineEdit::editingFinished, this, [this, i] { Left(i); });
+    }
+    void SetConfirm(QPushButton* ok) { confirm_ = ok; }
+    // The waiting rules, and the rule of the box that holds the focus (which OK's Alt key and
+    // Enter confirm without leaving it).
+    void RunWaiting() {
+        const QWidget* focus = QApplication::focusWidget();
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].waiting || (focus && entries_[i].box.data() == focus)) Run(i);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The focus leaving the dialog's window (a message box over it, another program, a
+        // menu) is no move to another control: the box is not left by it.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            for (Entry& e : entries_)
+                if (e.box.data() == watched)
+                    e.windowLeft = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Entry {
+        QPointer<QLineEdit> box;
+        std::function<void()> rule;
+        bool waiting;
+        bool windowLeft;  // the last focus-out left the window
+        bool enter;       // Enter pressed OK
+    };
+
+    explicit LeaveRules(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
+    }
+    // Whether the focus at `now` keeps the rule of `e` waiting: still in the box (Enter) or on OK.
+    bool KeepsWaiting(const Entry& e, const QWidget* now) const {
+        return now && (now == e.box.data() || (confirm_ && now == confirm_.data()));
+    }
+    void Left(size_t i) {
+        Entry& e = entries_[i];
+        e.waiting = true;
+        const bool windowLeft = std::exchange(e.windowLeft, false);
+        const bool enter = std::exchange(e.enter, false);
+        if (!windowLeft && !enter && !KeepsWaiting(e, QApplication::focusWidget())) Run(i);
+    }
+    void FocusMoved(QWidget* now) {
+        if (!now || now->window() != dialog_ || (confirm_ && now == confirm_.data())) return;
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].waiting && entries_[i].box.data() != now) Run(i);
+    }
+    void Run(size_t i) {
+        entries_[i].waiting = false;
+        if (entries_[i].box) entries_[i].rule();
+    }
+
+    QWidget* dialog_;
+    QPointer<QPushButton> confirm_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+void OnLeavingBox(QLineEdit* box, QWidget* dialog, std::function<void()> rule) {
+    LeaveRules::Of(dialog).Add(box, std::move(rule));
 }
+
+void SetConfirmButton(QWidget* dialog, QPushButton* ok) { LeaveRules::Of(dialog).SetConfirm(ok); }
+
+void RunWaitingLeaveRules(QWidget* dialog) { LeaveRules::Of(dialog).RunWaiting(); }
 
 // ---- Frame ---------------------------------------------------------------------------------
 
@@ -218,6 +299,7 @@ void BlockDialogFrame::LoadFrame() {
     okButton->setAutoDefault(true);
     cancelButton->setAutoDefault(false);
     connect(okButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    SetConfirmButton(this, okButton);
     connect(cancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
     setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
@@ -287,6 +369,8 @@ void BlockDialogFrame::Activate() {
 
 void BlockDialogFrame::BlockListClick(int index) {
     if (index < 0 || index >= spec_.blockCount) return;
+    // The list took the focus: a box left towards OK before is left now.
+    RunWaitingLeaveRules(this);
     if (!BeforeSwitch()) {
         // Refused: the list goes back to the block shown, which keeps what the user typed.
         switching_ = true;
@@ -306,6 +390,7 @@ void BlockDialogFrame::BlockListClick(int index) {
 }
 
 bool BlockDialogFrame::SaveParams() {
+    RunWaitingLeaveRules(this);
     Normalise();
     if (bytModified == 0) return false;
     if (!CanStore()) return false;
@@ -320,7 +405,9 @@ bool BlockDialogFrame::SaveParams() {
 
 void BlockDialogFrame::OkClick() {
     RunGuarded([this] {
+        // The checks judge the boxes as typed; the boxes' leave rules follow once they pass.
         if (!CheckOk()) return;
+        RunWaitingLeaveRules(this);
         Normalise();
         if (bytModified == 1 && !CanStore()) return;
         SaveParams();

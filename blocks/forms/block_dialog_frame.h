@@ -62,10 +62,20 @@ struct BlockFrameSpec {
 QGroupBox* TaggedFrame(QWidget* parent, const char* name, int tag, double left, double top, double width,
                        double height);
 
-// Connects a box's leave rule: it runs when the focus moves on from the box (and when a test
-// emits editingFinished), but not for Enter, which presses the default button with the box
-// still holding the focus, so that OK's own checks see what the user typed.
-void OnLeavingBox(QLineEdit* box, QObject* context, std::function<void()> rule);
+// Connects a box's leave rule (its validation): it runs when the focus moves on from the box to
+// another control of `dialog`. The ways of confirming the dialog leave the box towards its OK
+// button or not at all: a mouse click on OK moves the focus there, OK's Alt key and Enter press
+// it with the focus still in the box, and a refusal's message box takes the focus out of the
+// dialog's window. In these the rule waits, so that OK's own checks judge what the user typed
+// and not what the rule made of it (an empty Number of Pulses is refused, not turned into 00001
+// and stored); OK runs the rule once its checks have passed (RunWaitingLeaveRules), before
+// anything is stored. A waiting rule runs as soon as the focus reaches another control of the
+// dialog (the block list, say); editingFinished with the focus nowhere (a test) runs it at once.
+void OnLeavingBox(QLineEdit* box, QWidget* dialog, std::function<void()> rule);
+// The button whose checks judge the boxes of `dialog` as typed (its OK button).
+void SetConfirmButton(QWidget* dialog, QPushButton* ok);
+// Runs the waiting leave rules of `dialog`'s boxes and the rule of the box that holds the focus.
+void RunWaitingLeaveRules(QWidget* dialog);
 
 // The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
 // paste), the whole text selected when it gets the focus.

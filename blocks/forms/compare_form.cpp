@@ -96,7 +96,7 @@ void compare_form::Build() {
         MarkModified();
         if (!filling_) EnableUpdate(true);
     });
-    connect(Text2, &QLineEdit::editingFinished, this, [this] {
+    OnLeavingBox(Text2, this, [this] {
         if (Text2->text().isEmpty()) Text2->setText("0");
     });
 }

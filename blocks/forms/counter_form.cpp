@@ -134,7 +134,7 @@ void counter_form::Build() {
             MarkModified();
             EnableUpdate(true);
         });
-    connect(Text1, &QLineEdit::editingFinished, this, [this] {
+    OnLeavingBox(Text1, this, [this] {
         if (Series().hasCounterScaling) {
             SetText(Text1, LeaveWholeBox(S(Text1), Decimals()));
         } else {
@@ -142,8 +142,7 @@ void counter_form::Build() {
             SetText(Text1, v > 99999 ? "99999" : ZeroPadded(v, 5));
         }
     });
-    connect(txtSPFlotVal, &QLineEdit::editingFinished, this,
-            [this] { SetText(txtSPFlotVal, LeaveDecimalsBox(S(txtSPFlotVal), Decimals())); });
+    OnLeavingBox(txtSPFlotVal, this, [this] { SetText(txtSPFlotVal, LeaveDecimalsBox(S(txtSPFlotVal), Decimals())); });
     for (NumericBox* box : {txtNumOfPulse, txtDesireUnit}) {
         connect(box, &QLineEdit::textChanged, this, [this, box] {
             MarkModified();

@@ -122,6 +122,7 @@ void frmAnalogScaling::Build() {
     PlaceTwips(Command2, 5880, 3120, 1200, 420);
     PlaceTwips(this, 0, 0, 7200, 3720);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOk_Click(); });
+    SetConfirmButton(this, btnOk);
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -217,6 +218,8 @@ void frmAnalogScaling::btnOk_Click() {
                 return;
             }
         }
+        // The checks judged the boxes as typed; the box left towards OK gets its leave rule now.
+        RunWaitingLeaveRules(this);
         // Every box as the plain number it stores, within -32768..32767 also when Enter was
         // pressed in a box that was not left.
         for (int i = 0; i < 8; ++i)

@@ -193,7 +193,7 @@ void frmTimeswitchBlock::Build() {
             const QString clamped = ToQ(TimeBoxChanged(b->text().toStdString(), limit));
             if (clamped != b->text()) b->setText(clamped);
         });
-        connect(b, &QLineEdit::editingFinished, this, [b, limit] {
+        OnLeavingBox(b, this, [b, limit] {
             const QString left = ToQ(TimeBoxLeft(b->text().toStdString(), limit));
             if (left != b->text()) b->setText(left);
         });

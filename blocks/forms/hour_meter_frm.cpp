@@ -113,7 +113,7 @@ void HourMeterFrm::Build() {
             if (on) Option2_Click(i);
         });
     connect(Text1[0], &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-    connect(Text1[0], &QLineEdit::editingFinished, this, [this] { NormalizePresetText(); });
+    OnLeavingBox(Text1[0], this, [this] { NormalizePresetText(); });
 }
 
 uint8_t& HourMeterFrm::LockByte() { return gbytHourMeterParams[CurrentBlock()][kMeterFlags]; }

@@ -163,8 +163,7 @@ void timer_form::Build() {
     for (int i = 0; i < 8; ++i) {
         Text1[i]->setSeparators(sep);
         connect(Text1[i], &QLineEdit::textChanged, this, [this, i] { Text1_Change(i); });
-        if (i == 0 || i == 1 || i == 4 || i == 5)
-            connect(Text1[i], &QLineEdit::editingFinished, this, [this, i] { Text1_Validate(i); });
+        if (i == 0 || i == 1 || i == 4 || i == 5) OnLeavingBox(Text1[i], this, [this, i] { Text1_Validate(i); });
     }
     for (int i : {0, 1, 2, 6, 7, 8})
         connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {

@@ -58,8 +58,14 @@ T* Child(QWidget* window, const char* name) {
     return w;
 }
 
-// Leaving a box: its validation runs as when the focus moves on.
-inline void Leave(QLineEdit* box) { emit box->editingFinished(); }
+// Leaving a box: its validation runs as when the focus moves on (a box that holds the focus
+// loses it; one that is still in it would be confirming with Enter).
+inline void Leave(QLineEdit* box) {
+    if (box->hasFocus())
+        box->clearFocus();
+    else
+        emit box->editingFinished();
+}
 inline void TypeInto(QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClicks(box, text);
