@@ -711,6 +711,14 @@ TEST_P(ProjectFileTest, DefTxtHandsOverASafeStoredNameAndPath) {
         {"..", "/home/..", false},
         {"", "/home/user/", false},
     };
+    // The longest name and path a file can have are taken; longer ones name no file.
+    const std::string longest(255, 'n'), tooLong(256, 'n');
+    const std::string deep = "/" + std::string(4094 - longest.size(), 'd') + "/";
+    const std::string longCases[][3] = {{longest, "/home/" + longest, "y"},
+                                        {tooLong, "/home/" + tooLong, "n"},
+                                        {longest, deep.substr(0, deep.size() - 1) + "/" + longest, "n"},
+                                        {"p.lx4", std::string(4090, '/') + "p.lx4", "y"},
+                                        {"p.lx4", std::string(4091, '/') + "p.lx4", "n"}};
     const fs::path def = dir_ / "def.txt";
     gstrDefFilePath = DefFilePathIn(dir_.path().string());
     ASSERT_EQ(gstrDefFilePath, def.string());
@@ -723,6 +731,14 @@ TEST_P(ProjectFileTest, DefTxtHandsOverASafeStoredNameAndPath) {
         ASSERT_TRUE(ReadProgramFile(def.string()));
         EXPECT_EQ(gstrProgramName, c.taken ? c.name : "before.lx4") << c.name << " " << c.path;
         EXPECT_EQ(gstrProgramPath, c.taken ? c.path : "/before/before.lx4") << c.name << " " << c.path;
+    }
+    for (const auto& c : longCases) {
+        gstrProgramName = c[0];
+        gstrProgramPath = c[1];
+        ASSERT_TRUE(WriteProgramFile(def.string()));
+        gstrProgramName = "before.lx4";
+        ASSERT_TRUE(ReadProgramFile(def.string()));
+        EXPECT_EQ(gstrProgramName, c[2] == "y" ? c[0] : "before.lx4") << c[0].size() << " " << c[1].size();
     }
 }
 
