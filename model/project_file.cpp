@@ -195,13 +195,15 @@ std::string DecodeText(std::string_view raw, char lineBreak) {
     return Cp1252ToUtf8(bytes);
 }
 
-// The raw item held to `limit` characters of the text it stands for (its line-break byte is
-// CR LF, two characters), never inside a line break; true when it was cut. 0: no limit.
+// The raw item held to `limit` characters of the text it stands for, never inside a line
+// break; true when it was cut. 0: no limit. The line-break byte is CR LF, two characters, and
+// so is a lone CR (the writer writes it as a line break), so that a text read at its length
+// is still at its length when its file is read again.
 bool HoldToLength(std::string_view& raw, char lineBreak, size_t limit) {
     if (limit == 0 || raw.size() <= limit / 2) return false;
     size_t chars = 0;
     for (size_t i = 0; i < raw.size(); ++i) {
-        chars += raw[i] == lineBreak ? 2 : 1;
+        chars += raw[i] == lineBreak || raw[i] == '\r' ? 2 : 1;
         if (chars > limit) {
             raw = raw.substr(0, i);
             return true;

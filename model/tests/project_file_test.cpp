@@ -414,6 +414,20 @@ TEST_P(ProjectFileTest, TextsLongerThanTheirBoxesAreCutWithAWarning) {
         EXPECT_EQ(responder.shown()[0].text, TextCutsWarning(cuts));
         EXPECT_EQ(responder.shown()[0].icon, MsgIcon::Exclamation);
     }
+    // A lone CR counts as the line break it is written as: a file read at the lengths writes
+    // back a file that reads the same.
+    for (const auto& [text, length] : {std::pair{&gstrMarkerComments[0], kElementCommentLength},
+                                       std::pair{&gstrRungComments[9], kRungCommentLength}}) {
+        NewProgram();
+        *text = "MARK";
+        std::string bytes = ProgramFileText(gProgram);
+        bytes.replace(bytes.find("MARK"), 4, std::string(length - 1, 'b') + "\rb");
+        ProgramModel first = gProgram, second = gProgram;
+        ASSERT_TRUE(ReadProgramText(bytes, first, false));
+        const std::string written = ProgramFileText(first);
+        ASSERT_TRUE(ReadProgramText(written, second, false));
+        EXPECT_EQ(ProgramFileText(second), written) << length;
+    }
     EXPECT_NE(TextCutsWarning({2, 3}).find("2 rung comments to 600 characters"), std::string::npos);
     EXPECT_NE(TextCutsWarning({1, 3}).find("1 rung comment to 600 characters"), std::string::npos);
     EXPECT_NE(TextCutsWarning({2, 3}).find("3 element comments to 50 characters"), std::string::npos);
