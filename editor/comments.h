@@ -4,13 +4,12 @@
 // breaks; rung comments at most 600 characters of letters, digits, space, "." and line breaks.
 #pragma once
 
+#include "model/text_lengths.h"
+
 #include <cstdint>
 #include <string>
 
 namespace lumora {
-
-inline constexpr int kElementCommentLength = 50;
-inline constexpr int kRungCommentLength = 600;
 
 std::string CleanElementComment(const std::string& text);
 std::string CleanRungComment(const std::string& text);

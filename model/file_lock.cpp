@@ -1,6 +1,7 @@
 #include "model/file_lock.h"
 
 #include "editions/series.h"
+#include "platform/durable_file.h"
 
 #include <array>
 #include <cerrno>
@@ -19,6 +20,7 @@ namespace {
 
 // The lock file each entry of gintLockFiles holds, so that a release removes only its own.
 std::string gLockedNames[2];
+int gLastLockError = 0;
 
 size_t NameStart(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -28,8 +30,6 @@ size_t NameStart(const std::string& path) {
 // Folder part (with its trailing slash) and file name of a path.
 std::string FolderOf(const std::string& path) { return path.substr(0, NameStart(path)); }
 std::string NameOf(const std::string& path) { return path.substr(NameStart(path)); }
-
-std::string Hidden(const std::string& name) { return !name.empty() && name[0] == '.' ? name : "." + name; }
 
 // The position of the extension's dot in the last path component, or npos.
 size_t ExtensionDot(const std::string& path) {
@@ -53,13 +53,19 @@ void CloseEntry(int entry) {
     gLockedNames[entry].clear();
 }
 
-// Opens and locks the lock file; -1 when it cannot be had.
+// Opens and locks the lock file; -1 when it cannot be had, with gLastLockError saying why.
 int TakeLock(const std::string& lockName) {
+    gLastLockError = kLockHeldElsewhere;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            gLastLockError = errno ? errno : EIO;
+            return -1;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
             ::close(fd);
+            gLastLockError = e == EWOULDBLOCK ? kLockHeldElsewhere : e;
             return -1;
         }
         // A holder that was releasing may have removed the file between our open and our
@@ -68,6 +74,7 @@ int TakeLock(const std::string& lockName) {
         }, named{};
         if (::fstat(fd, &held) == 0 && ::lstat(lockName.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
+            gLastLockError = 0;
             return fd;
         }
         ::close(fd);
@@ -76,7 +83,10 @@ int TakeLock(const std::string& lockName) {
 }
 
 bool LockInto(int entry, const std::string& path) {
-    if (path.empty()) return false;
+    if (path.empty()) {
+        gLastLockError = ENOENT;
+        return false;
+    }
     const std::string lockName = LockFileName(path);
     const int fd = TakeLock(lockName);
     if (fd < 0) return false;
@@ -88,7 +98,14 @@ bool LockInto(int entry, const std::string& path) {
 
 }  // namespace
 
-std::string LockFileName(const std::string& path) { return FolderOf(path) + Hidden(NameOf(path) + ".temp"); }
+std::string LockFileName(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string name = NameOf(path);
+    const bool hidden = !name.empty() && name[0] == '.';
+    return folder + FittedSideFileName(hidden ? "" : ".", name, ".temp", FileNameLimit(folder));
+}
+
+int LastLockError() { return gLastLockError; }
 
 std::string RetentiveFileName(const std::string& path) {
     if (!HasProjectExtension(path)) return {};
@@ -103,7 +120,10 @@ std::string GetImageFileName(const std::string& path) {
     }
     const size_t dot = ExtensionDot(path);
     const std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
-    return FolderOf(stem) + Hidden(NameOf(stem) + ".LAD");
+    const std::string folder = FolderOf(stem);
+    const std::string name = NameOf(stem);
+    const bool hidden = !name.empty() && name[0] == '.';
+    return folder + FittedSideFileName(hidden ? "" : ".", name, ".LAD", FileNameLimit(folder));
 }
 
 bool IsHiddenFileName(const std::string& path) {

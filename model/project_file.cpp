@@ -195,6 +195,23 @@ std::string DecodeText(std::string_view raw, char lineBreak) {
     return Cp1252ToUtf8(bytes);
 }
 
+// The raw item held to `limit` characters of the text it stands for, never inside a line
+// break; true when it was cut. 0: no limit. The line-break byte is CR LF, two characters, and
+// so is a lone CR (the writer writes it as a line break), so that a text read at its length
+// is still at its length when its file is read again.
+bool HoldToLength(std::string_view& raw, char lineBreak, size_t limit) {
+    if (limit == 0 || raw.size() <= limit / 2) return false;
+    size_t chars = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        chars += raw[i] == lineBreak || raw[i] == '\r' ? 2 : 1;
+        if (chars > limit) {
+            raw = raw.substr(0, i);
+            return true;
+        }
+    }
+    return false;
+}
+
 template <size_t Rows, size_t Cols>
 bool ReadRows(LineReader& in, uint8_t (&table)[Rows][Cols], int columns) {
     for (size_t r = 0; r < Rows; ++r) {
@@ -205,14 +222,22 @@ bool ReadRows(LineReader& in, uint8_t (&table)[Rows][Cols], int columns) {
     return true;
 }
 
-template <size_t N>
-bool ReadTexts(LineReader& in, std::string (&items)[N], size_t count) {
+// `count` text items, each held to limit(k) characters; `cut` counts the items that were cut.
+template <size_t N, typename Limit>
+bool ReadTexts(LineReader& in, std::string (&items)[N], size_t count, int& cut, Limit limit) {
     for (size_t k = 0; k < count && k < N; ++k) {
         std::string_view raw;
         if (!in.Text(raw)) return false;
+        if (HoldToLength(raw, kLineBreakOtherText, static_cast<size_t>(limit(k)))) ++cut;
         items[k] = DecodeText(raw, kLineBreakOtherText);
     }
     return true;
+}
+
+// Element comments: each at most kElementCommentLength characters.
+template <size_t N>
+bool ReadComments(LineReader& in, std::string (&items)[N], size_t count, int& cut) {
+    return ReadTexts(in, items, count, cut, [](size_t) { return kElementCommentLength; });
 }
 
 bool IsBareFileName(const std::string& name) {
@@ -220,9 +245,14 @@ bool IsBareFileName(const std::string& name) {
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+// The longest name and path a file can have (the system's NAME_MAX, and PATH_MAX less its end).
+constexpr size_t kLongestFileName = 255;
+constexpr size_t kLongestPath = 4095;
+
 // The def.txt rule: a stored name and path are taken only when they agree and the path is absolute.
 bool IsSafeStoredLocation(const std::string& name, const std::string& path) {
     if (!IsBareFileName(name) || path.empty() || path.front() != '/') return false;
+    if (name.size() > kLongestFileName || path.size() > kLongestPath) return false;
     if (path.find('\0') != std::string::npos) return false;
     if (path.size() < name.size() + 1) return false;
     return path.compare(path.size() - name.size(), name.size(), name) == 0 &&
@@ -367,7 +397,24 @@ bool WriteProgramFile(const std::string& path, const ProgramModel& model, Durabi
     return false;
 }
 
-bool ReadProgramText(std::string_view bytes, ProgramModel& m, bool takeStoredNameAndPath) {
+std::string TextCutsWarning(const TextCuts& cuts) {
+    std::string text = "Some texts of this file are longer than the program holds; they were shortened:";
+    auto line = [&text](int count, const char* one, const char* many, const char* length) {
+        if (count == 0) return;
+        text += "\r\n" + std::to_string(count) + " " + (count == 1 ? one : many) + " to " + length;
+    };
+    const std::string rung = std::to_string(kRungCommentLength) + " characters";
+    const std::string element = std::to_string(kElementCommentLength) + " characters";
+    line(cuts.rungComments, "rung comment", "rung comments", rung.c_str());
+    line(cuts.elementComments, "element comment", "element comments", element.c_str());
+    text += "\r\nThe file stays as it is until the program is saved.";
+    return text;
+}
+
+bool ReadProgramText(std::string_view bytes, ProgramModel& m, bool takeStoredNameAndPath, TextCuts* cuts) {
+    TextCuts counted;
+    TextCuts& cut = cuts ? *cuts : counted;
+    cut = {};
     if (bytes.size() > kMaxProjectFileBytes) return false;
     LineReader in(bytes);
     const size_t lineCount = in.LineCount();
@@ -417,26 +464,31 @@ bool ReadProgramText(std::string_view bytes, ProgramModel& m, bool takeStoredNam
     if (telvikLayout && !ReadRows(in, m.gbytAnalogScaling, kScalingColumns)) return false;
 
     const size_t markers = !longFile ? 16 : (layout == Layout::Oldest ? 32 : 64);
-    if (!ReadTexts(in, m.gstrInputComments, 8) || !ReadTexts(in, m.gstrInputCommentsA, 8) ||
-        !ReadTexts(in, m.gstrInputCommentsB, 8) || !ReadTexts(in, m.gstrInputCommentsC, 8) ||
-        !ReadTexts(in, m.gstrOutputComments, 4) || !ReadTexts(in, m.gstrOutputCommentsA, 4) ||
-        !ReadTexts(in, m.gstrOutputCommentsB, 4) || !ReadTexts(in, m.gstrOutputCommentsC, 4) ||
-        !ReadTexts(in, m.gstrMarkerComments, markers) || !ReadTexts(in, m.gstrTimerComments, 16) ||
-        !ReadTexts(in, m.gstrCounterComments, 16) || !ReadTexts(in, m.gstrAnalogComments, 12)) {
+    int& c = cut.elementComments;
+    if (!ReadComments(in, m.gstrInputComments, 8, c) || !ReadComments(in, m.gstrInputCommentsA, 8, c) ||
+        !ReadComments(in, m.gstrInputCommentsB, 8, c) || !ReadComments(in, m.gstrInputCommentsC, 8, c) ||
+        !ReadComments(in, m.gstrOutputComments, 4, c) || !ReadComments(in, m.gstrOutputCommentsA, 4, c) ||
+        !ReadComments(in, m.gstrOutputCommentsB, 4, c) || !ReadComments(in, m.gstrOutputCommentsC, 4, c) ||
+        !ReadComments(in, m.gstrMarkerComments, markers, c) || !ReadComments(in, m.gstrTimerComments, 16, c) ||
+        !ReadComments(in, m.gstrCounterComments, 16, c) || !ReadComments(in, m.gstrAnalogComments, 12, c)) {
         return false;
     }
-    if (longFile && !ReadTexts(in, m.gstrCompareComments, 16)) return false;
-    if (telvikLayout && !ReadTexts(in, m.gstrHourMeterComments, 4)) return false;
-    if (!ReadTexts(in, m.gstrClockComments, 16) || !ReadTexts(in, m.gstrKeyComments, 4) ||
-        !ReadTexts(in, m.gstrSoftTextComments, 16)) {
+    if (longFile && !ReadComments(in, m.gstrCompareComments, 16, c)) return false;
+    if (telvikLayout && !ReadComments(in, m.gstrHourMeterComments, 4, c)) return false;
+    if (!ReadComments(in, m.gstrClockComments, 16, c) || !ReadComments(in, m.gstrKeyComments, 4, c) ||
+        !ReadComments(in, m.gstrSoftTextComments, 16, c)) {
         return false;
     }
     for (auto& comment : m.gstrRungComments) {
         std::string_view raw;
         if (!in.Text(raw)) return false;
+        if (HoldToLength(raw, kLineBreakRungComment, kRungCommentLength)) ++cut.rungComments;
         comment = DecodeText(raw, kLineBreakRungComment);
     }
-    return ReadTexts(in, m.gstrProjectInfo, kProjectInfoCount);
+    // The project texts stay whole: the print footer shows the beginning of a longer one in its
+    // box, keeps the rest and prints it.
+    int whole = 0;
+    return ReadTexts(in, m.gstrProjectInfo, kProjectInfoCount, whole, [](size_t) { return 0; });
 }
 
 bool ReadProgramFile(const std::string& path) {
@@ -459,8 +511,10 @@ bool ReadProgramFile(const std::string& path) {
 
     ProgramModel scratch = gProgram;
     const bool isDefFile = !gstrDefFilePath.empty() && path == gstrDefFilePath;
-    if (!ReadProgramText(bytes, scratch, isDefFile)) return fail();
+    TextCuts cuts;
+    if (!ReadProgramText(bytes, scratch, isDefFile, &cuts)) return fail();
     gProgram = std::move(scratch);
+    if (cuts.any()) MsgBox(TextCutsWarning(cuts), MsgButtons::Ok, MsgIcon::Exclamation);
     if (gProgramModelHooks.applyDeviceModel) gProgramModelHooks.applyDeviceModel();
     return true;
 }

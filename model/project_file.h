@@ -29,6 +29,14 @@
 // version line of an unknown layout is refused with "Unable to open file." and its path,
 // and the current model stays as it was. Lines after the nine project strings are ignored.
 //
+// Comments longer than the program's boxes hold (kElementCommentLength, kRungCommentLength;
+// model/text_lengths.h) are cut to that length where they are read, never inside a line break,
+// and the read says so with one warning: what is cut off is what no box could show or keep (the
+// editors hold every comment they store to the same lengths), and an over-long comment then
+// costs no more than a normal one. The file itself is unchanged until the program is saved.
+// The project texts are read whole: the print footer keeps and prints a longer one. The stored name and path of def.txt are
+// taken only when they can name a file (at most 255 and 4095 bytes).
+//
 // Writing goes to a hidden temporary file in the target's folder, which replaces the target
 // only once it is complete; a failed write leaves the previous file as it was.
 #pragma once
@@ -38,6 +46,7 @@
 #include <string_view>
 
 #include "model/program_model.h"
+#include "model/text_lengths.h"
 #include "platform/durable_file.h"
 
 namespace lumora {
@@ -67,15 +76,27 @@ bool WriteProgramFile(const std::string& path, const ProgramModel& model, Durabi
 
 // Reads the project file at path into the current program, all or nothing (see above).
 // On failure shows LoadText(4226) followed by the path (critical icon, application title)
-// and returns false. On success ends with the device-model hook (ApplyDeviceModel).
+// and returns false. On success shows TextCutsWarning when texts were cut (exclamation icon)
+// and ends with the device-model hook (ApplyDeviceModel).
 // Does not touch gblnModified.
 bool ReadProgramFile(const std::string& path);
+
+// How many texts of a read were cut to their boxes' lengths, by kind.
+struct TextCuts {
+    int rungComments = 0;
+    int elementComments = 0;
+    bool any() const { return rungComments + elementComments > 0; }
+};
 
 // The reader's core, without messages: reads the bytes of a project file into model in
 // place. takeStoredNameAndPath: the file is def.txt, whose stored name and path are taken
 // when the name is a bare file name and the path is absolute and ends in that name.
-// On false, model holds a partial read; callers read into a scratch copy.
-bool ReadProgramText(std::string_view bytes, ProgramModel& model, bool takeStoredNameAndPath);
+// On false, model holds a partial read; callers read into a scratch copy. cuts (if given)
+// counts the texts that were held to their lengths.
+bool ReadProgramText(std::string_view bytes, ProgramModel& model, bool takeStoredNameAndPath, TextCuts* cuts = nullptr);
+
+// The warning of a read that cut texts: which kinds, how many, and to what length.
+std::string TextCutsWarning(const TextCuts& cuts);
 
 // Rewrites old element numbers in every ladder cell: 49..64 -> 210..225, else 10..24 -> 170..184.
 void ConvertOldElementNumbers();

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace lumora {
@@ -52,9 +55,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // The temporary file of a target is named like the target's lock file and never longer: a dot,
 // the name, "~" and hex digits, four of them, or three for a name that is already hidden (its
-// lock adds no dot). So every file whose lock can be made can also be saved in place.
-std::string TemporaryPrefix(const std::string& name) { return "." + name + "~"; }
+// lock adds no dot). A name too long for that is fitted as the lock's is. So every file whose
+// lock can be made can also be saved in place.
 size_t TemporaryDigits(const std::string& name) { return name[0] == '.' ? 3 : 4; }
+std::string TemporaryPrefix(const std::string& name, size_t limit) {
+    const size_t digits = TemporaryDigits(name);
+    return FittedSideFileName(".", name, "~", limit > digits ? limit - digits : 0);
+}
 
 bool HexDigits(std::string_view text) {
     for (char c : text)
@@ -64,8 +71,8 @@ bool HexDigits(std::string_view text) {
 
 // True when `entry` is a name this writer gives the temporary files of `name`: the present
 // form, or the earlier one (a dot, the name, ".tmp" and six hex digits).
-bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
-    const std::string prefix = TemporaryPrefix(name);
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name, size_t limit) {
+    const std::string prefix = TemporaryPrefix(name, limit);
     if (entry.size() == prefix.size() + TemporaryDigits(name) && entry.compare(0, prefix.size(), prefix) == 0)
         return HexDigits(std::string_view(entry).substr(prefix.size()));
     const std::string earlier = "." + name + ".tmp";
@@ -94,7 +101,43 @@ mode_t DefaultMode() {
     return 0666 & ~mask;
 }
 
+// FNV-1a, 64 bits: the same name gives the same digits in every process.
+uint64_t NameHash(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace
+
+size_t FileNameLimit(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
+std::string FittedSideFileName(std::string_view lead, const std::string& name, std::string_view tail, size_t limit) {
+    std::string fitted;
+    fitted.reserve(std::min(limit, lead.size() + name.size() + tail.size()));
+    fitted.append(lead);
+    if (lead.size() + name.size() + tail.size() <= limit) {
+        fitted.append(name);
+        fitted.append(tail);
+        return fitted;
+    }
+    char digits[20];
+    std::snprintf(digits, sizeof digits, "~%016llx", static_cast<unsigned long long>(NameHash(name)));
+    const size_t fixed = lead.size() + std::strlen(digits) + tail.size();
+    size_t keep = limit > fixed ? std::min(limit - fixed, name.size()) : 0;
+    // Not inside a UTF-8 sequence: back to the start of the character the cut falls in.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    fitted.append(name, 0, keep);
+    fitted.append(digits);
+    fitted.append(tail);
+    return fitted;
+}
 
 void SetDurableFaultInjector(DurableFaultInjector injector) { gInjector = injector; }
 
@@ -114,9 +157,10 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     const std::string folder = FolderOf(path);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
+    const size_t limit = FileNameLimit(folder);
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir))
-        if (IsTemporaryNameOf(entry->d_name, name)) stale.push_back(folder + "/" + entry->d_name);
+        if (IsTemporaryNameOf(entry->d_name, name, limit)) stale.push_back(folder + "/" + entry->d_name);
     ::closedir(dir);
     for (const std::string& file : stale) RemoveIfStale(file);
 }
@@ -138,13 +182,14 @@ std::error_code WriteFileReplacing(const std::string& path, std::string_view byt
                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     const unsigned digits = static_cast<unsigned>(TemporaryDigits(name));
     const unsigned mask = (1u << (4 * digits)) - 1;
+    const std::string prefix = TemporaryPrefix(name, FileNameLimit(folder));
     std::string temp;
     int fd = -1;
     int held = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%0*x", static_cast<int>(digits), (seed + 0x9E3779B9u * ++counter) & mask);
-        temp = folder + "/" + TemporaryPrefix(name) + suffix;
+        temp = folder + "/" + prefix + suffix;
         if (const int e = Fault(DurableStep::Create)) {
             errno = e;
             break;

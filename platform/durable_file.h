@@ -8,6 +8,7 @@
 // replacement without the syncs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,8 +21,17 @@ enum class Durability { Synced, Fast };
 std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes,
                                    Durability durability = Durability::Synced);
 
+// The longest file name the folder takes, in bytes (255 where the system does not say).
+size_t FileNameLimit(const std::string& folder);
+
+// The name of a side file of the file `name`: lead + name + tail where that fits within `limit`
+// bytes. A longer one keeps the name's beginning, cut between characters, and gives the rest as
+// "~" and sixteen hex digits of a hash of the whole name before the tail: every name gets a side
+// file that the folder takes, and two names that share their beginning keep names of their own.
+std::string FittedSideFileName(std::string_view lead, const std::string& name, std::string_view tail, size_t limit);
+
 // The temporary file is hidden, named after the target and never longer than the target's lock
-// file name. A save first removes what a killed writer left of its target; the program does
+// file name, and fits the folder's name limit as that does. A save first removes what a killed writer left of its target; the program does
 // the same when it opens a project file. Only this writer's names for that target are touched,
 // and only while no writer holds them.
 void RemoveStaleTemporaryFiles(const std::string& path);

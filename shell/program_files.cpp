@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <utility>
 
 namespace lumora {
@@ -51,6 +53,20 @@ void DropLock(int entry, const std::string& path) {
     gintLockFiles[entry] = -1;
 }
 
+// The box of a lock that was not taken: `heldText` when another copy of the program (or this
+// one) holds the file, else why its lock file could not be had, so that a folder the user may
+// not write is not taken for a file that is open elsewhere.
+void ShowLockRefused(const std::string& path, std::string_view heldText, MsgIcon icon) {
+    const int error = LastLockError();
+    if (error == kLockHeldElsewhere) {
+        MsgBox(heldText, MsgButtons::Ok, icon);
+        return;
+    }
+    MsgBox("Unable to lock " + path + ": the lock file " + LockFileName(path) + " cannot be opened (" +
+               std::strerror(error) + ").",
+           MsgButtons::Ok, icon);
+}
+
 void ShowIncompatibleFile() {
     MsgBox("Ladder incompatible error. \r\n\r\nLadder file is created in newer version software. ", MsgButtons::Ok,
            MsgIcon::Exclamation);
@@ -80,7 +96,7 @@ bool OpenCommandLineFile(const std::string& argument) {
         return false;
     }
     if (!LockCommandLineFile(path)) {
-        MsgBox("File already Opened!", MsgButtons::Ok, MsgIcon::Exclamation);
+        ShowLockRefused(path, "File already Opened!", MsgIcon::Exclamation);
         return false;
     }
     return true;
@@ -137,7 +153,7 @@ void OpenProgramFile() {
         }
         PurgeUnusedBlocks();  // also after a failed read: unused counters get their 1 and 1
     } else {
-        MsgBox("File already Opened!");
+        ShowLockRefused(path, "File already Opened!", MsgIcon::None);
     }
 
     SetMainCaption();
@@ -203,7 +219,7 @@ int16_t SaveProgram(bool saveAs) {
             result = kSaveFailed;
         }
     } else {
-        MsgBox("Can not replace. File already opened!");
+        ShowLockRefused(target.path, "Can not replace. File already opened!", MsgIcon::None);
         result = kSaveFailed;
     }
     // The undo history follows the target name, so that it survives Save As.

@@ -12,6 +12,7 @@
 
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace lumora;
 using namespace lumora::testing;
@@ -157,6 +158,35 @@ private slots:
         QVERIFY(frame->height() >= 1170 / 15);
         QVERIFY(list->gd1->height() > 0);
         QCOMPARE(Q(gstrCompilerDumpFolder), Q(run.folder));
+    }
+
+    // The window system's close can come while start-up is still loading (it lets window events
+    // run while it lays out the windows): the close waits for the load, then ends the program
+    // the ordinary way, with the file's lock released and no event loop left running.
+    void closeWhileStartingEndsTheProgramAfterTheLoad() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        const std::string path = run.MakeProject("pump.lx4");
+        bool closed = false;
+        bool unloadedAtOnce = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            frmMain* main = StartedMainWindow();
+            if (!main || !main->isVisible()) return;
+            closer.stop();
+            closed = true;
+            main->close();  // what the window's close button does
+            unloadedAtOnce = main->unloaded();
+        });
+        closer.start(10);
+        QCOMPARE(run.Start({path}), 0);
+        QVERIFY2(closed, "start-up let the close in");
+        QVERIFY2(!unloadedAtOnce, "the close waited for the load");
+        QVERIFY(run.main);
+        QVERIFY(run.main->unloaded());
+        QVERIFY(!run.main->isVisible());
+        QVERIFY(!Exists(LockFileName(path)));
+        QVERIFY2(run.responder.shown().empty(), run.responder.lastText().c_str());
     }
 
     // A later check repaints the list; View > Program Errors hides and shows it with its rows,

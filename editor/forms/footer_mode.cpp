@@ -8,6 +8,7 @@
 #include "editor/selection.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
+#include "model/text_lengths.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
 #include "widgets/design.h"
@@ -34,7 +35,7 @@ int Px(double twips) {
 
 QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w; }
 
-constexpr int kBoxMaxLength[6] = {44, 44, 44, 44, 10, 44};
+const int* const kBoxMaxLength = kProjectTextLengths;
 
 // What the footer mode saved when it began: the palette, the error list and the main toolbar
 // visible, and where the ladder window stood.

@@ -355,6 +355,84 @@ TEST_P(ProjectFileTest, TextLineBreaksOtherThanRungCommentsStayOnTheirLine) {
     EXPECT_EQ(back.gstrProjectInfo[8], "");
 }
 
+// Each kind of text is held to the length of the box that shows it, with one warning; a text at
+// its length is read as it stands, and a file of such texts reads and writes back byte for byte.
+TEST_P(ProjectFileTest, TextsLongerThanTheirBoxesAreCutWithAWarning) {
+    struct Case {
+        const char* what;
+        std::string* text;
+        size_t length;  // 0: read whole
+        int TextCuts::*kind;
+    } cases[] = {
+        {"rung comment", &gstrRungComments[0], kRungCommentLength, &TextCuts::rungComments},
+        {"last rung comment", &gstrRungComments[kRungCount - 1], kRungCommentLength, &TextCuts::rungComments},
+        {"input comment", &gstrInputComments[0], kElementCommentLength, &TextCuts::elementComments},
+        {"module C output comment", &gstrOutputCommentsC[3], kElementCommentLength, &TextCuts::elementComments},
+        {"marker comment", &gstrMarkerComments[63], kElementCommentLength, &TextCuts::elementComments},
+        {"soft-text comment", &gstrSoftTextComments[15], kElementCommentLength, &TextCuts::elementComments},
+        {"key comment", &gstrKeyComments[3], kElementCommentLength, &TextCuts::elementComments},
+        {"footer project, printed whole", &gstrProjectInfo[0], 0, nullptr},
+        {"footer date, printed whole", &gstrProjectInfo[4], 0, nullptr},
+        {"stored project text", &gstrProjectInfo[8], 0, nullptr},
+    };
+    const fs::path file = dir_ / "long.lx4";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t length = c.length ? c.length : 1000;
+        // At its length: read as it stands, and the file comes back the same.
+        NewProgram();
+        *c.text = std::string(length, 'a');
+        const std::string exact = ProgramFileText(gProgram);
+        ProgramModel back = gProgram;
+        NewProgramTables(back);
+        TextCuts cuts;
+        cuts.rungComments = 7;  // a read starts its count afresh
+        ASSERT_TRUE(ReadProgramText(exact, back, false, &cuts));
+        EXPECT_FALSE(cuts.any());
+        EXPECT_EQ(ProgramFileText(back), exact);
+
+        // Longer, through the file: cut to the length (a line break counts two and is never
+        // split), every other text as it was, and the warning says so.
+        *c.text = std::string(length - 1, 'b');
+        if (c.length == 0) *c.text += "\r\n" + std::string(300000, 'c');
+        const std::string expected = ProgramFileText(gProgram);
+        *c.text = std::string(length - 1, 'b') + "\r\n" + std::string(300000, 'c');
+        WriteBytes(file, ProgramFileText(gProgram));
+        NewProgram();
+        TestResponder responder;
+        ASSERT_TRUE(ReadProgramFile(file.string()));
+        EXPECT_EQ(ProgramFileText(gProgram), expected);
+        ASSERT_TRUE(ReadProgramText(ReadBytes(file), back, false, &cuts));
+        if (c.length == 0) {
+            EXPECT_FALSE(cuts.any()) << "kept whole";
+            EXPECT_TRUE(responder.shown().empty());
+            continue;
+        }
+        EXPECT_EQ(cuts.*(c.kind), 1);
+        EXPECT_EQ(cuts.rungComments + cuts.elementComments, 1);
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].text, TextCutsWarning(cuts));
+        EXPECT_EQ(responder.shown()[0].icon, MsgIcon::Exclamation);
+    }
+    // A lone CR counts as the line break it is written as: a file read at the lengths writes
+    // back a file that reads the same.
+    for (const auto& [text, length] : {std::pair{&gstrMarkerComments[0], kElementCommentLength},
+                                       std::pair{&gstrRungComments[9], kRungCommentLength}}) {
+        NewProgram();
+        *text = "MARK";
+        std::string bytes = ProgramFileText(gProgram);
+        bytes.replace(bytes.find("MARK"), 4, std::string(length - 1, 'b') + "\rb");
+        ProgramModel first = gProgram, second = gProgram;
+        ASSERT_TRUE(ReadProgramText(bytes, first, false));
+        const std::string written = ProgramFileText(first);
+        ASSERT_TRUE(ReadProgramText(written, second, false));
+        EXPECT_EQ(ProgramFileText(second), written) << length;
+    }
+    EXPECT_NE(TextCutsWarning({2, 3}).find("2 rung comments to 600 characters"), std::string::npos);
+    EXPECT_NE(TextCutsWarning({1, 3}).find("1 rung comment to 600 characters"), std::string::npos);
+    EXPECT_NE(TextCutsWarning({2, 3}).find("3 element comments to 50 characters"), std::string::npos);
+}
+
 TEST_P(ProjectFileTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
     gstrTimerComments[0] = "\u0141\u00F3d\u017A";  // "Łódź": only o-acute is in the code page
     const fs::path file = dir_ / "p.lx4";
@@ -647,6 +725,14 @@ TEST_P(ProjectFileTest, DefTxtHandsOverASafeStoredNameAndPath) {
         {"..", "/home/..", false},
         {"", "/home/user/", false},
     };
+    // The longest name and path a file can have are taken; longer ones name no file.
+    const std::string longest(255, 'n'), tooLong(256, 'n');
+    const std::string deep = "/" + std::string(4094 - longest.size(), 'd') + "/";
+    const std::string longCases[][3] = {{longest, "/home/" + longest, "y"},
+                                        {tooLong, "/home/" + tooLong, "n"},
+                                        {longest, deep.substr(0, deep.size() - 1) + "/" + longest, "n"},
+                                        {"p.lx4", std::string(4090, '/') + "p.lx4", "y"},
+                                        {"p.lx4", std::string(4091, '/') + "p.lx4", "n"}};
     const fs::path def = dir_ / "def.txt";
     gstrDefFilePath = DefFilePathIn(dir_.path().string());
     ASSERT_EQ(gstrDefFilePath, def.string());
@@ -659,6 +745,14 @@ TEST_P(ProjectFileTest, DefTxtHandsOverASafeStoredNameAndPath) {
         ASSERT_TRUE(ReadProgramFile(def.string()));
         EXPECT_EQ(gstrProgramName, c.taken ? c.name : "before.lx4") << c.name << " " << c.path;
         EXPECT_EQ(gstrProgramPath, c.taken ? c.path : "/before/before.lx4") << c.name << " " << c.path;
+    }
+    for (const auto& c : longCases) {
+        gstrProgramName = c[0];
+        gstrProgramPath = c[1];
+        ASSERT_TRUE(WriteProgramFile(def.string()));
+        gstrProgramName = "before.lx4";
+        ASSERT_TRUE(ReadProgramFile(def.string()));
+        EXPECT_EQ(gstrProgramName, c[2] == "y" ? c[0] : "before.lx4") << c[0].size() << " " << c[1].size();
     }
 }
 

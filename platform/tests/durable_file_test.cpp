@@ -123,12 +123,13 @@ TEST_F(DurableFileTest, NeverWritesThroughALinkAtTheTemporaryName) {
     EXPECT_EQ(Read(), "new");
 }
 
-TEST_F(DurableFileTest, EveryNameWhoseLockFitsCanBeSaved) {
+TEST_F(DurableFileTest, EveryNameTheFolderTakesCanBeSaved) {
     // The program's lock file adds a dot and ".temp" to the name (only ".temp" to a hidden
-    // name); a name that leaves room for it must also leave room for the writer's own file.
+    // name); a name that leaves room for it must also leave room for the writer's own file, and
+    // a longer one, up to the longest the folder takes, gets a fitted temporary name.
     for (const std::string& first : {std::string("p"), std::string(".")}) {
         const size_t longest = NAME_MAX - (first == "." ? 5 : 6);
-        for (size_t length : {longest - 4, longest}) {
+        for (size_t length : {longest - 4, longest, longest + 1, size_t(250), size_t(NAME_MAX)}) {
             const std::string name = first + std::string(length - 5, 'x') + ".lx4";
             ASSERT_EQ(name.size(), length);
             const std::string path = folder_ + "/" + name;
@@ -220,6 +221,46 @@ TEST_F(DurableFileTest, WhatAKilledWriterLeftGoesAtTheNextSave) {
     // The other file's save removes its own.
     ASSERT_FALSE(WriteFileReplacing(other, "another file again"));
     EXPECT_EQ(Entries().size(), expected.size() - 1);
+}
+
+TEST_F(DurableFileTest, WhatAKilledWriterLeftOfALongNameGoesAtTheNextSave) {
+    // 255 bytes, in two-byte characters where the temporary name is cut.
+    std::string name = "p";
+    for (int k = 0; k < 125; ++k) name += "\xC3\xA9";
+    name += ".lx4";
+    ASSERT_EQ(name.size(), size_t(NAME_MAX));
+    const std::string path = folder_ + "/" + name;
+    ASSERT_FALSE(WriteFileReplacing(path, "saved"));
+    { Writer killed(path, true); }
+    ASSERT_EQ(Entries().size(), 2u);
+    for (const auto& entry : Entries()) EXPECT_LE(entry.size(), size_t(NAME_MAX));
+    ASSERT_FALSE(WriteFileReplacing(path, "saved again"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{name});
+}
+
+TEST(SideFileNames, FitTheLimitBetweenCharacters) {
+    EXPECT_EQ(FittedSideFileName(".", "pump.lx4", ".temp", 255), ".pump.lx4.temp");
+    std::string twoByte;
+    for (int k = 0; k < 140; ++k) twoByte += "\xC3\xA9";
+    struct Case {
+        std::string name;
+        size_t limit;
+    } cases[] = {{std::string(300, 'a'), 255},
+                 {std::string(250, 'a'), 255},
+                 {std::string(40, 'a'), 30},
+                 {twoByte, 255},
+                 {"a" + twoByte, 255}};
+    for (const Case& c : cases) {
+        const std::string fitted = FittedSideFileName(".", c.name, ".temp", c.limit);
+        EXPECT_LE(fitted.size(), c.limit) << c.name;
+        EXPECT_GE(fitted.size(), c.limit - 1) << "only a character's bytes are given up";
+        EXPECT_EQ(fitted.substr(fitted.size() - 5), ".temp");
+        EXPECT_EQ(fitted, FittedSideFileName(".", c.name, ".temp", c.limit)) << "the same in every process";
+        EXPECT_NE(fitted, FittedSideFileName(".", c.name + "b", ".temp", c.limit));
+        const size_t kept = fitted.size() - 1 - 17 - 5;
+        EXPECT_EQ(fitted.substr(1, kept), c.name.substr(0, kept));
+        EXPECT_NE(static_cast<unsigned char>(c.name[kept]) & 0xC0, 0x80u) << "cut between characters";
+    }
 }
 
 TEST_F(DurableFileTest, ASaveInProgressElsewhereIsLeftAlone) {

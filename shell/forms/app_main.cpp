@@ -87,6 +87,7 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         InstallCaptionFitting();
         main = new frmMain;
         gStarted = main;
+        main->BeginStartup();
         main->Load();
         LoadQtTranslations(gintLanguageBase);  // the first-run language dialog may have chosen another
         main->showMaximized();
@@ -109,6 +110,12 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         if (main->Form1) main->Form1->show();
         main->ArrangeChildWindows();
         children.afterStartup(*main);
+        // A close that came while loading runs now, with every window in place; it ends the run.
+        if (main->FinishStartup()) {
+            if (!options.runEventLoop) return 0;
+            delete main;
+            return 0;
+        }
     } catch (const std::exception& e) {
         // Any start-up error is shown; the windows created so far close and the program ends.
         ShowUnexpectedError(e);

@@ -1159,9 +1159,23 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool frmMain::FinishStartup() {
+    starting_ = false;
+    if (!closeAskedWhileStarting_) return false;
+    closeAskedWhileStarting_ = false;
+    close();
+    return unloaded_;
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     if (unloaded_) {
         event->accept();
+        return;
+    }
+    if (starting_) {
+        // The child windows are still being loaded and laid out: the close waits for them.
+        closeAskedWhileStarting_ = true;
+        event->ignore();
         return;
     }
     // An open device simulator closes first, so that the edits made on its keypad are in the

@@ -116,6 +116,12 @@ public:
     // Whether the close steps ended the process in this run (tests read it).
     bool unloaded() const { return unloaded_; }
 
+    // Start-up lets window events run while it loads and lays out the child windows (the
+    // window system applies sizes through the event loop). A close that comes meanwhile waits
+    // until the load is done: FinishStartup runs it then. True when the window closed there.
+    void BeginStartup() { starting_ = true; }
+    bool FinishStartup();
+
     // F1: the help topic of the highlighted menu command, of its menu, else the window's (10).
     int HelpTopicFor(const QMenu* menu) const;
     // F1 outside the menus: the topic of the nearest widget from the focused one up that sets
@@ -185,6 +191,8 @@ private:
     QMap<QString, QAction*> buttons_;
     int toolbarWasHidden_ = 0;
     bool unloaded_ = false;
+    bool starting_ = false;
+    bool closeAskedWhileStarting_ = false;
     bool docking_ = false;
     QSize dockedSize_;  // the main window's size at the last docking
 };

@@ -2,6 +2,11 @@
 // answers, the open and save dialogs, the lock of the open file and the old file types.
 #include "shell/forms/tests/shell_fixture.h"
 
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
 using namespace lumora;
 using namespace lumora::testing;
 
@@ -143,6 +148,25 @@ private slots:
         QCOMPARE(Q(gstrProgramPath), Q(o.path));
         QVERIFY(UndoRedo().CanUndoMore());
         QVERIFY(!FreeForOthers(o.path));
+    }
+
+    // Open and Save As to a file whose lock cannot be made (a folder stands at its name) say
+    // why, not that the file is open elsewhere; the program stays as it was.
+    void aLockThatCannotBeMadeGivesItsReason() {
+        OpenRun o;
+        const std::string other = o.run.MakeProject("other.lx4");
+        QVERIFY(QDir().mkdir(Q(LockFileName(other))));
+        for (const char* command : {"mnuFileOpen", "mnuFileSaveAs"}) {
+            gblnModified = false;
+            o.run.responder.clear();
+            o.run.dialogs.Choose(other);
+            o.run.Trigger(command);
+            const QString text = Q(o.run.responder.lastText());
+            QVERIFY2(text.contains(Q(other)) && text.contains(Q(std::strerror(EISDIR))), qPrintable(text));
+            QVERIFY2(!text.contains("already", Qt::CaseInsensitive), qPrintable(text));
+            QCOMPARE(Q(gstrProgramPath), Q(o.path));
+            QVERIFY(!FreeForOthers(o.path));
+        }
     }
 
     void anUnreadableFileIsLetGo() {

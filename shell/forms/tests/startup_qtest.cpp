@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace lumora;
 using namespace lumora::testing;
 
@@ -122,6 +125,37 @@ private slots:
         QCOMPARE(Q(run.responder.lastText()),
                  QString("Ladder incompatible error. \r\n\r\nLadder file is created in newer version software. "));
         QVERIFY(!Exists(LockFileName(path)));
+    }
+
+    // A name as long as the folder takes (250 and 255 bytes) opens from the command line, and a
+    // second copy is still refused.
+    void aLongFileNameOpensAndIsStillLocked() {
+        for (const size_t length : {size_t(250), size_t(255)}) {
+            ShellRun run;
+            run.WriteConfig(1, 0);
+            const std::string name = std::string(length - 4, 'p') + ".lx4";
+            const std::string path = run.MakeProject(name.c_str());
+            QVERIFY(Exists(path));
+            QCOMPARE(run.Start({path}), 0);
+            QVERIFY2(run.responder.shown().empty(), run.responder.lastText().c_str());
+            QCOMPARE(Q(gstrProgramPath), Q(path));
+            QVERIFY(Exists(LockFileName(path)));
+            LockHolder second(path);
+            QVERIFY(!second.ready());
+        }
+    }
+
+    // A lock that cannot be made for another reason says so, and not that the file is open.
+    void aLockThatCannotBeMadeGivesItsReason() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        const std::string path = run.MakeProject("pump.lx4");
+        QVERIFY(QDir().mkdir(Q(LockFileName(path))));  // a folder where the lock file belongs
+        QCOMPARE(run.Start({path}), 1);
+        QVERIFY(!run.main);
+        const QString text = Q(run.responder.lastText());
+        QVERIFY2(text.contains(Q(path)) && text.contains(Q(std::strerror(EISDIR))), qPrintable(text));
+        QVERIFY2(!text.contains("already", Qt::CaseInsensitive), qPrintable(text));
     }
 
     void secondCopyIsRefusedWithFileAlreadyOpened() {
