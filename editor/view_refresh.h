@@ -21,9 +21,8 @@ class CheckerProgramCheck final : public ProgramCheckService {
 public:
     void Check() override;
 };
-inline ServiceSlot<ProgramCheckService, CheckerProgramCheck>& ProgramCheckSlot() {
-    return SlotOf<ProgramCheckService, CheckerProgramCheck>();
-}
+inline ServiceSlot<ProgramCheckService, CheckerProgramCheck> gProgramCheckSlot{"ProgramCheckSlot"};
+inline ServiceSlot<ProgramCheckService, CheckerProgramCheck>& ProgramCheckSlot() { return gProgramCheckSlot; }
 void RunProgramCheck();
 void RefreshRungHeaders();
 void ShowRungHeader(int r);

@@ -105,12 +105,12 @@ bool CheckDevicePassword() {
 }
 
 bool CheckProgramBeforeTransfer() {
-    bool errors = false;
-    if (ProgramCompileService* check = ProgramCompileSlot().Get()) {
-        errors = !check->CompileProgram();
-        for (const std::string& kind : check->ErrorListKinds())
-            if (kind == "Error") errors = true;
-    }
+    // A program that cannot be checked is not sent (the internal error is shown).
+    ProgramCompileService* check = ProgramCompileSlot().Required();
+    if (!check) return true;
+    bool errors = !check->CompileProgram();
+    for (const std::string& kind : check->ErrorListKinds())
+        if (kind == "Error") errors = true;
     if (errors) {
         MsgBox(LinkText(4257, "Few errors have been noticed while compiling the program. ") +
                    LinkText(4258, "Please verify the program before proceeding."),

@@ -57,7 +57,8 @@ public:
     // The four digits' value, or nothing when the dialog was cancelled or closed.
     virtual std::optional<int16_t> AskPassword() = 0;
 };
-inline ServiceSlot<DevicePasswordService>& DevicePasswordSlot() { return SlotOf<DevicePasswordService>(); }
+inline ServiceSlot<DevicePasswordService> gDevicePasswordSlot{"DevicePasswordSlot"};
+inline ServiceSlot<DevicePasswordService>& DevicePasswordSlot() { return gDevicePasswordSlot; }
 
 // The program check before a transfer or a run, which the link windows install from the
 // simulation's compiler and the error list. Without it the program counts as compiled and its
@@ -70,7 +71,8 @@ public:
     // The kind column ("Error", "Warning") of every row of the program error list.
     virtual std::vector<std::string> ErrorListKinds() = 0;
 };
-inline ServiceSlot<ProgramCompileService>& ProgramCompileSlot() { return SlotOf<ProgramCompileService>(); }
+inline ServiceSlot<ProgramCompileService> gProgramCompileSlot{"ProgramCompileSlot"};
+inline ServiceSlot<ProgramCompileService>& ProgramCompileSlot() { return gProgramCompileSlot; }
 
 struct GateHooks {
     // The main window's commands while a mode command runs: false locks Undo, Redo, the run

@@ -25,7 +25,8 @@ public:
     // frmClockSettings.DST_DeviceStopQuery: true when the device stopped.
     virtual bool StopDevice() = 0;
 };
-inline ServiceSlot<DstQuestionService>& DstQuestionSlot() { return SlotOf<DstQuestionService>(); }
+inline ServiceSlot<DstQuestionService> gDstQuestionSlot{"DstQuestionSlot"};
+inline ServiceSlot<DstQuestionService>& DstQuestionSlot() { return gDstQuestionSlot; }
 
 inline constexpr uint16_t kCommSettingsRegister = 1000;
 inline constexpr uint8_t kCommSettingsUnit = 1;

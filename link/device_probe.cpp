@@ -36,7 +36,7 @@ void ShowWarning(const char* what) { MsgBox(what, MsgButtons::Ok, MsgIcon::Excla
 
 void StoreModbusId(uint8_t id) {
     gbytModbusId = id;
-    if (ConfigIniWriterService* writer = ConfigIniWriterSlot().Get()) writer->WriteConfigIni();
+    if (ConfigIniWriterService* writer = ConfigIniWriterSlot().Required()) writer->WriteConfigIni();
 }
 
 }  // namespace

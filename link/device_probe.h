@@ -71,7 +71,8 @@ public:
     virtual ~ConfigIniWriterService() = default;
     virtual bool WriteConfigIni() = 0;
 };
-inline ServiceSlot<ConfigIniWriterService>& ConfigIniWriterSlot() { return SlotOf<ConfigIniWriterService>(); }
+inline ServiceSlot<ConfigIniWriterService> gConfigIniWriterSlot{"ConfigIniWriterSlot"};
+inline ServiceSlot<ConfigIniWriterService>& ConfigIniWriterSlot() { return gConfigIniWriterSlot; }
 
 struct ProbeHooks {
     // The screen's mouse pointer: the hourglass (true) or the normal pointer.

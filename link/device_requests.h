@@ -54,7 +54,8 @@ public:
     virtual ~LongTimeFormatService() = default;
     virtual std::optional<std::string> Format(int hour, int minute, int second) = 0;
 };
-inline ServiceSlot<LongTimeFormatService>& LongTimeFormatSlot() { return SlotOf<LongTimeFormatService>(); }
+inline ServiceSlot<LongTimeFormatService> gLongTimeFormatSlot{"LongTimeFormatSlot"};
+inline ServiceSlot<LongTimeFormatService>& LongTimeFormatSlot() { return gLongTimeFormatSlot; }
 // "hh:mm:ss" of the three reply bytes, in the long time format when one is installed.
 std::string FormatLongTime(uint8_t hour, uint8_t minute, uint8_t second);
 
@@ -74,7 +75,8 @@ public:
     virtual ~DstSettingsService() = default;
     virtual bool SetDstSettings(const std::vector<uint8_t>& reply) = 0;
 };
-inline ServiceSlot<DstSettingsService>& DstSettingsSlot() { return SlotOf<DstSettingsService>(); }
+inline ServiceSlot<DstSettingsService> gDstSettingsSlot{"DstSettingsSlot", "frmClockSettings"};
+inline ServiceSlot<DstSettingsService>& DstSettingsSlot() { return gDstSettingsSlot; }
 
 // Request builders (the frame with room for the CRC; unit = gbytModbusId).
 std::vector<uint8_t> BuildMakerRead(uint8_t phase, uint8_t block);

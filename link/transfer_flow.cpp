@@ -235,9 +235,11 @@ TransferResult ReadOnce(Run& run, bool& restart) {
         if (gblnModified) {
             const MsgAnswer answer = MsgBox("Do you want to save the changes you made?", MsgButtons::YesNoCancel,
                                             MsgIcon::Exclamation, kTitle);
-            ProgramSaveService* save = ProgramSaveSlot().Get();
+            // Yes with nothing to save through stops too (the internal error is shown): the
+            // program is never replaced unsaved.
+            ProgramSaveService* save = answer == MsgAnswer::Yes ? ProgramSaveSlot().Required() : nullptr;
             const bool cancelled =
-                answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && save && save->SaveProgram() != 0);
+                answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && (!save || save->SaveProgram() != 0));
             if (cancelled) {
                 run.CloseSerial();
                 run.Normal();

@@ -62,7 +62,8 @@ public:
     // 0 when saved.
     virtual int16_t SaveProgram() = 0;
 };
-inline ServiceSlot<ProgramSaveService>& ProgramSaveSlot() { return SlotOf<ProgramSaveService>(); }
+inline ServiceSlot<ProgramSaveService> gProgramSaveSlot{"ProgramSaveSlot"};
+inline ServiceSlot<ProgramSaveService>& ProgramSaveSlot() { return gProgramSaveSlot; }
 
 struct TransferHooks {
     // ResetEditorSession: a new empty, unsaved program.

@@ -89,7 +89,8 @@ public:
     virtual ~SelectedCellService() = default;
     virtual int16_t SelectedCell() = 0;
 };
-inline ServiceSlot<SelectedCellService>& SelectedCellSlot() { return SlotOf<SelectedCellService>(); }
+inline ServiceSlot<SelectedCellService> gSelectedCellSlot{"SelectedCellSlot"};
+inline ServiceSlot<SelectedCellService>& SelectedCellSlot() { return gSelectedCellSlot; }
 
 // Installed by the shell.
 struct UndoHooks {
@@ -114,9 +115,8 @@ class SnapshotUndoStep final : public UndoStepService {
 public:
     void Record() override { RecordUndoStep(); }
 };
-inline ServiceSlot<UndoStepService, SnapshotUndoStep>& UndoStepSlot() {
-    return SlotOf<UndoStepService, SnapshotUndoStep>();
-}
+inline ServiceSlot<UndoStepService, SnapshotUndoStep> gUndoStepSlot{"UndoStepSlot"};
+inline ServiceSlot<UndoStepService, SnapshotUndoStep>& UndoStepSlot() { return gUndoStepSlot; }
 inline void TakeUndoStep() { UndoStepSlot().Get()->Record(); }
 // Forgets all snapshots and removes both folders; counters back to 0; commands updated.
 void ClearUndoHistory();

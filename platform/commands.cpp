@@ -67,12 +67,6 @@ CommandKind KindOf(Command command) {
     return i < kTable.size() ? kTable[i].kind : CommandKind::Step;
 }
 
-std::optional<Command> CommandFromName(std::string_view name) {
-    for (std::size_t i = 0; i < kTable.size(); ++i)
-        if (kTable[i].name == name) return static_cast<Command>(i);
-    return std::nullopt;
-}
-
 std::span<const Command> AllCommands() { return kAll; }
 
 CommandHandler SetCommandHandler(Command command, CommandHandler handler) {

@@ -30,9 +30,26 @@ inline constexpr int kCommandCount = 0
 #undef LUMORA_COMMAND
     ;
 
+namespace command_detail {
+inline constexpr std::string_view kNames[] = {
+#define LUMORA_COMMAND(id, kind) #id,
+#include "platform/command_list.inc"
+#undef LUMORA_COMMAND
+};
+}  // namespace command_detail
+
 std::string_view CommandName(Command command);
 CommandKind KindOf(Command command);
-std::optional<Command> CommandFromName(std::string_view name);
+// The command of an identifier; none for a name the table does not hold. Usable at compile
+// time, so that a table of names (the main window's menus) can be checked by the build.
+constexpr std::optional<Command> CommandFromName(std::string_view name) {
+    int i = 0;
+    for (std::string_view known : command_detail::kNames) {
+        if (known == name) return static_cast<Command>(i);
+        ++i;
+    }
+    return std::nullopt;
+}
 std::span<const Command> AllCommands();
 
 // A handler takes the control's index (0 for a command that is not a control array).

@@ -85,7 +85,8 @@ public:
     std::string clipboard;
 };
 
-inline ServiceSlot<DesktopService, FakeDesktop>& DesktopSlot() { return SlotOf<DesktopService, FakeDesktop>(); }
+inline ServiceSlot<DesktopService, FakeDesktop> gDesktopSlot{"DesktopSlot"};
+inline ServiceSlot<DesktopService, FakeDesktop>& DesktopSlot() { return gDesktopSlot; }
 
 // Installs a service (nullptr: back to a quiet fake); returns the previous one.
 inline DesktopService* SetDesktopService(DesktopService* service) { return DesktopSlot().Install(service); }

@@ -38,7 +38,14 @@ public:
     virtual FileDialogResult Show(const FileDialogRequest& request) = 0;
 };
 
-inline ServiceSlot<FileDialogService>& FileDialogSlot() { return SlotOf<FileDialogService>(); }
+// Without windows (a tool run without them) a dialog counts as cancelled.
+class CancelledFileDialogs final : public FileDialogService {
+public:
+    FileDialogResult Show(const FileDialogRequest&) override { return {}; }
+};
+
+inline ServiceSlot<FileDialogService, CancelledFileDialogs> gFileDialogSlot{"FileDialogSlot"};
+inline ServiceSlot<FileDialogService, CancelledFileDialogs>& FileDialogSlot() { return gFileDialogSlot; }
 
 inline FileDialogService* SetFileDialogService(FileDialogService* service) { return FileDialogSlot().Install(service); }
 
@@ -51,8 +58,7 @@ inline std::string FileTitleOf(std::string_view path) {
 // Shows a dialog through the installed service; without one (a tool run without windows)
 // the dialog counts as cancelled.
 inline FileDialogResult ShowFileDialog(const FileDialogRequest& request) {
-    if (FileDialogService* service = FileDialogSlot().Get()) return service->Show(request);
-    return {};
+    return FileDialogSlot().Get()->Show(request);
 }
 
 // A responder for tests: records every request; each Choose() answers one dialog with that

@@ -30,11 +30,19 @@ MsgAnswer FirstAnswer(MsgButtons buttons) {
 }
 
 namespace {
-MsgAnswer ShowRequest(const MessageRequest& request) {
-    if (CurrentMessageService()) return CurrentMessageService()->Show(request);
-    std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
-    return FirstAnswer(request.buttons);
-}
+// Without windows (a tool, a test of a core library) a box goes to standard error and takes
+// its first answer.
+class StandardErrorMessages final : public MessageService {
+public:
+    MsgAnswer Show(const MessageRequest& request) override {
+        std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
+        return FirstAnswer(request.buttons);
+    }
+};
+
+ServiceSlot<MessageService, StandardErrorMessages> gMessageSlot{"MessageSlot"};
+
+MsgAnswer ShowRequest(const MessageRequest& request) { return gMessageSlot.Get()->Show(request); }
 
 std::string TitleOrDefault(std::string_view title) {
     return title.empty() ? std::string(kApplicationTitle) : std::string(title);
@@ -54,9 +62,9 @@ void ShowUnexpectedError(const std::exception& error) {
     MsgBox(error.what(), MsgButtons::Ok, MsgIcon::Critical, kApplicationTitle);
 }
 
-MessageService* SetMessageService(MessageService* service) { return SlotOf<MessageService>().Install(service); }
+MessageService* SetMessageService(MessageService* service) { return gMessageSlot.Install(service); }
 
-MessageService* CurrentMessageService() { return SlotOf<MessageService>().Get(); }
+MessageService* CurrentMessageService() { return gMessageSlot.Get(); }
 
 TestResponder::TestResponder() : previous_(SetMessageService(this)) {}
 

@@ -20,7 +20,8 @@ public:
     }
 };
 
-ServiceSlot<EventPump, SteadyPump>& PumpSlot() { return SlotOf<EventPump, SteadyPump>(); }
+ServiceSlot<EventPump, SteadyPump> gPumpSlot{"PumpSlot"};
+ServiceSlot<EventPump, SteadyPump>& PumpSlot() { return gPumpSlot; }
 
 }  // namespace
 

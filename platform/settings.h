@@ -42,9 +42,8 @@ private:
     std::map<std::tuple<std::string, std::string, std::string>, std::string> values_;
 };
 
-inline ServiceSlot<SettingsService, MemorySettings>& SettingsSlot() {
-    return SlotOf<SettingsService, MemorySettings>();
-}
+inline ServiceSlot<SettingsService, MemorySettings> gSettingsSlot{"SettingsSlot"};
+inline ServiceSlot<SettingsService, MemorySettings>& SettingsSlot() { return gSettingsSlot; }
 
 // Installs a service (nullptr: back to the in-memory store); returns the previous one.
 inline SettingsService* SetSettingsService(SettingsService* service) { return SettingsSlot().Install(service); }

@@ -99,11 +99,14 @@ public:
 };
 
 // The installed transports; nullptr until installed.
-inline SerialTransport* InstalledSerialTransport() { return SlotOf<SerialTransport>().Get(); }
-inline TcpTransport* InstalledTcpTransport() { return SlotOf<TcpTransport>().Get(); }
-inline UsbCableFinder* InstalledUsbCableFinder() { return SlotOf<UsbCableFinder>().Get(); }
-inline void InstallSerialTransport(SerialTransport* serial) { SlotOf<SerialTransport>().Install(serial); }
-inline void InstallTcpTransport(TcpTransport* tcp) { SlotOf<TcpTransport>().Install(tcp); }
-inline void InstallUsbCableFinder(UsbCableFinder* finder) { SlotOf<UsbCableFinder>().Install(finder); }
+inline ServiceSlot<SerialTransport> gSerialTransportSlot{"SerialTransportSlot"};
+inline ServiceSlot<TcpTransport> gTcpTransportSlot{"TcpTransportSlot"};
+inline ServiceSlot<UsbCableFinder> gUsbCableFinderSlot{"UsbCableFinderSlot"};
+inline SerialTransport* InstalledSerialTransport() { return gSerialTransportSlot.Get(); }
+inline TcpTransport* InstalledTcpTransport() { return gTcpTransportSlot.Get(); }
+inline UsbCableFinder* InstalledUsbCableFinder() { return gUsbCableFinderSlot.Get(); }
+inline void InstallSerialTransport(SerialTransport* serial) { gSerialTransportSlot.Install(serial); }
+inline void InstallTcpTransport(TcpTransport* tcp) { gTcpTransportSlot.Install(tcp); }
+inline void InstallUsbCableFinder(UsbCableFinder* finder) { gUsbCableFinderSlot.Install(finder); }
 
 }  // namespace lumora

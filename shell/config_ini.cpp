@@ -92,22 +92,42 @@ bool BaudRateOfText(const std::string& text, uint32_t& rate) {
     return true;
 }
 
+// The list entry of a baud rate; kBaudRateCount when the list does not hold it.
+uint8_t BaudIndexOfRate(uint32_t rate) {
+    uint8_t index = 0;
+    while (index < kBaudRateCount && kBaudRates[index] != rate) ++index;
+    return index;
+}
+
 // The serial settings of the file. The index keys (the dialog's list entries) decide; a text
-// key is taken where its index is missing or unusable, and StrBaudRate also where BaudRate
-// names no entry of the list.
+// key is taken where its index is missing or unusable. The baud rate and its index stay one
+// choice, so that the file written from them reads back the same: StrBaudRate without
+// BaudRate picks the entry of its rate, and a rate of its own (none of the list's) counts only
+// beside an index that names no entry (4 or 5). Beside an index that names an entry, such a
+// rate is not used.
 void ReadSerialSettings(std::string_view fileText, std::string& problems) {
     CommSettings& s = gCommSettings;
     long n = 0;
     std::string text;
-    bool rateFromIndex = false;
+    bool indexRead = false;
     if (ReadNumber(fileText, "BaudRate:= ", kByte, n, problems)) {
         s.baudIndex = static_cast<uint8_t>(n >= 6 ? 0 : n);
-        if (s.baudIndex < kBaudRateCount) {
-            s.line.baudRate = kBaudRates[s.baudIndex];
-            rateFromIndex = true;
+        if (s.baudIndex < kBaudRateCount) s.line.baudRate = kBaudRates[s.baudIndex];
+        indexRead = true;
+    }
+    uint32_t rate = 0;
+    if (ReadText(fileText, "StrBaudRate:= ", text) && BaudRateOfText(text, rate)) {
+        const uint8_t entry = BaudIndexOfRate(rate);
+        if (!indexRead && entry < kBaudRateCount) {
+            s.baudIndex = entry;
+            s.line.baudRate = rate;
+        } else if (s.baudIndex >= kBaudRateCount) {
+            s.line.baudRate = rate;
+        } else if (!indexRead) {
+            problems += "Config.ini: the value " + text +
+                        " of StrBaudRate is not a baud rate of the list (9600, 4800, 2400, 1200); it is not used.\n";
         }
     }
-    if (ReadText(fileText, "StrBaudRate:= ", text) && !rateFromIndex) BaudRateOfText(text, s.line.baudRate);
     text.clear();
     if (ReadNumber(fileText, "Parity:= ", kByte, n, problems)) {
         s.line.parity = ParityOfIndex(n >= 3 ? 0 : static_cast<unsigned>(n));

@@ -124,7 +124,8 @@ class PcLocalClock : public LocalClock {
 public:
     LocalClockReading Read() override;
 };
-inline ServiceSlot<LocalClock, PcLocalClock>& LocalClockSlot() { return SlotOf<LocalClock, PcLocalClock>(); }
+inline ServiceSlot<LocalClock, PcLocalClock> gLocalClockSlot{"LocalClockSlot"};
+inline ServiceSlot<LocalClock, PcLocalClock>& LocalClockSlot() { return gLocalClockSlot; }
 // What the installed local clock reads now.
 LocalClockReading ReadLocalClock();
 

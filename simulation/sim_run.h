@@ -119,9 +119,8 @@ public:
     virtual ~DeviceScreenVisibleService() = default;
     virtual bool DeviceScreenVisible() = 0;
 };
-inline ServiceSlot<DeviceScreenVisibleService>& DeviceScreenVisibleSlot() {
-    return SlotOf<DeviceScreenVisibleService>();
-}
+inline ServiceSlot<DeviceScreenVisibleService> gDeviceScreenVisibleSlot{"DeviceScreenVisibleSlot"};
+inline ServiceSlot<DeviceScreenVisibleService>& DeviceScreenVisibleSlot() { return gDeviceScreenVisibleSlot; }
 class LadderColourService {
 public:
     virtual ~LadderColourService() = default;
@@ -129,7 +128,8 @@ public:
     // The ladder's cells back in their normal colours (the Simulate IO panel closes).
     virtual void PaintNormalColours() {}
 };
-inline ServiceSlot<LadderColourService>& LadderColourSlot() { return SlotOf<LadderColourService>(); }
+inline ServiceSlot<LadderColourService> gLadderColourSlot{"LadderColourSlot"};
+inline ServiceSlot<LadderColourService>& LadderColourSlot() { return gLadderColourSlot; }
 
 // ---- What With Device asks before it runs -------------------------------------------------
 // With Device calls the link's gates itself (link/device_gates.h: CheckDevicePassword,

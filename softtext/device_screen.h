@@ -41,7 +41,8 @@ class PcScreenClock : public ScreenClock {
 public:
     ScreenClockReading Read() override { return ReadScreenClock(); }
 };
-inline ServiceSlot<ScreenClock, PcScreenClock>& ScreenClockSlot() { return SlotOf<ScreenClock, PcScreenClock>(); }
+inline ServiceSlot<ScreenClock, PcScreenClock> gScreenClockSlot{"ScreenClockSlot"};
+inline ServiceSlot<ScreenClock, PcScreenClock>& ScreenClockSlot() { return gScreenClockSlot; }
 
 // The position kept by the hidden scroll bar ScrollMsg: its value changes raise the
 // ScrollMsg_Change handler.

@@ -58,7 +58,8 @@ public:
     virtual QMenu* CommandMenu(Command command, int index) const = 0;
 };
 
-inline ServiceSlot<MainWindowHost>& MainWindowSlot() { return SlotOf<MainWindowHost>(); }
+inline ServiceSlot<MainWindowHost> gMainWindowSlot{"MainWindowSlot"};
+inline ServiceSlot<MainWindowHost>& MainWindowSlot() { return gMainWindowSlot; }
 // The main window while it exists, else nullptr.
 inline MainWindowHost* MainWindow() { return MainWindowSlot().Get(); }
 // The main window as the owner of a dialog, else nullptr.

@@ -1,7 +1,8 @@
-// The whole program, as the two entry points register it: every hook has a listener. A hook
-// the running program never connects is a seam left open (its caller thinks someone follows,
-// and nobody does), so a hook exists only where a listener is connected: right after start-up
-// for most, and while its window is open for those declared with that window's name.
+// The whole program, as the two entry points register it: every hook has a listener and every
+// service slot without a fallback is filled. A hook the running program never connects, or a
+// slot it never fills, is a seam left open (its caller thinks someone follows, and nobody
+// does), so each must be served: right after start-up for most, and while its window is open
+// for those declared with that window's name.
 #include "apps/register_windows.h"
 #include "editor/view_refresh.h"
 #include "model/program_model.h"
@@ -10,6 +11,7 @@
 #include "platform/hook.h"
 #include "platform/pump.h"
 #include "platform/qt/qt_link.h"
+#include "platform/service_slot.h"
 #include "shell/forms/tests/shell_fixture.h"
 
 #include <QElapsedTimer>
@@ -32,6 +34,15 @@ QStringList UnconnectedOf(const std::string& window) {
     for (const HookBase* h : LiveHooks())
         if (window == h->whileOpen() && h->size() == 0) missing << h->name();
     return missing;
+}
+
+// The slots of `window` (declared with its name; "" for start-up) without a fallback that are
+// empty.
+QStringList EmptySlotsOf(const std::string& window) {
+    QStringList empty;
+    for (const SlotBase* s : LiveSlots())
+        if (window == s->whileOpen() && !s->hasFallback() && !s->installed()) empty << s->name();
+    return empty;
 }
 
 // Runs `check` once a visible window named `name` is there (a modal dialog or another
@@ -133,6 +144,9 @@ class HooksTest : public QObject {
 private slots:
     void initTestCase() {
         RegisterSubsystemWindows();
+        // The entry point's services of the link (its message boxes and file dialogs are the
+        // fixture's stand-ins here).
+        InstallQtLinkServices();
         SetPump(&pump_);  // as the entry point installs it: a run yields to the event loop
     }
 
@@ -163,8 +177,29 @@ private slots:
         QVERIFY2(twice.isEmpty(), qPrintable("two hooks of one name: " + twice.join(", ")));
     }
 
-    void theHooksOfAWindowHaveListenersWhileItIsOpen_data() { editions_data(); }
-    void theHooksOfAWindowHaveListenersWhileItIsOpen() {
+    void everySlotWithoutAFallbackIsFilledOnceTheProgramHasStarted_data() { editions_data(); }
+    void everySlotWithoutAFallbackIsFilledOnceTheProgramHasStarted() {
+        QFETCH(bool, mardun);
+        ShellRun run(mardun ? Edition::Mardun : Edition::Telvik);
+        run.WriteConfig(1, 0);
+        QCOMPARE(run.Start(), 0);
+        QStringList unnamed, twice;
+        std::set<std::string> seen;
+        int withoutFallback = 0;
+        for (const SlotBase* s : LiveSlots()) {
+            if (!*s->name()) unnamed << "?";
+            if (!seen.insert(s->name()).second) twice << s->name();
+            if (!s->hasFallback()) ++withoutFallback;
+        }
+        QVERIFY2(withoutFallback > 0, "no slot without a fallback listed");
+        const QStringList empty = EmptySlotsOf("");
+        QVERIFY2(empty.isEmpty(), qPrintable("empty after start-up: " + empty.join(", ")));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QString("slots without a name: %1").arg(unnamed.size())));
+        QVERIFY2(twice.isEmpty(), qPrintable("two slots of one name: " + twice.join(", ")));
+    }
+
+    void theHooksAndSlotsOfAWindowAreServedWhileItIsOpen_data() { editions_data(); }
+    void theHooksAndSlotsOfAWindowAreServedWhileItIsOpen() {
         QFETCH(bool, mardun);
         ShellRun run(mardun ? Edition::Mardun : Edition::Telvik);
         run.WriteConfig(1, 0);
@@ -173,16 +208,18 @@ private slots:
         std::set<std::string> named, opened;
         for (const HookBase* h : LiveHooks())
             if (*h->whileOpen()) named.insert(h->whileOpen());
+        for (const SlotBase* s : LiveSlots())
+            if (*s->whileOpen()) named.insert(s->whileOpen());
         for (const Opening& o : WindowsThatConnectWhileOpen()) opened.insert(o.windows.begin(), o.windows.end());
         for (const std::string& w : named)
             QVERIFY2(opened.count(w), qPrintable(QString::fromStdString("not opened here: " + w)));
         for (const Opening& o : WindowsThatConnectWhileOpen()) {
             QStringList missing;
             const bool shown = o.open(run, [&] {
-                for (const std::string& w : o.windows) missing += UnconnectedOf(w);
+                for (const std::string& w : o.windows) missing += UnconnectedOf(w) + EmptySlotsOf(w);
             });
             QVERIFY2(shown, qPrintable(QString::fromStdString(o.windows.front() + " did not open")));
-            QVERIFY2(missing.isEmpty(), qPrintable("no listener while open: " + missing.join(", ")));
+            QVERIFY2(missing.isEmpty(), qPrintable("no listener or an empty slot while open: " + missing.join(", ")));
         }
     }
 };

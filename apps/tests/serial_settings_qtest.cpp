@@ -6,6 +6,7 @@
 // shipped file passes the settings check and flashes the bootloader emulator.
 #include "apps/register_windows.h"
 #include "link/comm_settings.h"
+#include "link/device_probe.h"
 #include "link/modbus_link.h"
 #include "link/qtests/emulator_servers.h"
 #include "link/testing/fake_transport.h"
@@ -209,6 +210,28 @@ private slots:
         QCOMPARE(gintPortSelection, 20);
         QVERIFY(ReadAll(Q(run.Path("Config.ini"))).find("\r\nPort:= 20\r\n") != std::string::npos);
         QSettings().remove("ComPorts");
+    }
+
+    // OK with no Config.ini writer installed: the internal error names the slot, the dialog
+    // stays open and Config.ini keeps its bytes (the settings are never dropped in silence).
+    void okWithoutAConfigIniWriterStopsWithTheInternalError() {
+        ShellRun run;
+        WriteText(run.Path("Config.ini"), Config4800Even2());
+        QCOMPARE(run.Start(), 0);
+        const std::string before = ReadAll(Q(run.Path("Config.ini")));
+        SlotInstallation<ConfigIniWriterService> none(ConfigIniWriterSlot(), nullptr);
+        bool stayed = false;
+        WhenModal("ser_setting_form", [&](QWidget* d) {
+            d->findChild<QComboBox*>("CmbBaud")->setCurrentIndex(3);
+            d->findChild<QPushButton*>("Command1")->click();
+            stayed = d->isVisible();
+            d->findChild<QPushButton*>("CancelButton")->click();
+        });
+        run.Trigger("mnuOptionCommPort");
+        QVERIFY(stayed);
+        QVERIFY2(run.responder.anyContains("Internal error"), run.responder.lastText().c_str());
+        QVERIFY(run.responder.anyContains("ConfigIniWriterSlot"));
+        QCOMPARE(ReadAll(Q(run.Path("Config.ini"))), before);
     }
 
     void updateFirmwareWithTheShippedFile_data() {

@@ -200,7 +200,6 @@ void Form1::ShowFooter() {
                 SetCommandChecked(Command::mnuEditPrintFooter, true);
                 m->SetRunCommandsEnabled(false);
                 SetCommandEnabled(Command::mnuSimulationEnd, false);
-                if (QAction* end = m->ToolbarButton("SimulationEnd")) end->setEnabled(false);
                 for (Command c : {Command::mnuViewTextDisplay, Command::mnuViewComments, Command::mnuViewParameters})
                     SetCommandEnabled(c, false);
                 for (int i = 0; i < kEditPropertiesItems; ++i) {

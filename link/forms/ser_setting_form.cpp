@@ -39,9 +39,12 @@ bool gblnOctetAdvance = false;
 
 namespace {
 
-// Config.ini takes the settings, through the shell's writer (ConnectShellToLink).
-void WriteSettings() {
-    if (ConfigIniWriterService* writer = ConfigIniWriterSlot().Get()) writer->WriteConfigIni();
+// Config.ini takes the settings, through the shell's writer (ConnectShellToLink); false (the
+// internal error shown) when no writer is installed.
+bool WriteSettings() {
+    ConfigIniWriterService* writer = ConfigIniWriterSlot().Required();
+    if (writer) writer->WriteConfigIni();
+    return writer != nullptr;
 }
 
 constexpr std::string_view kTitle = "Lumora";
@@ -614,7 +617,7 @@ void ser_setting_form::Command1_Click() {
     SetSerialChoice(gCommSettings, static_cast<unsigned>(std::max(0, CmbBaud->currentIndex())),
                     static_cast<unsigned>(std::max(0, cmbParity->currentIndex())),
                     static_cast<unsigned>(std::max(0, cmbStop->currentIndex())));
-    WriteSettings();
+    if (!WriteSettings()) return;  // the settings are not stored: the dialog stays
     accept();
 }
 

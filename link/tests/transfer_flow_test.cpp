@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -464,6 +465,65 @@ TEST_P(TransferFlowTest, AdoptFlagIsClearedBeforePcToDeviceIdentifies) {
 }
 
 // ---- the probe ----
+
+// A caller of a slot without a fallback that finds it empty shows the internal error that
+// names the slot and stops: it never skips the slot's part in silence and carries on.
+TEST_P(TransferFlowTest, AnEmptySlotStopsItsCallerWithAnInternalError) {
+    struct Case {
+        const char* slot;
+        std::function<void()> emptyIt;  // takes the stand-in out (put back after the case)
+        std::function<void()> run;      // runs the caller and checks that it stopped
+    };
+    std::optional<SlotInstallation<ConfigIniWriterService>> noConfigIni;
+    std::optional<SlotInstallation<ProgramCompileService>> noCompile;
+    std::optional<SlotInstallation<ProgramSaveService>> noSave;
+    const Case cases[] = {
+        // The transfer gate: the program is not sent unchecked.
+        {"ProgramCompileSlot", [&] { noCompile.emplace(ProgramCompileSlot(), nullptr); },
+         [&] {
+             EXPECT_TRUE(CheckProgramBeforeTransfer());
+             EXPECT_EQ(WriteProgramToDevice(view), TransferResult::EndedQuietly);
+             EXPECT_EQ(h->SentCount(), 0u);
+             EXPECT_FALSE(h->responder.anyContains("Few errors"));
+         }},
+        // Yes to "save the changes?" before Device > PC: nothing saved, nothing replaced.
+        {"ProgramSaveSlot", [&] { noSave.emplace(ProgramSaveSlot(), nullptr); },
+         [&] {
+             DeviceHolds(4);
+             MakeProgram(2);
+             gblnModified = true;
+             const ProgramSnapshot before;
+             h->responder.Answer(MsgAnswer::Yes);  // leave run mode
+             h->responder.Answer(MsgAnswer::Yes);  // save the changes
+             EXPECT_EQ(ReadProgramFromDevice(view), TransferResult::SaveCancelled);
+             before.ExpectUnchanged();
+             EXPECT_EQ(resets, 0);
+             EXPECT_EQ(Requests(100, 2), 0);  // nothing was read
+         }},
+        // The probe that found the device at another ID: Config.ini is not written in silence.
+        {"ConfigIniWriterSlot", [&] { noConfigIni.emplace(ConfigIniWriterSlot(), nullptr); },
+         [&] {
+             h->device.unit = 254;
+             gbytModbusId = 5;
+             gblnCommError = false;
+             EXPECT_TRUE(ProbeDevice());
+             EXPECT_EQ(TakeProbeOutcome(), ProbeNext::GoOn);
+             EXPECT_EQ(gbytModbusId, 254);
+             EXPECT_EQ(configWrites, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        h->responder.clear();
+        c.emptyIt();
+        c.run();
+        EXPECT_TRUE(h->responder.anyContains("Internal error"));
+        EXPECT_TRUE(h->responder.anyContains(c.slot));
+        noConfigIni.reset();
+        noCompile.reset();
+        noSave.reset();
+    }
+}
 
 TEST_P(TransferFlowTest, ProbeFallsBackTo254ThenTo1) {
     struct Case {

@@ -103,6 +103,11 @@ TEST(Hook, TheLiveHooksAreListedByNameWhileTheyExist) {
     EXPECT_EQ(listed("test.asked"), nullptr);
 }
 
+// The look-up works at compile time, so that a table of item names (the main window's menus)
+// is checked by the build: a misspelt name stops it.
+static_assert(CommandFromName("mnuFileNew") == Command::mnuFileNew);
+static_assert(!CommandFromName("mnuFileNw").has_value());
+
 TEST(Commands, EveryIdentifierHasItsNameBothWays) {
     ASSERT_EQ(static_cast<int>(AllCommands().size()), kCommandCount);
     for (Command c : AllCommands()) {

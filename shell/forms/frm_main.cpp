@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <span>
 
 namespace lumora {
 namespace {
@@ -265,7 +266,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
         UpdateUndoRedoCommands(enabled);
         SetRunCommandsEnabled(enabled);
         mnuSimulationEnd->setEnabled(false);
-        if (QAction* button = ToolbarButton("SimulationEnd")) button->setEnabled(false);
     });
     InstallEditCommandHooks();
     SetDialogOwner(this);
@@ -447,13 +447,23 @@ struct MenuRow {
     int16_t language = -1;  // a Language item: the base it chooses
 };
 
+// The name of the first item row whose name is no command's identifier; nullptr when each
+// item runs its command. The menu table below is checked with it by the build.
+constexpr const char* ItemWithoutCommand(std::span<const MenuRow> rows) {
+    for (const MenuRow& row : rows) {
+        const bool item = row.kind == MenuRowKind::Item || row.kind == MenuRowKind::BarItem;
+        if (item && (row.name == nullptr || !CommandFromName(row.name))) return row.name ? row.name : "";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void frmMain::BuildMenus() {
     using K = MenuRowKind;
     using M = frmMain;
     // clang-format off
-    const MenuRow rows[] = {
+    static constexpr MenuRow rows[] = {
         {K::Menu, &M::mnuFile, nullptr, nullptr, "mnuFile", 101},
         {K::Item, &M::mnuFile, nullptr, &M::mnuFileNew, "mnuFileNew", 102, "Ctrl+N", &M::mnuFileNew_Click},
         {K::Item, &M::mnuFile, nullptr, &M::mnuFileOpen, "mnuFileOpen", 103, "Ctrl+O", &M::mnuFileOpen_Click},
@@ -560,6 +570,8 @@ void frmMain::BuildMenus() {
          &M::mnuOptionUSBDrvVideo_Click, kTelvikOnly},
     };
     // clang-format on
+    static_assert(ItemWithoutCommand(rows) == nullptr,
+                  "a menu item's name is no command of platform/command_list.inc: the item would run nothing");
 
     QMenuBar* bar = menuBar();
     for (const MenuRow& row : rows) {
@@ -649,7 +661,9 @@ void frmMain::BuildToolbar() {
     toolbarMain->setMovable(false);
     toolbarMain->setIconSize(QSize(22, 22));
     addToolBar(Qt::TopToolBarArea, toolbarMain);
-    auto button = [&](const QString& key, const QIcon& icon) {
+    // A button that gives a menu item's command is enabled and disabled with that item, so that
+    // the one command state (CommandStateOf) drives both.
+    auto button = [&](const QString& key, const QIcon& icon, QAction* item = nullptr) {
         auto* a = new QAction(icon, QString(), this);
         a->setObjectName("toolbarMain_" + key);
         a->setProperty("ToolbarButton", true);
@@ -657,11 +671,15 @@ void frmMain::BuildToolbar() {
         toolbarMain->addAction(a);
         buttons_.insert(key, a);
         connect(a, &QAction::triggered, this, [this, key] { ToolbarButtonClick(key); });
+        if (item) {
+            a->setEnabled(item->isEnabled());
+            connect(item, &QAction::changed, a, [a, item] { a->setEnabled(item->isEnabled()); });
+        }
         return a;
     };
-    button("New", DrawnIcon("New"));
-    button("Open", DrawnIcon("Open"));
-    button("Save", DrawnIcon("Save"));
+    button("New", DrawnIcon("New"), mnuFileNew);
+    button("Open", DrawnIcon("Open"), mnuFileOpen);
+    button("Save", DrawnIcon("Save"), mnuFileSave);
     toolbarMain->addSeparator();
     QAction* print = button("Print", DrawnIcon("Print"));
     SetTag(print, 4200);
@@ -682,29 +700,26 @@ void frmMain::BuildToolbar() {
     if (auto* tb = qobject_cast<QToolButton*>(toolbarMain->widgetForAction(print)))
         tb->setPopupMode(QToolButton::InstantPopup);
     toolbarMain->addSeparator();
-    button("Cut", DrawnIcon("Cut"));
-    button("Copy", DrawnIcon("Copy"));
-    button("Paste", DrawnIcon("Paste"));
+    button("Cut", DrawnIcon("Cut"), mnuEditCut);
+    button("Copy", DrawnIcon("Copy"), mnuEditCopy);
+    button("Paste", DrawnIcon("Paste"), mnuEditPaste);
     toolbarMain->addSeparator();
-    button("Undo", DrawnIcon("Undo"));
-    button("Redo", DrawnIcon("Redo"));
+    button("Undo", DrawnIcon("Undo"), mnuEditUndo);
+    button("Redo", DrawnIcon("Redo"), mnuEditRedo);
     toolbarMain->addSeparator();
-    button("Find", DrawnIcon("Find"));
+    button("Find", DrawnIcon("Find"), mnuEditFind);
     toolbarMain->addSeparator();
-    button("SimulationWithPC", DrawnIcon("SimulationWithPC"));
-    button("SimulationWithPLC", DrawnIcon("SimulationWithPLC"));
-    button("SimulationEnd", DrawnIcon("SimulationEnd"));
+    button("SimulationWithPC", DrawnIcon("SimulationWithPC"), mnuSimulateWithPC);
+    button("SimulationWithPLC", DrawnIcon("SimulationWithPLC"), mnuSimulateWithPLC);
+    button("SimulationEnd", DrawnIcon("SimulationEnd"), mnuSimulationEnd);
     toolbarMain->addSeparator();
-    button("Parameters", DrawnIcon("Parameters"));
+    button("Parameters", DrawnIcon("Parameters"), mnuViewParameters);
     toolbarMain->addSeparator();
-    button("Transfer", DrawnIcon("Transfer"));
-    button("ClockTransfer", DrawnIcon("ClockTransfer"));
+    button("Transfer", DrawnIcon("Transfer"), mnuTransferProg);
+    button("ClockTransfer", DrawnIcon("ClockTransfer"), mnuTransferDeviceClock);
     toolbarMain->addSeparator();
     QAction* help = button("Help", DrawnIcon("Help"));
     SetTag(help, 241);
-    buttons_["SimulationEnd"]->setEnabled(false);
-    buttons_["Undo"]->setEnabled(false);
-    buttons_["Redo"]->setEnabled(false);
 }
 
 void frmMain::BuildStatusBar() {
@@ -782,7 +797,7 @@ void frmMain::SetRunCommandsEnabled(bool e) {
     for (QAction* a : {mnuFilePrintShort, mnuFilePrintDetail, mnuPrintParameters, mnuPrintComments}) a->setEnabled(e);
     mnuFileSend->setEnabled(e);
     mnuFileUpdateFirware->setEnabled(e);
-    for (const char* key : {"New", "Open", "Save", "Print"}) buttons_[key]->setEnabled(e);
+    buttons_["Print"]->setEnabled(e);  // the Print menu is no command: its button is set here
     SetClipboardCommandsEnabled(e);
     mnuEditPrintFooter->setEnabled(e);
     mnuViewFuncSelector->setEnabled(e);
@@ -794,11 +809,7 @@ void frmMain::SetRunCommandsEnabled(bool e) {
     mnuSimulateWithPC->setEnabled(e);
     mnuSimulateWithPLC->setEnabled(e);
     mnuSimulationEnd->setEnabled(!e);
-    buttons_["SimulationWithPC"]->setEnabled(e);
-    buttons_["SimulationWithPLC"]->setEnabled(e);
-    buttons_["SimulationEnd"]->setEnabled(!e);
-    for (QAction* a : {mnuTransferProg, mnuTransferDeviceClock, buttons_["Transfer"], buttons_["ClockTransfer"]})
-        a->setEnabled(e);
+    for (QAction* a : {mnuTransferProg, mnuTransferDeviceClock}) a->setEnabled(e);
     for (QAction* a : {mnuOptionCommPort, mnuOptionDevSim, mnuOptionUSBDrv}) a->setEnabled(e);
     // The ladder window's number bar follows unless the footer editing mode is on.
     if (!mnuEditPrintFooter->isChecked()) RunStep(e ? Command::NumberBarEnable : Command::NumberBarDisable);
@@ -806,9 +817,6 @@ void frmMain::SetRunCommandsEnabled(bool e) {
 
 void frmMain::SetClipboardCommandsEnabled(bool enabled) {
     for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste}) a->setEnabled(gblnRunMode ? false : enabled);
-    buttons_["Copy"]->setEnabled(mnuEditCopy->isEnabled());
-    buttons_["Cut"]->setEnabled(mnuEditCut->isEnabled());
-    buttons_["Paste"]->setEnabled(mnuEditPaste->isEnabled());
     buttons_["Copy"]->setToolTip(mnuEditCopy->text());
     buttons_["Cut"]->setToolTip(mnuEditCut->text());
     buttons_["Paste"]->setToolTip(mnuEditPaste->text());
@@ -925,8 +933,6 @@ void frmMain::SaveViewModeTick() { SaveViewMode(ViewMode()); }
 void frmMain::SetUndoRedoEnabled(bool undo, bool redo) {
     mnuEditUndo->setEnabled(undo);
     mnuEditRedo->setEnabled(redo);
-    buttons_["Undo"]->setEnabled(undo);
-    buttons_["Redo"]->setEnabled(redo);
 }
 
 void frmMain::ShowDeviceModel(const DeviceModelState& state) {

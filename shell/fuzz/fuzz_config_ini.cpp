@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lumora;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     SelectEdition(size % 2 ? Edition::Telvik : Edition::Mardun);
+    // Config.ini is read once, at start-up: each input starts from the settings of a program
+    // just started, so that an input found here fails again on its own.
+    gCommSettings = CommSettings{};
+    gintUsbDriverFlag = 0;
     SetConfigDefaults();
     std::string problems;
     ReadConfigText(text, problems);

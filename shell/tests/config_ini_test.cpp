@@ -134,6 +134,43 @@ TEST_P(ConfigIniTest, SerialSettingsInEverySpellingWritten) {
     }
 }
 
+// StrBaudRate where BaudRate gives no index (the key search finds "BaudRate:= " in the
+// StrBaudRate line itself when the file has no BaudRate line, and its value is then out of
+// range): a rate of the list picks its entry; a rate of its own counts only beside an
+// entry-less index (4, 5) and is not used otherwise. Either way the file written from the
+// settings reads back as the same settings.
+TEST_P(ConfigIniTest, BaudRateTextReadsBackAsWritten) {
+    struct Case {
+        std::initializer_list<const char*> lines;
+        uint8_t baudIndex;
+        uint32_t baudRate;
+        bool problem;
+    } cases[] = {
+        {{"StrBaudRate:= 999"}, 0, 9600, true},
+        {{"StrBaudRate:= 19200"}, 0, 9600, true},
+        {{"StrBaudRate:= 4800"}, 1, 4800, true},
+        {{"StrBaudRate:= 1200"}, 3, 1200, true},
+        {{"StrBaudRate:= 2"}, 2, 2400, false},  // read as the index 2 as well
+        {{"BaudRate:= x", "StrBaudRate:= 2400"}, 2, 2400, true},
+        {{"BaudRate:= 0", "StrBaudRate:= 999"}, 0, 9600, false},
+        {{"BaudRate:= 4", "StrBaudRate:= 999"}, 4, 999, false},
+    };
+    for (const Case& c : cases) {
+        gCommSettings.baudIndex = 0;
+        gCommSettings.line = SerialLine{};
+        EXPECT_EQ(Read(Lines(c.lines)).empty(), !c.problem) << *c.lines.begin();
+        EXPECT_EQ(gCommSettings.baudIndex, c.baudIndex) << *c.lines.begin();
+        EXPECT_EQ(gCommSettings.line.baudRate, c.baudRate) << *c.lines.begin();
+        const CommSettings read = gCommSettings;
+        const std::string written = ConfigIniText();
+        gCommSettings.baudIndex = 0;
+        gCommSettings.line = SerialLine{};
+        EXPECT_EQ(Read(written), "") << *c.lines.begin();
+        EXPECT_EQ(gCommSettings.baudIndex, read.baudIndex) << *c.lines.begin() << ": read back as written";
+        EXPECT_EQ(gCommSettings.line, read.line) << *c.lines.begin() << ": read back as written";
+    }
+}
+
 TEST_P(ConfigIniTest, EndianAndLanguage) {
     struct Case {
         const char* line;

@@ -106,6 +106,51 @@ private slots:
         QVERIFY(!gblnModified);
     }
 
+    // One command state drives a menu item and the toolbar button of the same command: the
+    // footer mode switches them together, and so does any window that sets the state.
+    void theMenuItemAndItsToolbarButtonFollowOneState() {
+        ShellRun run;
+        QVERIFY(Start(run));
+        const std::pair<const char*, const char*> pairs[] = {
+            {"New", "mnuFileNew"},
+            {"Open", "mnuFileOpen"},
+            {"Save", "mnuFileSave"},
+            {"Cut", "mnuEditCut"},
+            {"Copy", "mnuEditCopy"},
+            {"Paste", "mnuEditPaste"},
+            {"Find", "mnuEditFind"},
+            {"SimulationWithPC", "mnuSimulateWithPC"},
+            {"SimulationWithPLC", "mnuSimulateWithPLC"},
+            {"SimulationEnd", "mnuSimulationEnd"},
+            {"Parameters", "mnuViewParameters"},
+            {"Transfer", "mnuTransferProg"},
+            {"ClockTransfer", "mnuTransferDeviceClock"},
+        };
+        auto same = [&](const char* when) {
+            for (const auto& [key, item] : pairs)
+                QVERIFY2(run.main->ToolbarButton(key)->isEnabled() == run.Action(item)->isEnabled(),
+                         qPrintable(QString("%1 and its button differ %2").arg(item, when)));
+        };
+        same("after start-up");
+        run.Trigger("mnuEditPrintFooter");
+        for (const auto& [key, item] : pairs) {
+            QVERIFY2(!run.Action(item)->isEnabled(), item);
+            QVERIFY2(!run.main->ToolbarButton(key)->isEnabled(), key);
+        }
+        run.Trigger("mnuEditPrintFooter");
+        same("after the footer mode");
+        for (const char* key : {"New", "Find", "Parameters", "Transfer"})
+            QVERIFY2(run.main->ToolbarButton(key)->isEnabled(), key);
+        for (const auto& [key, item] : pairs) {
+            const Command command = *CommandFromName(item);
+            for (bool enabled : {false, true, false}) {
+                SetCommandEnabled(command, enabled);
+                QVERIFY2(run.Action(item)->isEnabled() == enabled, item);
+                QVERIFY2(run.main->ToolbarButton(key)->isEnabled() == enabled, key);
+            }
+        }
+    }
+
     void aLongTextShowsItsStart() {
         ShellRun run;
         Form1* ladder = Start(run);
