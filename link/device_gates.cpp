@@ -89,7 +89,7 @@ bool CheckDevicePassword() {
     if ((record.Flags & DeviceSettingsRecord::kFlagPasswordOn) == 0) {
         accepted = true;
     } else {
-        DevicePasswordService* dialog = DevicePasswordSlot().Get();
+        DevicePasswordService* dialog = DevicePasswordSlot().Required();
         std::optional<int16_t> typed = dialog ? dialog->AskPassword() : std::nullopt;
         gblnPasswordCancelled = !typed.has_value();
         if (typed) {

@@ -159,7 +159,7 @@ uint8_t CheckFirmwareCompatibility(uint8_t infoCode) {
         const uint8_t level = reply[6];
         if (level >= 2 && level <= 244) {
             if (reply[9] != 2) return 0;
-            DstQuestionService* questions = DstQuestionSlot().Get();
+            DstQuestionService* questions = DstQuestionSlot().Required();
             const bool yes = questions && questions->ConfirmDst();
             if (!yes) return 0;
             const bool stopped = questions->StopDevice();

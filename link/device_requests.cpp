@@ -385,8 +385,8 @@ bool ReadDstRegisters() {
             ReportUnusableReply();
             return false;
         }
-        DstSettingsService* dialog = DstSettingsSlot().Get();
-        return !dialog || dialog->SetDstSettings(reply);
+        DstSettingsService* dialog = DstSettingsSlot().Required();
+        return dialog && dialog->SetDstSettings(reply);
     } catch (const std::exception& e) {
         ShowException(e);
         return false;

@@ -141,6 +141,11 @@ TEST_F(LinkTest, CompatibilityAsksAboutSavingAndStopsTheDevice) {
         questions.yes = false;
         EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
     }
+    // With nobody to ask, the question is not taken as answered: the internal error says so.
+    h->responder.clear();
+    EXPECT_EQ(CheckFirmwareCompatibility(7), 0);
+    EXPECT_TRUE(h->responder.anyContains("Internal error"));
+    EXPECT_TRUE(h->responder.anyContains("DstQuestionSlot"));
     h->device.AddFault({Fault::Silence, -1});
     EXPECT_EQ(CheckFirmwareCompatibility(0), 1);
 }

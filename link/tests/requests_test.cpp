@@ -19,8 +19,15 @@ struct FrameCase {
     Bytes expected;  // without the CRC
 };
 
+// The clock dialog's part of the DST read, which takes whatever the device sent.
+struct AcceptingDst final : DstSettingsService {
+    bool SetDstSettings(const std::vector<uint8_t>&) override { return true; }
+};
+
 TEST_F(LinkTest, EveryRequestFrameByteForByte) {
     h->OpenSerial();
+    AcceptingDst dst;
+    SlotInstallation<DstSettingsService> dstInstalled(DstSettingsSlot(), &dst);
     gbytModelSeries = 3;
     const FrameCase cases[] = {
         {"ReadDeviceBlock date", [] { ReadDeviceBlock(5); }, {1, 100, 0, 5, 0, 0}},
@@ -118,6 +125,8 @@ TEST_F(LinkTest, CommSettingsGoToUnitOneWhateverTheStoredId) {
 
 TEST_P(LinkEditionTest, ClockRegistersOfTheEdition) {
     h->OpenSerial();
+    AcceptingDst dst;
+    SlotInstallation<DstSettingsService> dstInstalled(DstSettingsSlot(), &dst);
     ReadClockRegisters();
     ReadDstRegisters();
     WriteDstDisable(1, 2);
@@ -174,6 +183,12 @@ TEST_F(LinkTest, ClockReadHandsTheReplyToTheDialog) {
     EXPECT_EQ(seen[7] * 256 + seen[8], 2024);
     EXPECT_EQ(seen[14], 58);
     EXPECT_FALSE(ReadDstRegisters());  // the dialog refused the values
+    // With no clock dialog to take the values, the read says so and fails.
+    SlotInstallation<DstSettingsService> none(DstSettingsSlot(), nullptr);
+    h->responder.clear();
+    EXPECT_FALSE(ReadDstRegisters());
+    EXPECT_TRUE(h->responder.anyContains("Internal error"));
+    EXPECT_TRUE(h->responder.anyContains("DstSettingsSlot"));
     gRequestHooks = RequestHooks{};
 }
 

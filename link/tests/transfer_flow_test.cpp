@@ -477,6 +477,7 @@ TEST_P(TransferFlowTest, AnEmptySlotStopsItsCallerWithAnInternalError) {
     std::optional<SlotInstallation<ConfigIniWriterService>> noConfigIni;
     std::optional<SlotInstallation<ProgramCompileService>> noCompile;
     std::optional<SlotInstallation<ProgramSaveService>> noSave;
+    std::optional<SlotInstallation<DevicePasswordService>> noPassword;
     const Case cases[] = {
         // The transfer gate: the program is not sent unchecked.
         {"ProgramCompileSlot", [&] { noCompile.emplace(ProgramCompileSlot(), nullptr); },
@@ -511,6 +512,15 @@ TEST_P(TransferFlowTest, AnEmptySlotStopsItsCallerWithAnInternalError) {
              EXPECT_EQ(gbytModbusId, 254);
              EXPECT_EQ(configWrites, 0);
          }},
+        // The password gate of a protected device: no password asked is no password given.
+        {"DevicePasswordSlot", [&] { noPassword.emplace(DevicePasswordSlot(), nullptr); },
+         [&] {
+             ProtectWithPassword(42);
+             password = 42;
+             EXPECT_FALSE(CheckDevicePassword());
+             EXPECT_TRUE(gblnPasswordCancelled);
+             EXPECT_EQ(passwordAsked, 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -522,6 +532,7 @@ TEST_P(TransferFlowTest, AnEmptySlotStopsItsCallerWithAnInternalError) {
         noConfigIni.reset();
         noCompile.reset();
         noSave.reset();
+        noPassword.reset();
     }
 }
 
