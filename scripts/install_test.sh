@@ -4,8 +4,8 @@
 # (the first start seeds the user's Config.ini and writes nothing into the installation) and
 # with a project file given on the command line; then the Debian package: its contents and
 # dependencies, its fields, the stripped programs and their symbols package, the copyright
-# file, the changelog, the manual pages and lintian's verdict. Usage: scripts/install_test.sh <build folder>. Runs under xvfb-run when no
-# DISPLAY is set.
+# file, the changelog, the manual pages and lintian's verdict.
+# Usage: scripts/install_test.sh <build folder>. Runs under xvfb-run when no DISPLAY is set.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -130,14 +130,16 @@ dpkg-deb -e "$deb" "$work/control"
 ! grep -rl ldconfig "$work/control" || fail "a maintainer script runs ldconfig"
 dpkg-deb -x "$deb" "$work/deb"
 # The programs and libraries are stripped, their symbols in lumora-dbgsym, one file a build id.
+# Stripped, a program is about 3 MB (more under the sanitizers) and the whole package installs
+# about 11 MB; with their debug information a program is about 66 MB and the package 261 MB.
 installed=$(dpkg-deb -f "$deb" Installed-Size)
-[ "$installed" -lt 40000 ] || fail "the package installs $installed KiB"
+[ "$installed" -lt 60000 ] || fail "the package installs $installed KiB"
 ddeb=$(ls "$work"/package/lumora-dbgsym_*.ddeb) || fail "no lumora-dbgsym package"
 dpkg-deb -x "$ddeb" "$work/dbgsym"
 for f in lumora-telvik lumora-mardun libsimkel.so liblumora-print.so; do
   elf=$work/deb/usr/lib/lumora/$f
   file -b "$elf" | grep -q ', stripped' || fail "$f is not stripped"
-  [ "$(stat -c %s "$elf")" -lt 10000000 ] || fail "$f is $(stat -c %s "$elf") bytes"
+  [ "$(stat -c %s "$elf")" -lt 20000000 ] || fail "$f is $(stat -c %s "$elf") bytes"
   id=$(readelf -n "$elf" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
   [ -s "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || fail "lumora-dbgsym lacks the symbols of $f"
 done
