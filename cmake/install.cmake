@@ -95,6 +95,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # lintian overrides, each with its reason.
 set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/install_overrides.cmake)
 # The libraries are private (lib/lumora, outside the loader's search path), so the
-# maintainer scripts CPack writes to run ldconfig are left out.
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/drop_ldconfig_scripts.cmake)
+# maintainer scripts CPack writes to run ldconfig are left out; the installed size is counted
+# as dpkg counts it.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/finish_package.cmake)
 include(CPack)
