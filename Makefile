@@ -43,7 +43,7 @@ uninstall:
 	@[ -f $(BUILD)/install_manifest.txt ] || { echo "nothing installed from $(BUILD)" >&2; exit 1; }
 	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -fv
 	@rm -fv $(DESTDIR)$(PREFIX)/bin/lumora-telvik $(DESTDIR)$(PREFIX)/bin/lumora-mardun
-	@rmdir $(DESTDIR)$(PREFIX)/lib/lumora/help $(DESTDIR)$(PREFIX)/lib/lumora 2>/dev/null || true
+	@rmdir $(DESTDIR)$(PREFIX)/lib/lumora/help $(DESTDIR)$(PREFIX)/lib/lumora $(DESTDIR)$(PREFIX)/share/doc/lumora 2>/dev/null || true
 
 # The Debian package lumora_<version>_<arch>.deb in the build folder.
 package: build

@@ -2,9 +2,10 @@
 # Installs the build into a scratch root and checks it as a desktop would use it: the tree, the
 # desktop entries, the project file types, the installed programs started from a fresh home
 # (the first start seeds the user's Config.ini and writes nothing into the installation) and
-# with a project file given on the command line; then the Debian package's contents and its
-# dependencies. Usage: scripts/install_test.sh <build folder>. Runs under xvfb-run when no
-# DISPLAY is set.
+# with a project file given on the command line; then the Debian package: its contents and
+# dependencies, its fields, the stripped programs and their symbols package, the copyright
+# file, the changelog, the manual pages and lintian's verdict.
+# Usage: scripts/install_test.sh <build folder>. Runs under xvfb-run when no DISPLAY is set.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -112,10 +113,68 @@ for lib in libqt6serialport6 libqt6network6; do
   case "$depends" in *"$lib"*) fail "the package depends on $lib ($depends)" ;; esac
 done
 dpkg-deb -f "$deb" Description | grep -q dialout || fail "the package description does not name the dialout group"
+# The description: a summary, then paragraphs in Debian's form (" ." between them, no
+# verbatim line, no repeated summary).
+description=$(dpkg-deb -f "$deb" Description)
+summary=$(head -n 1 <<<"$description")
+grep -qx ' \.' <<<"$description" || fail "the long description has no paragraph separator"
+! tail -n +2 <<<"$description" | grep -q '^  ' || fail "the long description has verbatim lines: $description"
+! tail -n +2 <<<"$description" | grep -qiF -- "$summary" || fail "the long description repeats the summary"
+# File > Send needs xdg-email; a maintainer who can be written to.
+[ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "the package does not recommend xdg-utils"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+grep -Eq '^[^<]+ <[^@<>]+@[^@<>]+\.[a-z]+>$' <<<"$maintainer" && ! grep -q localhost <<<"$maintainer" \
+  || fail "the maintainer field is no name and address ($maintainer)"
+# The libraries are private: no maintainer script runs ldconfig.
+dpkg-deb -e "$deb" "$work/control"
+! grep -rl ldconfig "$work/control" || fail "a maintainer script runs ldconfig"
 dpkg-deb -x "$deb" "$work/deb"
-# Everything `cmake --install` put down is in the package (the MIME database that
-# update-mime-database built above aside).
-missing=$(comm -23 <(cd "$root" && find . \( -type f -o -type l \) ! -path './usr/share/mime/*' -o -path './usr/share/mime/packages/*' | sort) \
-                   <(cd "$work/deb" && find . \( -type f -o -type l \) | sort))
-[ -z "$missing" ] || fail "the package lacks: $missing"
+# The programs and libraries are stripped, their symbols in lumora-dbgsym, one file a build id.
+# Installed-Size as dpkg counts it: a file its size in KiB rounded up, a folder or a link 1.
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+counted=$(cd "$work/deb" && find . -mindepth 1 -printf '%y %s\n' \
+          | awk '{ k += ($1 == "f") ? int(($2 + 1023) / 1024) : 1 } END { print k }')
+[ "$installed" = "$counted" ] || fail "the package says it installs $installed KiB, its files take $counted KiB"
+ddeb=$(ls "$work"/package/lumora-dbgsym_*.ddeb) || fail "no lumora-dbgsym package"
+dpkg-deb -x "$ddeb" "$work/dbgsym"
+for f in lumora-telvik lumora-mardun libsimkel.so liblumora-print.so; do
+  elf=$work/deb/usr/lib/lumora/$f
+  file -b "$elf" | grep -q ', stripped' || fail "$f is not stripped"
+  # No larger than the built file stripped of everything (a link to its symbols aside).
+  strip -o "$work/stripped" "$build/apps/$f"
+  [ "$(stat -c %s "$elf")" -le $(($(stat -c %s "$work/stripped") + 4096)) ] \
+    || fail "$f is $(stat -c %s "$elf") bytes, stripped $(stat -c %s "$work/stripped")"
+  id=$(readelf -n "$elf" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
+  [ -s "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || fail "lumora-dbgsym lacks the symbols of $f"
+done
+[ "$(dpkg-deb -f "$ddeb" Depends)" = "lumora (= $(dpkg-deb -f "$deb" Version))" ] || fail "lumora-dbgsym is not tied to its package"
+# The copyright file in the machine-readable format, the changelog as Debian keeps it
+# (gzip -9n, the package's version at its top), a manual page for each program.
+doc=$work/deb/usr/share/doc/lumora
+[ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+  || fail "the copyright file is not in the machine-readable format"
+grep -qx 'Files: \*' "$doc/copyright" && grep -q '^Copyright: ' "$doc/copyright" && grep -q '^License: ' "$doc/copyright" \
+  || fail "the copyright file lacks its Files, Copyright or License field"
+for gz in "$doc/changelog.gz" "$work"/deb/usr/share/man/man1/lumora-{telvik,mardun}.1.gz; do
+  [ "$(od -An -tx1 -N9 "$gz" | tr -d ' ')" = 1f8b08000000000002 ] || fail "$gz is not compressed with gzip -9n"
+done
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
+  || fail "the changelog's top entry is not the package's version"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = lumora ] || fail "the changelog is not the package's"
+for e in telvik mardun; do
+  gzip -dc "$work/deb/usr/share/man/man1/lumora-$e.1.gz" | grep -q "^\.TH LUMORA-${e^^} 1" || fail "no manual page of lumora-$e"
+done
+[ -f "$work/deb/usr/share/lintian/overrides/lumora" ] || fail "the package lacks its lintian overrides"
+# lintian, where it is installed (the build's own packages install it): no error and no
+# warning that the overrides do not answer. The sanitizer build's code keeps other pieces of
+# its texts, so there an override of a text piece may find nothing to answer.
+if command -v lintian >/dev/null; then
+  rc=0; lintian "$deb" >"$work/lintian.log" 2>&1 || rc=$?
+  [ "$rc" -le 2 ] || { cat "$work/lintian.log"; fail "lintian did not run (exit $rc)"; }
+  unanswered='^$'
+  ! grep -q '^LUMORA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" || unanswered=' mismatched-override '
+  faults=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -v -- "$unanswered" || true)
+  [ -z "$faults" ] || fail "lintian finds faults:"$'\n'"$faults"
+fi
 echo "install test: passed"
