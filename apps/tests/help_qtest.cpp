@@ -174,6 +174,19 @@ private slots:
         QVERIFY(QFileInfo(QString(LUMORA_PROGRAMS_DIR) + "/help/commport.html").isFile());
     }
 
+    // A desktop that cannot show the page says so instead of doing nothing.
+    void theUsbCablePageThatCannotBeOpenedIsSaid() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        QCOMPARE(run.Start(), 0);
+        run.desktop.openResult = false;
+        run.responder.clear();
+        run.Trigger("mnuOptionUSBDrvVideo");
+        QCOMPARE(run.desktop.opened.size(), size_t(1));
+        QCOMPARE(run.desktop.beeps, 0);
+        QVERIFY2(run.responder.anyContains("Pelion.htm could not be opened"), run.responder.lastText().c_str());
+    }
+
     // Every topic that the running program gives its windows, menu items, palette categories
     // and ladder cells, in both editions, opens a section that says something.
     void everyTopicOfTheRunningProgramHasItsSection() {

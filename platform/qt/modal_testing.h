@@ -50,6 +50,19 @@ inline QWidget* ShownWindow(const QString& name) {
     return nullptr;
 }
 
+// After a check inside a modal window's step failed, the step returned before it answered the
+// window: every modal window still up is closed, so that the failing test ends instead of
+// waiting on its dialog for ever.
+inline void CloseModalsAfterAFailure() {
+    if (!QTest::currentTestFailed()) return;
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        modal->close();
+        if (QApplication::activeModalWidget() == modal) modal->hide();
+    }
+}
+
 // Runs `act` on the modal window named `name` as soon as it is shown; `seen` (if given) is set
 // when it came.
 inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, bool* seen = nullptr,
@@ -62,6 +75,7 @@ inline void WhenModal(const QString& name, std::function<void(QWidget*)> act, bo
               [up, act, seen] {
                   if (seen) *seen = true;
                   act(up());
+                  CloseModalsAfterAFailure();
               },
               timeoutMs);
 }
@@ -73,7 +87,12 @@ void WhenModalOf(std::function<void(T*)> act, int timeoutMs = kWindowWaitMs) {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         return dialog && dialog->isVisible() ? dialog : nullptr;
     };
-    WhenReady([up] { return up() != nullptr; }, [up, act] { act(up()); }, timeoutMs);
+    WhenReady([up] { return up() != nullptr; },
+              [up, act] {
+                  act(up());
+                  CloseModalsAfterAFailure();
+              },
+              timeoutMs);
 }
 
 // Runs `act` on the next message box once it is shown.

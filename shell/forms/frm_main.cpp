@@ -1129,7 +1129,17 @@ void frmMain::mnuHelpAbout_Click() {
 }
 
 void frmMain::mnuOptionUSBDrvVideo_Click() {
-    if (Desktop().OpenDocument(gstrProgramFolder + "/Pelion.htm")) Desktop().Beep();
+    const std::string page = gstrProgramFolder + "/Pelion.htm";
+    if (Desktop().OpenDocument(page)) {
+        Desktop().Beep();
+        return;
+    }
+    // A desktop without a web browser (or a page taken away) would otherwise leave the user
+    // with no answer at all.
+    MsgBox("The page " + page +
+               " could not be opened: no program to show web pages is set up on this desktop, or the page is "
+               "missing.",
+           MsgButtons::Ok, MsgIcon::Exclamation, "Lumora");
 }
 
 int frmMain::HelpTopicFor(const QMenu* menu) const {
