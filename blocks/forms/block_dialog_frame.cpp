@@ -143,7 +143,9 @@ protected:
 
 private:
     struct Entry {
-        QPointer<QLineEdit> box;
+        // Held as a widget: it is only compared and tested for life, also while a dialog that is
+        // being deleted takes the focus from its boxes (when the line edit is no longer one).
+        QPointer<QWidget> box;
         std::function<void()> rule;
         bool waiting;
         bool windowLeft;  // the last focus-out left the window
@@ -165,6 +167,8 @@ private:
         if (!windowLeft && !enter && !KeepsWaiting(e, QApplication::focusWidget())) Run(i);
     }
     void FocusMoved(QWidget* now) {
+        // A dialog that has closed (and is being deleted) judges no box any more.
+        if (!dialog_->isVisible()) return;
         if (!now || now->window() != dialog_ || (confirm_ && now == confirm_.data())) return;
         for (size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].waiting && entries_[i].box.data() != now) Run(i);
@@ -175,7 +179,7 @@ private:
     }
 
     QWidget* dialog_;
-    QPointer<QPushButton> confirm_;
+    QPointer<QWidget> confirm_;
     std::vector<Entry> entries_;
 };
 
