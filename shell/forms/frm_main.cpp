@@ -672,6 +672,7 @@ void frmMain::BuildToolbar() {
         buttons_.insert(key, a);
         connect(a, &QAction::triggered, this, [this, key] { ToolbarButtonClick(key); });
         if (item) {
+            buttonItems_.insert(key, item);
             a->setEnabled(item->isEnabled());
             connect(item, &QAction::changed, a, [a, item] { a->setEnabled(item->isEnabled()); });
         }
@@ -719,6 +720,7 @@ void frmMain::BuildToolbar() {
     button("ClockTransfer", DrawnIcon("ClockTransfer"), mnuTransferDeviceClock);
     toolbarMain->addSeparator();
     QAction* help = button("Help", DrawnIcon("Help"));
+    buttonItems_.insert("Help", mnuHelpContents);  // runs Contents; stays enabled whatever the menus say
     SetTag(help, 241);
 }
 
@@ -946,27 +948,8 @@ void frmMain::ShowDeviceScreenItem(bool visible) {
 }
 
 void frmMain::ToolbarButtonClick(const QString& key) {
-    static const QMap<QString, QString> commands = {{"New", "mnuFileNew"},
-                                                    {"Open", "mnuFileOpen"},
-                                                    {"Save", "mnuFileSave"},
-                                                    {"Cut", "mnuEditCut"},
-                                                    {"Copy", "mnuEditCopy"},
-                                                    {"Paste", "mnuEditPaste"},
-                                                    {"Undo", "mnuEditUndo"},
-                                                    {"Redo", "mnuEditRedo"},
-                                                    {"Find", "mnuEditFind"},
-                                                    {"SimulationWithPC", "mnuSimulateWithPC"},
-                                                    {"SimulationWithPLC", "mnuSimulateWithPLC"},
-                                                    {"SimulationEnd", "mnuSimulationEnd"},
-                                                    {"Parameters", "mnuViewParameters"},
-                                                    {"Transfer", "mnuTransferProg"},
-                                                    {"ClockTransfer", "mnuTransferDeviceClock"},
-                                                    {"Help", "mnuHelpContents"}};
-    const QString name = commands.value(key);
-    if (name.isEmpty()) return;  // a key that names no command
-    if (QAction* item = findChild<QAction*>(name)) {
-        item->trigger();
-    }
+    // A button runs its menu item, so that the item's command and its state stay the one truth.
+    if (QAction* item = buttonItems_.value(key)) item->trigger();
 }
 
 void frmMain::ToolbarButtonMenuClick(const QString& key) {

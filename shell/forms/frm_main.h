@@ -189,6 +189,7 @@ private:
     opening_form* splash_ = nullptr;
     QTimer* clock_ = nullptr;
     QMap<QString, QAction*> buttons_;
+    QMap<QString, QAction*> buttonItems_;  // toolbar key -> the menu item the button gives
     int toolbarWasHidden_ = 0;
     bool unloaded_ = false;
     bool starting_ = false;
