@@ -341,6 +341,11 @@ void BlockDialogFrame::ShowCurrent() {
     usedBox->setChecked(UsedInProgram(CurrentBlock()));
 }
 
+void BlockDialogFrame::ShowStoredBlock() {
+    RunGuarded([this] { ShowCurrent(); });
+    bytModified = 0;
+}
+
 void BlockDialogFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!blnActivated) Activate();
@@ -376,7 +381,7 @@ void BlockDialogFrame::BlockListClick(int index) {
     // The list took the focus: a box left towards OK before is left now.
     RunWaitingLeaveRules(this);
     if (!BeforeSwitch()) {
-        // Refused: the list goes back to the block shown, which keeps what the user typed.
+        // Refused: the list goes back to the block shown (what it shows is the dialog's choice).
         switching_ = true;
         blockList->setCurrentIndex(shownBlock_);
         switching_ = false;

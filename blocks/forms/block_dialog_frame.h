@@ -168,6 +168,9 @@ protected:
 
     // Called by every edit event of an editable field.
     void MarkModified() { bytModified = 1; }
+    // Fills the dialog again from the tables for the block shown: the stored values come
+    // back, the edits are dropped, and nothing counts as modified.
+    void ShowStoredBlock();
     // Sets a label's text only when it differs (no flicker at every scan).
     static void SetLabelText(QLabel* label, const QString& text);
     // The current block, clamped to the kind's blocks (a damaged index never reaches a table).
