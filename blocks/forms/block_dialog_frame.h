@@ -77,12 +77,13 @@ void SetConfirmButton(QWidget* dialog, QPushButton* ok);
 // Runs the waiting leave rules of `dialog`'s boxes and the rule of the box that holds the focus.
 void RunWaitingLeaveRules(QWidget* dialog);
 
-// The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
-// paste), the whole text selected when it gets the focus.
+// The comment box of a block dialog: the element comment rule (model/comment_rule.h), typed or
+// pasted, against the block's stored comment (`stored`); the whole text selected when it gets
+// the focus.
 class BlockCommentBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit BlockCommentBox(QWidget* parent = nullptr);
+    BlockCommentBox(QWidget* parent, std::function<QString()> stored);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
