@@ -192,7 +192,6 @@ void ResetLinkState() {
     gbytProbeStep = 0;
     gbytTrialId = 1;
     gblnProbeTryAgain = gblnProbeCancel = false;
-    gblnPasswordCancelled = false;
     gstrDeviceModelName.clear();
     gbytModelSeries = gbytAdoptDeviceModel = 0;
     std::fill(std::begin(gbytDeviceInfo), std::end(gbytDeviceInfo), uint8_t{0});

@@ -77,12 +77,13 @@ void SetConfirmButton(QWidget* dialog, QPushButton* ok);
 // Runs the waiting leave rules of `dialog`'s boxes and the rule of the box that holds the focus.
 void RunWaitingLeaveRules(QWidget* dialog);
 
-// The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
-// paste), the whole text selected when it gets the focus.
+// The comment box of a block dialog: the element comment rule (model/comment_rule.h), typed or
+// pasted, against the block's stored comment (`stored`); the whole text selected when it gets
+// the focus.
 class BlockCommentBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit BlockCommentBox(QWidget* parent = nullptr);
+    BlockCommentBox(QWidget* parent, std::function<QString()> stored);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -168,6 +169,9 @@ protected:
 
     // Called by every edit event of an editable field.
     void MarkModified() { bytModified = 1; }
+    // Fills the dialog again from the tables for the block shown: the stored values come
+    // back, the edits are dropped, and nothing counts as modified.
+    void ShowStoredBlock();
     // Sets a label's text only when it differs (no flicker at every scan).
     static void SetLabelText(QLabel* label, const QString& text);
     // The current block, clamped to the kind's blocks (a damaged index never reaches a table).

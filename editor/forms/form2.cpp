@@ -5,6 +5,7 @@
 
 #include "editions/series.h"
 #include "editor/comments.h"
+#include "editor/forms/comment_box.h"
 #include "editor/forms/form1.h"
 #include "widgets/localize.h"
 #include "widgets/main_window_host.h"
@@ -201,7 +202,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
         lblElement[r] = label;
         auto* box = new QLineEdit(panel);
         box->setObjectName(QString("Text1_%1").arg(r));
-        box->setMaxLength(kElementCommentLength);
+        HoldToElementCommentRule(box, [r] { return ToQ(gPaletteView.comment[r]); });
         box->setGeometry(48, 1, 150, 18);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->installEventFilter(this);
@@ -361,7 +362,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == Text1[r] && event->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent*>(event)->text();
-            if (t.size() == 1 && !ElementCommentKeyAccepted(t.at(0).unicode())) return true;
+            if (t.size() == 1 && !CommentKeyAccepted(CommentKind::Element, t.at(0).unicode())) return true;
             if (!t.isEmpty()) gblnModified = true;
         }
     }

@@ -243,10 +243,10 @@ TEST_F(EditorTest, PastedTextCannotBringForbiddenCharactersIntoAComment) {
     EXPECT_EQ(gstrInputComments[1], "start stop  resetline");
     const std::string longText(70, 'x');
     PaletteCommentChanged(2, longText);
-    EXPECT_EQ(gstrInputComments[2].size(), 50u);
-    EXPECT_EQ(CleanElementComment("\xC3\x98-motor"), "\xC3\x98-motor");
-    EXPECT_EQ(CleanRungComment("Pump 3, line-2.\nnext"), "Pump 3 line2.\r\nnext");
-    EXPECT_EQ(CleanRungComment(std::string(700, 'a')).size(), 600u);
+    EXPECT_EQ(gstrInputComments[2].size(), size_t(kElementCommentLength));
+    EXPECT_EQ(CleanComment(CommentKind::Element, "\xC3\x98-motor"), "\xC3\x98-motor");
+    EXPECT_EQ(CleanComment(CommentKind::Rung, "Pump 3, line-2.\nnext"), "Pump 3 line2.\r\nnext");
+    EXPECT_EQ(CleanComment(CommentKind::Rung, std::string(700, 'a')).size(), size_t(kRungCommentLength));
 }
 
 TEST_P(EditorEditionTest, TheHourMeterCategoryOnlyInTheTelvikBuild) {
