@@ -29,7 +29,7 @@ const char* const kReadSuccessBoxText = "The program has been read successfully.
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
-constexpr int kCompatibilityHelpTopic = 15;
+constexpr HelpTopic kCompatibilityHelpTopic = HelpTopic::Firmware;
 
 std::string ReadFailureText() { return LinkText(4307, "Unable to read data from the Device. Please try again."); }
 std::string WriteFailureText() {

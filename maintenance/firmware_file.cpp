@@ -17,7 +17,7 @@ std::array<uint8_t, 4> gbytFirmwareCompat{};
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
-constexpr int kHelpTopic = 15;
+constexpr HelpTopic kHelpTopic = HelpTopic::Firmware;
 constexpr const char* kPastEnd = "Input past end of file";
 
 void ShowFileError(const std::string& description) { MsgBox(description, MsgButtons::Ok, MsgIcon::Critical, kTitle); }

@@ -1,5 +1,6 @@
 #include "blocks/forms/block_dialog_frame.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 
 #include "blocks/block_state.h"
@@ -227,7 +228,7 @@ BlockDialogFrame::BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent)
     } else {
         setWindowTitle(QString::fromUtf8(spec.fixedTitle));
     }
-    setProperty("HelpContextID", spec.helpTopic);
+    SetHelpTopic(this, spec.helpTopic);
     setModal(!running_);
 }
 
@@ -426,15 +427,6 @@ void BlockDialogFrame::OkClick() {
 }
 
 void BlockDialogFrame::CancelClick() { close(); }
-
-void BlockDialogFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        Desktop().ShowHelp(MessageHelpFile(), spec_.helpTopic);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void BlockDialogFrame::hideEvent(QHideEvent* event) {
     // Unloaded (Cancel, the close box, Esc, OK while editing); a minimised owner hides it too,

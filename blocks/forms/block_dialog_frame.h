@@ -1,3 +1,4 @@
+#include "editions/help_topics.h"
 // The frame every block dialog shares: one window per block kind showing one block at a time,
 // picked in a block list; a Locked Yes/No choice; a comment box; a display-only "Used in
 // program" box; a "Current status" frame shown only while a simulation runs; OK and Cancel.
@@ -49,7 +50,7 @@ struct BlockFrameSpec {
     const char* windowName;  // "timer_form"
     int titleTag;            // text id of the caption; 0: a fixed caption
     const char* fixedTitle;  // the caption when titleTag is 0
-    int helpTopic;
+    HelpTopic helpTopic;
     int switchQuestion;  // text id of the block-switch question ("Save Timer ")
     bool* openFlag;      // gblnTimerFormOpen ...
     int16_t* current;    // gintCurTimer ...
@@ -186,8 +187,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // F1: the dialog's help topic.
-    void keyPressEvent(QKeyEvent* event) override;
 
     // The frame's controls (built by the Build... steps).
     QComboBox* blockList = nullptr;

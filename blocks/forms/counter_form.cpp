@@ -24,8 +24,9 @@ namespace lumora {
 
 namespace {
 
-const BlockFrameSpec kCounterSpec{"counter_form", 4045,          "",  80, 4221, &gblnCounterFormOpen, &gintCurCounter,
-                                  kCounterCount,  kKindCounterC, true};
+const BlockFrameSpec kCounterSpec{
+    "counter_form", 4045,          "",  HelpTopic::Counters, 4221, &gblnCounterFormOpen, &gintCurCounter,
+    kCounterCount,  kKindCounterC, true};
 
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 

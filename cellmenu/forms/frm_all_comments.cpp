@@ -3,6 +3,7 @@
 #include "editions/series.h"
 #include "editor/editor_state.h"
 #include "editor/forms/comment_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "widgets/design.h"
@@ -66,6 +67,7 @@ void CommentEditBox::keyPressEvent(QKeyEvent* e) {
 
 frmAllComments::frmAllComments(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAllComments");
+    SetHelpTopic(this, HelpTopic::Comments);
     SetTag(this, 4040);
     SetWindowBorder(this, WindowBorder::FixedDialog);
     setModal(true);

@@ -1,5 +1,6 @@
 #include "editor/forms/form1.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "editions/series.h"
 #include "editor/captions.h"
@@ -554,7 +555,10 @@ void Form1::Load() {
     hooks_ += gEditorHooks.focusCell.Add(order, [this](int kind, int slot) { FocusCell(kind, slot); });
     hooks_ += gEditorHooks.scrollChanged.Add(order, [this] { SyncScrollBar(); });
     hooks_ += gEditorHooks.restartScrollTimer.Add(order, [this] { tmrScroller->start(); });
-    hooks_ += gEditorHooks.setHelpTopic.Add(order, [this](int topic) { setProperty("HelpContextID", topic); });
+    hooks_ += gEditorHooks.setHelpTopic.Add(order, [this](HelpTopic topic) {
+        // In the footer mode F1 tells of the footer, whichever cell is selected.
+        SetHelpTopic(this, gblnPrintFooterEditing ? HelpTopic::PrintFooter : topic);
+    });
     gintSelectedColumn = kSelNone;
     gintTopRung = 0;
     SyncScrollBar();

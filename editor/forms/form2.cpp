@@ -1,5 +1,6 @@
 #include "editor/forms/form2.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "model/device_models.h"
 
@@ -246,7 +247,7 @@ void Form2::ShowDeviceModel(const DeviceModelState& state) {
     if (QAction* a = Button("Analog Functions")) a->setEnabled(state.analogFunctions);
     if (QAction* a = Button("Text Display")) a->setEnabled(state.textDisplay);
     if (QAction* a = Button("Z Keys")) a->setEnabled(state.zKeys);
-    if (state.setHelpTopic30) setProperty("HelpContextID", 30);
+    if (state.setHelpTopic30) SetHelpTopic(this, HelpTopic::Palette);
 }
 
 Form2::~Form2() {
@@ -351,7 +352,7 @@ void Form2::Repaint() {
     lblNote->resize(lblNote->width(), noteHeight);
     const int noteBottom = std::max(lblNote->y() + noteHeight, v.note.empty() ? 0 : picNote->y() + picNote->height());
     details->resize(details->width(), std::max(470, noteBottom + 4));
-    setProperty("HelpContextID", v.helpTopic);
+    SetHelpTopic(this, v.helpTopic);
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {

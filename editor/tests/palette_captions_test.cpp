@@ -262,12 +262,12 @@ TEST_P(EditorEditionTest, TheHourMeterCategoryOnlyInTheTelvikBuild) {
 TEST_F(EditorTest, CategoryKeysSetHelpTopicAndNotes) {
     SelectCategoryByKey("Z Keys");
     EXPECT_EQ(gintPaletteCategory, 8);
-    EXPECT_EQ(gPaletteView.helpTopic, 130);
+    EXPECT_EQ(TopicNumber(gPaletteView.helpTopic), 130);
     EXPECT_EQ(gPaletteView.note, "Two or more Z-keys cannot be used in series directly or indirectly.");
     SelectCategoryByKey("Hide");
     EXPECT_EQ(gintPaletteCategory, 8);
     SelectCategoryByKey("Inputs");
-    EXPECT_EQ(gPaletteView.helpTopic, 40);
+    EXPECT_EQ(TopicNumber(gPaletteView.helpTopic), 40);
     EXPECT_EQ(gPaletteView.note, "");
     EXPECT_EQ(GetPressedPaletteButton(), 1);
 }

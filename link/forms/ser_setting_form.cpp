@@ -25,6 +25,7 @@
 #include "model/device_models.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
@@ -122,7 +123,7 @@ ser_setting_form::ser_setting_form(QWidget* parent)
     setObjectName("ser_setting_form");
     SetTag(this, 4096);
     setWindowTitle("COM Port settings");
-    setProperty("HelpContextID", 290);
+    SetHelpTopic(this, HelpTopic::CommPort);
     setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     Frame1 = new QGroupBox(this);

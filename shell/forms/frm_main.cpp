@@ -9,6 +9,7 @@
 #include "model/run_state.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
@@ -39,7 +40,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -255,7 +255,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     tmrTimeOut->setObjectName("tmrTimeOut");
     // Design size 9300 x 8025 twips (Mardun 8850 x 8025), opened maximised.
     resize((IsMardun() ? 8850 : 9300) / 15, 8025 / 15);
-    setProperty("HelpContextID", 10);
+    SetHelpTopic(this, HelpTopic::MainWindow);
     hooks_ += gShellHooks.setCaption.Add(HookOrder::Shell, &CaptionHook);
     hooks_ += gDeviceModelHooks.showDeviceModel.Add(HookOrder::Shell, &ShowDeviceModelHook);
     hooks_ += gProgramModelHooks.applyDeviceModel.Add(HookOrder::Shell, &ApplyDeviceModel);
@@ -269,11 +269,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     });
     InstallEditCommandHooks();
     SetDialogOwner(this);
-    for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
     FollowCommandStates();
     MainWindowSlot().Install(this);
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { Desktop().ShowHelp(gstrHelpFile, FocusedHelpTopic()); });
 }
 
 frmMain::~frmMain() {
@@ -766,14 +763,14 @@ void frmMain::Load() {
     if (gbytLanguageDlg == 0) frmSelectLanguage::Run();
     LocalizeForm(this);
     // 8: help topics.
-    mnuSimulateWithPC->setProperty("HelpContextID", 250);
-    mnuSimulateWithPLC->setProperty("HelpContextID", 260);
-    mnuTransfer->setProperty("HelpContextID", 280);
-    mnuTransferProg->setProperty("HelpContextID", 280);
-    mnuConfig->setProperty("HelpContextID", 290);
-    mnuConfigModel->setProperty("HelpContextID", 290);
-    mnuFilePrintDetail->setProperty("HelpContextID", 310);
-    mnuFilePrintShort->setProperty("HelpContextID", 310);
+    SetHelpTopic(mnuSimulateWithPC, HelpTopic::SimulateWithPC);
+    SetHelpTopic(mnuSimulateWithPLC, HelpTopic::SimulateWithDevice);
+    SetHelpTopic(mnuTransfer, HelpTopic::Transfer);
+    SetHelpTopic(mnuTransferProg, HelpTopic::Transfer);
+    SetHelpTopic(mnuConfig, HelpTopic::CommPort);
+    SetHelpTopic(mnuConfigModel, HelpTopic::CommPort);
+    SetHelpTopic(mnuFilePrintDetail, HelpTopic::Printing);
+    SetHelpTopic(mnuFilePrintShort, HelpTopic::Printing);
     setWindowTitle("Lumora");
     // 11: the placement the window takes when the user restores it.
     const MainPlacement p = LoadMainPlacement();
@@ -1126,20 +1123,7 @@ void frmMain::mnuOptionUSBDrvVideo_Click() {
 }
 
 int frmMain::HelpTopicFor(const QMenu* menu) const {
-    if (menu) {
-        if (const QAction* a = menu->activeAction(); a && a->property("HelpContextID").isValid())
-            return a->property("HelpContextID").toInt();
-        if (menu->property("HelpContextID").isValid()) return menu->property("HelpContextID").toInt();
-    }
-    return property("HelpContextID").toInt();
-}
-
-int frmMain::FocusedHelpTopic() const {
-    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
-        const QVariant topic = w->property("HelpContextID");
-        if (topic.isValid() && topic.toInt() > 0 && w->window() == this) return topic.toInt();
-    }
-    return property("HelpContextID").toInt();
+    return HelpTopicOf(menu ? static_cast<const QWidget*>(menu) : this);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -1148,12 +1132,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize && size() != dockedSize_) {
         dockedSize_ = size();
         DockChildWindows();
-    }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        if (auto* menu = qobject_cast<QMenu*>(watched)) {
-            Desktop().ShowHelp(gstrHelpFile, HelpTopicFor(menu));
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
