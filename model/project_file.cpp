@@ -1,6 +1,7 @@
 #include "model/project_file.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_reader.h"
 
 #include "editions/series.h"
 #include "model/comment_rule.h"
@@ -15,7 +16,6 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -380,9 +380,7 @@ bool WriteProgramFile(const std::string& path) { return WriteProgramFile(path, g
 bool WriteProgramFile(const std::string& path, const ProgramModel& model, Durability durability) {
     const std::error_code error = WriteFileReplacing(path, ProgramFileText(model), durability);
     if (!error) return true;
-    std::string description = error.message();
-    if (description.empty()) description = "The file could not be written.";
-    MsgBox(description, MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
+    MsgBox(FileNotWrittenText(path, error, NotWritten::Saved), MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
     return false;
 }
 
@@ -485,17 +483,10 @@ bool ReadProgramFile(const std::string& path) {
         MsgBox(text + path, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     };
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return fail();
     std::string bytes;
-    char buffer[64 * 1024];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(file.gcount()));
-        if (bytes.size() > kMaxProjectFileBytes) return fail();
-        if (!file) break;
-    }
-    if (file.bad()) return fail();
-    file.close();
+    FileReadOptions bounded;
+    bounded.bound = kMaxProjectFileBytes;
+    if (ReadRegularFile(path, bytes, bounded)) return fail();
 
     ProgramModel scratch = gProgram;
     const bool isDefFile = !gstrDefFilePath.empty() && path == gstrDefFilePath;
@@ -520,18 +511,15 @@ void ConvertOldElementNumbers(ProgramModel& model) {
 }
 
 bool IsLoadableFileVersion(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return false;
-    std::string line;
-    char c;
-    bool any = false;
-    while (file.get(c)) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() > kMaxProjectFileBytes) return false;
-        line.push_back(c);
-    }
-    if (!any) return false;  // nothing to read: the read fails
+    // Only the first line counts: a larger file is read to the bound, its first line judged.
+    std::string bytes;
+    FileReadOptions bounded;
+    bounded.bound = kMaxProjectFileBytes + 1;
+    bounded.beyond = BeyondBound::Cut;
+    if (ReadRegularFile(path, bytes, bounded)) return false;
+    if (bytes.empty()) return false;  // nothing to read: the read fails
+    std::string line = bytes.substr(0, bytes.find('\n'));
+    if (line.size() > kMaxProjectFileBytes) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find("VERSION") == std::string::npos) return true;
     for (size_t at; (at = line.find("VERSION-")) != std::string::npos;) line.erase(at, 8);

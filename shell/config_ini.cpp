@@ -1,6 +1,7 @@
 #include "shell/config_ini.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_reader.h"
 #include "platform/folders.h"
 
 #include "editions/series.h"
@@ -276,33 +277,14 @@ void ReadConfigIni() { ReadConfigIni(ConfigIniPath()); }
 
 void ReadConfigIni(const std::string& path) {
     SetConfigDefaults();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ShowError("Unable to open " + path + ": " + std::strerror(errno));
-        return;
-    }
     std::string text;
-    char buffer[4096];
-    bool failed = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxConfigBytes) {
-            ::close(fd);
+    FileReadOptions bounded;
+    bounded.bound = kMaxConfigBytes;
+    if (const std::error_code error = ReadRegularFile(path, text, bounded)) {
+        if (error == std::errc::file_too_large)
             ShowError("Unable to read " + path + ": the file is too large.");
-            return;
-        }
-    }
-    const int readErrno = errno;
-    ::close(fd);
-    if (failed) {
-        ShowError("Unable to read " + path + ": " + std::strerror(readErrno));
+        else
+            ShowError("Unable to open " + path + ": " + error.message());
         return;
     }
     std::string problems;
@@ -402,7 +384,7 @@ bool WriteConfigIni() { return WriteConfigIni(ConfigIniPath()); }
 
 bool WriteConfigIni(const std::string& path) {
     if (const std::error_code error = WriteFileReplacing(path, ConfigIniText())) {
-        ShowError("Unable to write " + path + ": " + error.message());
+        ShowError(FileNotWrittenText(path, error));
         return false;
     }
     if (!gblnEthernet) ApplySerialSettings();
@@ -418,27 +400,9 @@ namespace {
 
 // The whole text of a regular file of at most kMaxConfigBytes; false when it cannot be read.
 bool ReadSmallFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + static_cast<size_t>(n) > kMaxConfigBytes) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    FileReadOptions bounded;
+    bounded.bound = kMaxConfigBytes;
+    return !ReadRegularFile(path, text, bounded);
 }
 
 std::string RealFolder(const std::string& folder) {

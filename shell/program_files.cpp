@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/durable_file.h"
 #include "platform/file_dialog.h"
+#include "platform/file_reader.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
 
@@ -62,8 +63,9 @@ void ShowLockRefused(const std::string& path, std::string_view heldText, MsgIcon
         MsgBox(heldText, MsgButtons::Ok, icon);
         return;
     }
-    MsgBox("Unable to lock " + path + ": the lock file " + LockFileName(path) + " cannot be opened (" +
-               std::strerror(error) + ").",
+    const std::string cause = error == kLockNotRegularFile ? make_error_code(FileReadError::NotRegularFile).message()
+                                                           : std::string(std::strerror(error));
+    MsgBox("Unable to lock " + path + ": the lock file " + LockFileName(path) + " cannot be opened (" + cause + ").",
            MsgButtons::Ok, icon);
 }
 

@@ -714,7 +714,10 @@ void Form1::HandleDrop(const QMimeData* data) {
     std::vector<std::string> files;
     if (data && data->hasUrls())
         for (const QUrl& url : data->urls())
-            if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+            // The name as the bytes the file manager gave (percent-encoded in the URL): a name
+            // need not be valid UTF-8.
+            if (url.isLocalFile())
+                files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     ProgramFileDropped(files);
 }
 

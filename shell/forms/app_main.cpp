@@ -1,6 +1,7 @@
 #include "shell/forms/app_main.h"
 #include "widgets/localize.h"
 
+#include "platform/durable_file.h"
 #include "platform/folders.h"
 
 #include "model/file_lock.h"
@@ -21,7 +22,6 @@
 #include "strings/string_table.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -78,10 +78,10 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
         } else {
             gstrProgramFolder = options.programFolder;
         }
-        // The path of a project file to open, if given (a path with blanks arrives whole).
-        std::string path = argc > 1 && argv[1] ? CommandLinePath(argv[1]) : std::string();
-        // A relative path is taken from the folder the program was started in.
-        if (!path.empty()) path = FromQ(QFileInfo(ToQ(path)).absoluteFilePath());
+        // The path of a project file to open, if given (a path with blanks arrives whole), kept
+        // as the bytes the system gave: a name need not be UTF-8. A relative path is taken from
+        // the folder the program was started in.
+        const std::string path = argc > 1 && argv[1] ? AbsoluteFilePath(CommandLinePath(argv[1])) : std::string();
         if (!StartupBeforeMainWindow(path, FromQ(QLocale().toString(0.5)))) return 1;
         LoadQtTranslations(gintLanguageBase);  // the language of Config.ini
         InstallCaptionFitting();
