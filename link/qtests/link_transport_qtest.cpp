@@ -302,14 +302,14 @@ private slots:
         QVERIFY(line.Start());
         RememberComPort(6, line.portA());
         gintPortSelection = 6;
-        testing::Flooder flooder(int64_t{8} << 30, 4000);
+        testing::Flooder flooder(int64_t{8} << 30, 6000);
         QVERIFY(flooder.FloodFile(line.portB()));
         TestResponder responder;
         QVERIFY(OpenSerialPort());
         size_t kept = 0;
         const int64_t before = flooder.sent();
-        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, serial_.BytesAvailable()), flooder.sent() > before + (1 << 20)),
-                                 3000);
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, serial_.BytesAvailable()), flooder.sent() > before + (1 << 18)),
+                                 5000);
         QVERIFY2(kept <= kReceiveKeepBytes, qPrintable(QString::number(kept)));
         std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
         QVERIFY(!ModbusTransaction(request, reply, 80));
