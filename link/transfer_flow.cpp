@@ -41,7 +41,7 @@ void Critical(const std::string& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::C
 void ShowCompatibilityBox() {
     MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, kCompatibilityHelpTopic);
 }
-void ShowCommunicationFailure() { Critical(gblnEthernet ? EthernetFailureText() : kSerialFailureText); }
+void ShowCommunicationFailure() { Critical(CommunicationFailureText()); }
 
 int SwapFlag() { return gblnBigEndian ? -1 : 0; }
 

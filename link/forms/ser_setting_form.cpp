@@ -466,7 +466,7 @@ bool ser_setting_form::TakeLinkChoice(bool forRead) {
         gintPortSelection = kPortEthernet;
         TcpTransport* tcp = InstalledTcpTransport();
         // A connection the device closed is made again by the exchange.
-        if (!tcp || (tcp->State() != kTcpConnected && tcp->State() != kTcpClosing)) {
+        if (!tcp || (tcp->State() != kTcpConnected && tcp->State() != kTcpClosedByPeer)) {
             Warn(std::string("Please check IP Address and/or Port Number may be wrong OR\n"
                              "May not be connected to Ethernet.\n") +
                  (forRead ? "To connect with Ethernet click on Connect button."
