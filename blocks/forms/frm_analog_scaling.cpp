@@ -33,7 +33,6 @@ frmAnalogScaling::frmAnalogScaling(QWidget* parent)
     setProperty("HelpContextID", 115);
     setModal(true);
     Build();
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);

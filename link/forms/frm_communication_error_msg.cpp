@@ -37,7 +37,6 @@ frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* parent)
     setObjectName("frmCommunicationErrorMsg");
     setProperty("HelpContextID", 280);
     setWindowTitle("Lumora");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     frmError = new QGroupBox(this);
     frmError->setObjectName("frmError");

@@ -105,7 +105,6 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     setObjectName("frmClockSettings");
     SetTag(this, 4074);
     setWindowTitle("Device clock");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     setProperty("HelpContextID", 280);
 
     Frame1 = new QGroupBox("Clock settings", this);

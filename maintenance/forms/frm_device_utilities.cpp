@@ -71,7 +71,6 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
     setObjectName("frmDeviceUtilities");
     SetTag(this, 4125);
     setWindowTitle("Device Utilities");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     setProperty("HelpContextID", 370);
 
     // Password group.
