@@ -346,16 +346,16 @@ std::string AttachmentFilePath() {
     // A folder of this Send's own, so that the file can carry the program's name whatever an
     // earlier Send (of this or another copy of the program) left.
     std::string folder = base + "/Send-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) return {};
+    if (::mkdtemp(folder.data()) == nullptr) {
+        MsgBox("Unable to complete the current operation.", MsgButtons::Ok, MsgIcon::Critical);
+        return {};
+    }
     return folder + "/" + AttachmentFileName(gstrProgramName);
 }
 
 int16_t SendProgramByMail() {
     const std::string file = AttachmentFilePath();
-    if (file.empty()) {
-        MsgBox("Unable to complete the current operation.", MsgButtons::Ok, MsgIcon::Critical);
-        return 0;
-    }
+    if (file.empty()) return 0;
     if (!WriteProgramFile(file)) return 0;
     const MailResult result =
         Desktop().ComposeMail("Your message subject", "    \r\n", file, AttachmentFileName(gstrProgramName));

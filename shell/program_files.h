@@ -97,8 +97,7 @@ inline constexpr std::chrono::hours kAttachmentLifetime{24};
 void RemoveOldAttachments(const std::string& attachmentFolder, std::chrono::system_clock::time_point now);
 // The attachment file of one Send: a new folder "Send-XXXXXX" in the attachment folder (made
 // when missing; older Sends' folders removed), holding AttachmentFileName(gstrProgramName), the
-// name the desktop's mail program shows. Empty when the folder cannot be made (the missing
-// attachment folder has then been reported).
+// name the desktop's mail program shows. Empty, after one box, when a folder cannot be made.
 std::string AttachmentFilePath();
 
 }  // namespace lumora

@@ -38,6 +38,17 @@ class ShippedFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The attachment folder of each case is its own.
+    void init() {
+        data_ = std::make_unique<QTemporaryDir>();
+        saved_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data_->path().toLocal8Bit());
+    }
+    void cleanup() {
+        qputenv("XDG_DATA_HOME", saved_);
+        data_.reset();
+    }
+
     // Installed, the program folder is the user's and holds no page: the page beside the
     // programs opens; a page of the program folder's own comes first.
     void theUsbCablePageIsFoundBesideThePrograms() {
@@ -122,6 +133,24 @@ private slots:
         QVERIFY(file.absoluteFilePath().startsWith(Q(SnapshotBaseFolder("Attachment")) + "/Send-"));
         QVERIFY(file.isFile());
     }
+
+    // A Send whose folder cannot be made says so once and hands nothing to the mail program.
+    void aSendWithoutItsFolderSaysSoOnce() {
+        ShellRun run;
+        run.WriteConfig(1, 0);
+        QCOMPARE(run.Start(), 0);
+        const std::string base = SnapshotBaseFolder("Attachment");
+        QVERIFY(QDir(Q(base)).removeRecursively());
+        WriteFile(Q(base), "not a folder");
+        run.responder.clear();
+        run.Trigger("mnuFileSend");
+        QCOMPARE(run.desktop.mails.size(), size_t(0));
+        QCOMPARE(run.responder.shown().size(), size_t(1));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> data_;
+    QByteArray saved_;
 };
 
 LUMORA_QTEST_MAIN(ShippedFilesTest)
