@@ -5,7 +5,8 @@
 # def.txt, LAD.LAD) is taken over by the edition that wrote its def.txt, while the other starts
 # as at a first start; both run at once and each writes its own def.txt at exit; and the files
 # shipped beside the programs are found from there (Help > USB Cable Drivers Installation Video
-# opens the installed Pelion.htm, F1 the installed help pages).
+# opens the installed Pelion.htm, F1 the installed help pages, Options > Device Simulator the
+# installed Simkel, each edition's simulator on the LAD.LAD of its own folder).
 # Usage: scripts/install_editions_test.sh <build folder>. Runs as the user nobody when started
 # as root, under xvfb-run with openbox when no DISPLAY is set.
 set -euo pipefail
@@ -95,6 +96,24 @@ if [ "${1:-}" = --as-user ]; then
   lumora-mardun >"$work/mardun.log" 2>&1 & mardun=$!; pids+=("$mardun")
   wait_for "lumora-mardun showed no main window" window_of "$mardun" "Untitled\\.lx3"
   ended() { ! kill -0 "$1" 2>/dev/null; }
+  # Options > Device Simulator in both at once: Simkel is found beside the programs, and each
+  # edition's simulator works on the LAD.LAD of its own folder.
+  rm -f "$config/Telvik/LAD.LAD"
+  for run in "$telvik" "$mardun"; do
+    main=$(window_of "$run" "Untitled\\.lx")
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    shown=$(xdotool search --onlyvisible --pid "$run" 2>/dev/null | wc -l)
+    menu_of() { [ "$(xdotool search --onlyvisible --pid "$run" 2>/dev/null | wc -l)" -gt "$shown" ]; }
+    xdotool key --clearmodifiers alt+o
+    wait_for "the Options menu did not open" menu_of
+    xdotool key --clearmodifiers s
+    wait_for "Options > Device Simulator opened no simulator" window_of "$run" "^Device Simulator$"
+  done
+  [ -f "$config/Telvik/LAD.LAD" ] && [ -f "$config/Mardun/LAD.LAD" ] || fail "a simulator did not write LAD.LAD in its edition's folder"
+  for run in "$telvik" "$mardun"; do
+    wmctrl -ic "$(window_of "$run" "^Device Simulator$")"
+    wait_for "a simulator did not close" eval "! window_of $run '^Device Simulator\$'"
+  done
   wmctrl -ic "$(window_of "$telvik" "Untitled\\.lx4")"
   wait_for "Lumora(Telvik) did not end when its window was closed" ended "$telvik"
   first_line "$config/Telvik/def.txt" | grep -q '^VERSION-1\.5\.' \
