@@ -81,7 +81,7 @@ for e in telvik mardun; do
   "${env_run[@]}" lumora-$e >"$work/$e-first.log" 2>&1 & pid=$!; pids+=("$pid")
   wait_window "$pid" "Lumora" >/dev/null || { cat "$work/$e-first.log"; fail "lumora-$e showed no window at its first start"; }
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  seeded=$home/.config/Lumora/Config.ini
+  seeded=$home/.config/Lumora/${e^}/Config.ini
   cmp -s "$seeded" "$usr/lib/lumora/Config.ini" || fail "lumora-$e did not seed the user's Config.ini from the installed one"
   # The language chosen: the next start opens a project given on the command line, as a
   # double click in a file manager does (Exec=lumora-$e %f).

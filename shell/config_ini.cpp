@@ -177,12 +177,22 @@ bool IsSharedInstallation(const std::string& executableFolder) {
     return !executableFolder.empty() && ::stat(marker.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ProgramFolder(const std::string& executableFolder) {
+std::string SharedProgramFolder(const std::string& executableFolder) {
     if (!IsSharedInstallation(executableFolder) && IsPrivateWritableFolder(executableFolder)) return executableFolder;
     const std::string base = UserConfigFolder();
     if (base.empty() || base[0] != '/') return {};
     const std::string folder = base + "/" + std::string(kProgramFolderName);
     MakeFolders(folder);
+    return IsPrivateWritableFolder(folder) ? folder : std::string();
+}
+
+std::string EditionFolderIn(const std::string& sharedFolder) { return sharedFolder + "/" + std::string(Series().name); }
+
+std::string ProgramFolder(const std::string& executableFolder) {
+    const std::string shared = SharedProgramFolder(executableFolder);
+    if (shared.empty()) return {};
+    const std::string folder = EditionFolderIn(shared);
+    ::mkdir(folder.c_str(), 0700);
     return IsPrivateWritableFolder(folder) ? folder : std::string();
 }
 

@@ -306,7 +306,6 @@ void BlockDialogFrame::LoadFrame() {
     connect(okButton, &QPushButton::clicked, this, [this] { OkClick(); });
     SetConfirmButton(this, okButton);
     connect(cancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     if (spec_.openFlag) *spec_.openFlag = true;
     blnActivated = false;

@@ -34,7 +34,6 @@ frmAnalogScaling::frmAnalogScaling(QWidget* parent)
     SetHelpTopic(this, HelpTopic::AnalogScaling);
     setModal(true);
     Build();
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);

@@ -114,7 +114,6 @@ run_parameters::run_parameters(QWidget* parent)
     setModal(false);
     Build();
     // Load.
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     if (MainWindow()) SetCommandChecked(Command::mnuViewParameters, true);
     gblnParametersOpen = true;

@@ -139,7 +139,6 @@ void frmAllComments::ShowModal(QWidget* owner) {
 
 void frmAllComments::Load() {
     try {
-        setWindowIcon(QApplication::windowIcon());
         LocalizeForm(this);
         filling_ = true;
         for (int i = 0; i < CommentTabCount(); ++i) {

@@ -38,7 +38,6 @@ frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* parent)
     setObjectName("frmCommunicationErrorMsg");
     SetHelpTopic(this, HelpTopic::Transfer);
     setWindowTitle("Lumora");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     frmError = new QGroupBox(this);
     frmError->setObjectName("frmError");

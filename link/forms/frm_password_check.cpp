@@ -25,7 +25,6 @@ frmPasswordCheck::frmPasswordCheck(QWidget* parent)
     SetHelpTopic(this, HelpTopic::Transfer);
     SetTag(this, 4089);
     setWindowTitle("Verify password");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     Label1 = new QLabel("Password", this);
     Label1->setObjectName("Label1");
     SetTag(Label1, 4075);

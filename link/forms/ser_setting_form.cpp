@@ -124,7 +124,6 @@ ser_setting_form::ser_setting_form(QWidget* parent)
     SetTag(this, 4096);
     setWindowTitle("COM Port settings");
     SetHelpTopic(this, HelpTopic::CommPort);
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");

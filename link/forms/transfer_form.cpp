@@ -51,7 +51,6 @@ transfer_form::transfer_form(QWidget* parent)
     SetTag(this, 4032);
     setWindowTitle("Transfer");
     SetHelpTopic(this, HelpTopic::Transfer);
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     pc_to_leg = Button(this, "pc_to_leg", "&PC > Device", 4028);
     pc_to_leg->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));

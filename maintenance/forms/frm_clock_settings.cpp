@@ -106,7 +106,6 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     setObjectName("frmClockSettings");
     SetTag(this, 4074);
     setWindowTitle("Device clock");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     SetHelpTopic(this, HelpTopic::Transfer);
 
     Frame1 = new QGroupBox("Clock settings", this);

@@ -72,7 +72,6 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
     setObjectName("frmDeviceUtilities");
     SetTag(this, 4125);
     setWindowTitle("Device Utilities");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     SetHelpTopic(this, HelpTopic::DeviceUtilities);
 
     // Password group.

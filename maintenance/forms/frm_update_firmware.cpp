@@ -102,7 +102,6 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     SetHelpTopic(this, HelpTopic::Firmware);
     SetTag(this, 4198);
     setWindowTitle("Update Firmware");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     Label8 = MakeLabel(this, "Label8", 4193, "VREK File", 240, 270, 1140);
     txtBinFile = new QLineEdit(this);

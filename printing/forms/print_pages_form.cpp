@@ -61,7 +61,6 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     // Form_Load: icon, captions, buttons, scale.
-    if (QWidget* main = MainWindowWidget()) setWindowIcon(main->windowIcon());
     LocalizeForm(this);
     UpdateSelectButtons();
     ScaleFormToScreen(this);

@@ -1,5 +1,6 @@
 #include "shell/forms/app_main.h"
 #include "widgets/localize.h"
+#include "widgets/pictures.h"
 
 #include "platform/durable_file.h"
 #include "platform/folders.h"
@@ -13,6 +14,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
+#include "shell/edition_folder.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/opening_form.h"
 #include "shell/forms/qt_translations.h"
@@ -42,9 +44,12 @@ QWidget* Load(const std::function<QWidget*(frmMain&)>& factory, frmMain& main) {
 frmMain* StartedMainWindow() { return gStarted.data(); }
 
 void SetProgramFolderFromExecutable() {
-    gstrInstallFolder = FromQ(QCoreApplication::applicationDirPath());
-    const std::string folder = ProgramFolder(FromQ(QCoreApplication::applicationDirPath()));
-    gstrProgramFolder = folder.empty() ? FromQ(QCoreApplication::applicationDirPath()) : folder;
+    const std::string executableFolder = FromQ(QCoreApplication::applicationDirPath());
+    gstrInstallFolder = executableFolder;
+    const std::string folder = ProgramFolder(executableFolder);
+    gstrProgramFolder = folder.empty() ? executableFolder : folder;
+    // The files an earlier version kept in the shared folder, and the first Config.ini.
+    if (!folder.empty()) PrepareProgramFolder(folder, executableFolder);
 }
 
 void InstallQtLinkServices() {
@@ -61,6 +66,8 @@ void InstallQtLinkServices() {
 int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
+    // The edition's icon, for every window of the program.
+    QApplication::setWindowIcon(ProgramIcon());
     InstallHelpKey();
     KeepWindowsOnScreen();
     ConnectShellToLink();
@@ -72,9 +79,6 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
     try {
         if (options.programFolder.empty()) {
             SetProgramFolderFromExecutable();
-            // In the user's configuration folder the first run starts from the Config.ini
-            // shipped beside the executable.
-            SeedConfigIni(gstrProgramFolder, FromQ(QCoreApplication::applicationDirPath()));
         } else {
             gstrProgramFolder = options.programFolder;
         }

@@ -8,6 +8,7 @@
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
@@ -197,22 +198,6 @@ QIcon DrawnIcon(const QString& kind) {
         p.drawLine(12, 12, 12, 6);
         p.drawLine(12, 12, 16, 14);
     }
-    return QIcon(pixmap);
-}
-
-// The program's icon, the picture under "Lumora" in imlToolbarIcons.
-QIcon ProgramIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 96, 160));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(2, 2, 28, 28, 5, 5);
-    // A bold white "L", drawn as two bars so that no font is needed.
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(10, 7, 4.5, 18));
-    p.drawRect(QRectF(10, 20.5, 12, 4.5));
     return QIcon(pixmap);
 }
 
@@ -755,9 +740,7 @@ void frmMain::Load() {
     mnuPortugese->setChecked(gintLanguageBase == kLanguagePortuguese);
     mnuPolish->setChecked(gintLanguageBase == kLanguagePolish);
     mnuSpanish->setChecked(gintLanguageBase == kLanguageSpanish);
-    setWindowIcon(ProgramIcon());
-    QApplication::setWindowIcon(windowIcon());  // the dialogs show the program's icon too
-    MainWindowLoadCore();                       // maker's name, daylight-saving entries, version, folders
+    MainWindowLoadCore();  // maker's name, daylight-saving entries, version, folders
     if (Series().hasLanguageMenu) mnuLanguage->menuAction()->setVisible(true);
     // 7: the first-run language dialog, then the captions.
     if (gbytLanguageDlg == 0) frmSelectLanguage::Run();
@@ -1109,7 +1092,8 @@ void frmMain::mnuHelpAbout_Click() {
 }
 
 void frmMain::mnuOptionUSBDrvVideo_Click() {
-    const std::string page = gstrProgramFolder + "/Pelion.htm";
+    // The page comes with the installation: beside the programs, unless the program folder has one.
+    const std::string page = ShippedFilePath(gstrProgramFolder, "Pelion.htm");
     if (Desktop().OpenDocument(page)) {
         Desktop().Beep();
         return;

@@ -720,7 +720,6 @@ void frmDevSimulation::SwitchTimer(DevSimTimer t, bool on) {
 void frmDevSimulation::Form_Load() {
     // The data file first: when it cannot be written nothing else happens.
     panel_->Load();
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     SetHelpTopic(this, HelpTopic::DeviceSimulator);
     const int model = panel_->model();
     static_cast<DevicePicture*>(picPelion)->SetPicture(BasePictureKey(model), model, panel_->lcd());
