@@ -216,13 +216,19 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     for (const std::string& file : stale) RemoveIfStale(file);
 }
 
-std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
+namespace {
+
+enum class Existing { Replace, Keep };
+
+std::error_code WriteWholeFile(const std::string& path, std::string_view bytes, Durability durability,
+                               Existing existing) {
     const std::string name = NameOf(path);
     if (path.empty() || name.empty() || name == "." || name == "..") return Error(EINVAL);
     const std::string folder = FolderOf(path);
 
     // A target the user may not write stays as it is (root may write any).
     struct stat target {};
+    if (existing == Existing::Keep && ::lstat(path.c_str(), &target) == 0) return Error(EEXIST);
     if (::lstat(path.c_str(), &target) == 0 && !S_ISLNK(target.st_mode) &&
         ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS))
@@ -290,7 +296,13 @@ std::error_code WriteFileReplacing(const std::string& path, std::string_view byt
     fd = -1;
     if (closed != 0) return fail(errno);
     if (const int e = Fault(DurableStep::Rename)) return fail(e);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    if (existing == Existing::Replace) {
+        if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    } else {
+        // A link never replaces: a file made meanwhile under the target's name stays.
+        if (::link(temp.c_str(), path.c_str()) != 0) return fail(errno);
+        ::unlink(temp.c_str());
+    }
     ::close(held);
     if (durability == Durability::Synced) {
         // The rename itself reaches the disk with the folder's entry.
@@ -303,6 +315,16 @@ std::error_code WriteFileReplacing(const std::string& path, std::string_view byt
         if (synced != 0 && e != EINVAL) return Error(e);
     }
     return {};
+}
+
+}  // namespace
+
+std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
+    return WriteWholeFile(path, bytes, durability, Existing::Replace);
+}
+
+std::error_code WriteNewFile(const std::string& path, std::string_view bytes) {
+    return WriteWholeFile(path, bytes, Durability::Synced, Existing::Keep);
 }
 
 }  // namespace lumora

@@ -23,6 +23,10 @@ enum class Durability { Synced, Fast };
 std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes,
                                    Durability durability = Durability::Synced);
 
+// Writes `bytes` as the new file `path` in the same way, where no file of that name exists; an
+// existing one (even one made while the bytes were written) is kept and gives EEXIST.
+std::error_code WriteNewFile(const std::string& path, std::string_view bytes);
+
 // The text of every box that tells of a file that was not written: the system's text of the
 // error, then the file's path and that it was not saved (a project file) or not written (any
 // other file), in the user's language.

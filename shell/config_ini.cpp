@@ -148,18 +148,6 @@ void ReadSerialSettings(std::string_view fileText, std::string& problems) {
     s.line.dataBits = 8;
 }
 
-// Writes the whole text to fd; false (errno set) when a write fails.
-bool WriteWhole(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsPrivateWritableFolder(const std::string& folder) {
@@ -433,17 +421,10 @@ bool SeedConfigIni(const std::string& programFolder, const std::string& executab
     std::string text;
     if (executableFolder.empty() || !ReadSmallFile(executableFolder + "/" + std::string(kConfigFileName), text))
         text = DefaultConfigIniText();
-    // Written under a temporary name and linked into place, so that a reader never sees half a
-    // file and a Config.ini made meanwhile is never replaced.
-    std::string temp = programFolder + "/.Config.ini.XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = WriteWhole(fd, text);
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST);
-    ::unlink(temp.c_str());
-    return ok;
+    // Written as a new file, so that a reader never sees half a file and a Config.ini made
+    // meanwhile is never replaced.
+    const std::error_code error = WriteNewFile(path, text);
+    return !error || error == std::errc::file_exists;
 }
 
 }  // namespace lumora

@@ -96,6 +96,25 @@ TEST_F(DurableFileTest, AFaultBeforeTheRenameLeavesTheOldFile) {
     }
 }
 
+TEST_F(DurableFileTest, ANewFileIsWrittenWholeAndAnExistingOneIsKept) {
+    ASSERT_FALSE(WriteNewFile(path_, "first"));
+    EXPECT_EQ(Read(), "first");
+    EXPECT_EQ(WriteNewFile(path_, "second"), std::errc::file_exists);
+    EXPECT_EQ(Read(), "first");
+    // A file made under the target's name while the bytes were written is kept too.
+    static std::string racing;
+    racing = path_;
+    SetDurableFaultInjector([](DurableStep s) {
+        if (s == DurableStep::Rename) std::ofstream(racing, std::ios::binary | std::ios::trunc) << "made meanwhile";
+        return 0;
+    });
+    ASSERT_EQ(::unlink(path_.c_str()), 0);
+    EXPECT_EQ(WriteNewFile(path_, "third"), std::errc::file_exists);
+    SetDurableFaultInjector(nullptr);
+    EXPECT_EQ(Read(), "made meanwhile");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"pump.lx4"});  // no temporary file left
+}
+
 TEST_F(DurableFileTest, TheFastFormSyncsNothing) {
     static std::vector<DurableStep> seen;
     seen.clear();

@@ -806,22 +806,9 @@ void frmMain::SetClipboardCommandsEnabled(bool enabled) {
 }
 
 void frmMain::SyncToolbarToolTips() {
-    const std::pair<const char*, QAction*> pairs[] = {{"New", mnuFileNew},
-                                                      {"Open", mnuFileOpen},
-                                                      {"Save", mnuFileSave},
-                                                      {"Copy", mnuEditCopy},
-                                                      {"Cut", mnuEditCut},
-                                                      {"Paste", mnuEditPaste},
-                                                      {"Undo", mnuEditUndo},
-                                                      {"Redo", mnuEditRedo},
-                                                      {"Find", mnuEditFind},
-                                                      {"SimulationWithPC", mnuSimulateWithPC},
-                                                      {"SimulationWithPLC", mnuSimulateWithPLC},
-                                                      {"SimulationEnd", mnuSimulationEnd},
-                                                      {"Parameters", mnuViewParameters},
-                                                      {"Transfer", mnuTransferProg},
-                                                      {"ClockTransfer", mnuTransferDeviceClock}};
-    for (const auto& [key, item] : pairs) buttons_[key]->setToolTip(item->text());
+    // A button that follows a menu item is named by that item; Help keeps its own caption (241).
+    for (auto it = buttonItems_.cbegin(); it != buttonItems_.cend(); ++it)
+        if (it.key() != "Help") buttons_[it.key()]->setToolTip(it.value()->text());
 }
 
 bool gblnDockedLayout = false;
