@@ -205,15 +205,18 @@ for p in "$deb" "$ddeb"; do
 done
 # Debian's hardening: every symbol bound at start and the relocations read-only (-z now,
 # -z relro), the stack protector, the checked C library functions (_FORTIFY_SOURCE).
-# (Each tool's output is read whole: grep -q would stop it half-way.)
+# (Each tool's output is read whole: grep -q would stop it half-way.) The sanitizer build has no
+# _FORTIFY_SOURCE.
+sanitized=no
+! grep -q '^LUMORA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" || sanitized=yes
 for f in lumora-telvik lumora-mardun libsimkel.so liblumora-print.so; do
   elf=$work/deb/usr/lib/lumora/$f
   dynamic=$(readelf -d "$elf"); headers=$(readelf -l -W "$elf"); symbols=$(readelf --dyn-syms -W "$elf")
   grep -Eq '\(FLAGS\) +.*BIND_NOW' <<<"$dynamic" || fail "$f is not linked with -z now"
   grep -q GNU_RELRO <<<"$headers" || fail "$f is not linked with -z relro"
   grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "$f has no stack protector"
-  case $f in
-    lumora-*) grep -Eq ' __[a-z_]+_chk@' <<<"$symbols" || fail "$f uses no checked C library function" ;;
+  case $sanitized:$f in
+    no:lumora-*) grep -Eq ' __[a-z_]+_chk@' <<<"$symbols" || fail "$f uses no checked C library function" ;;
   esac
 done
 # No build path in the programs or their symbols: the source folder is named ".".
@@ -242,17 +245,18 @@ done
 # lintian, where it is installed (the build's own packages install it): no error and no
 # warning that the overrides do not answer. The sanitizer build's code keeps other pieces of
 # its texts, so there an override of a text piece may find nothing to answer.
-# Both packages; of lintian's notes, those on the hardening count as faults too (the sanitizer
-# build has none of it).
+# Both packages; of lintian's notes, those on the hardening count as faults too (but the one on
+# _FORTIFY_SOURCE in the sanitizer build).
 if command -v lintian >/dev/null; then
-  hardening='^I: [^ ]+: hardening-'
-  ! grep -Eq '^LUMORA_(SANITIZE|FUZZ):BOOL=ON$' "$build/CMakeCache.txt" || hardening='^$'
+  unfortified='^$'
+  [ "$sanitized" = no ] || unfortified=' hardening-no-fortify-functions '
   for p in "$deb" "$ddeb"; do
     rc=0; lintian -I "$p" >"$work/lintian.log" 2>&1 || rc=$?
     [ "$rc" -le 2 ] || { cat "$work/lintian.log"; fail "lintian did not run on $p (exit $rc)"; }
     unanswered='^$'
-    ! grep -q '^LUMORA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" || unanswered=' mismatched-override '
-    faults=$(grep -E "^[EW]: |$hardening" "$work/lintian.log" | grep -v -- "$unanswered" || true)
+    [ "$sanitized" = no ] || unanswered=' mismatched-override '
+    faults=$(grep -E '^([EW]: |I: [^ ]+: hardening-)' "$work/lintian.log" | grep -v -- "$unanswered" \
+             | grep -v -- "$unfortified" || true)
     [ -z "$faults" ] || fail "lintian finds faults in $(basename "$p"):"$'\n'"$faults"
   done
 fi
