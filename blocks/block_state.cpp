@@ -68,22 +68,6 @@ bool BlockEdit::Commit() {
     return true;
 }
 
-std::string CleanComment(const std::string& text) {
-    std::string out;
-    int characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == ',' || c == '&') continue;
-        // Count UTF-8 characters, not bytes.
-        if ((c & 0xC0) != 0x80) {
-            if (characters == 50) break;
-            ++characters;
-        }
-        out.push_back(static_cast<char>(c));
-    }
-    return out;
-}
-
 void ResetBlockState() {
     gintCurTimer = gintCurCounter = gintCurCompare = gintCurAnalog = gintCurClock = gintCurHourMeter = 0;
     gintCurSoftText = 0;

@@ -55,7 +55,4 @@ private:
 // True when the block tables, the soft-text messages or the block comments of the two differ.
 bool BlockDataDiffers(const ProgramModel& a, const ProgramModel& b);
 
-// Comment text as a comment box takes it: "," and "&" dropped, at most 50 characters.
-std::string CleanComment(const std::string& text);
-
 }  // namespace lumora

@@ -3,6 +3,7 @@
 #include "editions/series.h"
 #include "editor/captions.h"
 #include "editor/comments.h"
+#include "model/comment_rule.h"
 #include "editor/palette.h"
 #include "model/device_models.h"
 #include "model/program_model.h"
@@ -35,38 +36,6 @@ constexpr CommentTab kTabs[] = {
 constexpr int kTabRows = static_cast<int>(sizeof kTabs / sizeof kTabs[0]);
 
 int TabIndex(const CommentTab& tab) { return static_cast<int>(&tab - kTabs); }
-
-// Length in bytes of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
-size_t SequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c < 0xF8) return 4;
-    if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
-    if (c >= 0xC0) return 2;
-    return 1;
-}
-
-// The text to store for an edited comment: at most 50 characters, no line breaks or control
-// characters. The edit box refuses "," and "&" as they are typed, so those that arrive here were
-// already in the comment (from the file or another window); they stay, up to as many of each as
-// the stored comment held. Any others are dropped.
-std::string EditedComment(const std::string& text, const std::string& before) {
-    auto count = [&](char c) { return static_cast<int>(std::count(before.begin(), before.end(), c)); };
-    int commas = count(','), ampersands = count('&');
-    std::string out;
-    int chars = 0;
-    for (size_t i = 0; i < text.size() && chars < kElementCommentLength;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t n = std::min(SequenceLength(c), text.size() - i);
-        bool drop = n == 1 && (c < 0x20 || c == 0x7F);
-        if (n == 1 && c == ',') drop = commas-- <= 0;
-        if (n == 1 && c == '&') drop = ampersands-- <= 0;
-        if (!drop) {
-            out.append(text, i, n);
-            ++chars;
-        }
-        i += n;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -127,7 +96,7 @@ void CommentBuffers::CopyBuffersToComments() const {
         const CommentArray comments = CommentsOfKind(kTabs[i].kind);
         for (int e = 0; e < kTabs[i].elements && e < comments.count; ++e) {
             std::string& stored = comments.items[e];
-            if (copies_[i][e] != stored) stored = EditedComment(copies_[i][e], stored);
+            if (copies_[i][e] != stored) stored = CleanComment(CommentKind::Element, copies_[i][e], stored);
         }
     }
     ShowCommentCaptions();

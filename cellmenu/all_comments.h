@@ -34,8 +34,8 @@ public:
     // Program tables into the working copies.
     void CopyCommentsToBuffers();
     // Working copies into the program tables, then the comment captions of the ladder. Only
-    // the comments that differ are stored, at most 50 characters without line breaks; a "," or
-    // "&" is kept only where the stored comment already held it.
+    // the comments that differ are stored, held to the element comment rule
+    // (model/comment_rule.h): a "," or "&" is kept only where the stored comment held it.
     void CopyBuffersToComments() const;
     std::vector<std::string>& Of(const CommentTab& tab);
     const std::vector<std::string>& Of(const CommentTab& tab) const;

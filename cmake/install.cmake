@@ -12,7 +12,8 @@
 #                              the manual pages, the copyright file and the changelog
 #
 # The marker tells the programs that their folder is a shared installation: the user's
-# Config.ini and def.txt then live in the user's configuration folder, whoever runs them.
+# Config.ini, def.txt and LAD.LAD then live in the user's configuration folder, in a folder of
+# each edition's own (Lumora/Telvik, Lumora/Mardun), whoever runs them.
 #
 # The install also refreshes the desktop's MIME database and desktop entry cache of the prefix
 # (not in a staged tree: DESTDIR, the package), and leaves in the build folder a record of

@@ -33,7 +33,7 @@ constexpr SeriesSettings kTelvik{
     .cellMenuItems = 19,
     .analogSliderMaximum = 1000,
     .serialReceiveThreshold = 1,
-    .plainCellHelpTopic = 10,
+    .plainCellHelpTopic = HelpTopic::MainWindow,
 };
 
 constexpr SeriesSettings kMardun{
@@ -66,7 +66,7 @@ constexpr SeriesSettings kMardun{
     .cellMenuItems = 10,
     .analogSliderMaximum = 1023,
     .serialReceiveThreshold = 5,
-    .plainCellHelpTopic = 360,
+    .plainCellHelpTopic = HelpTopic::MardunLadder,
 };
 
 const SeriesSettings* gCurrent = &kTelvik;

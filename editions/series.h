@@ -1,3 +1,4 @@
+#include "editions/help_topics.h"
 // The series settings of the two builds. One value, chosen once by the entry point before
 // anything else runs, says which device series the program serves; every difference between
 // Lumora(Telvik) and Lumora(Mardun) is read from here, never decided at compile time.
@@ -37,10 +38,10 @@ struct SeriesSettings {
     std::string_view firmwarePrefix;    // "06" / "05"
     bool hasWhatsNew;
     bool hasLanguageMenu;
-    int cellMenuItems;           // items of the cell menu and of the Edit menu's cell items: 19 / 10
-    int analogSliderMaximum;     // the simulation's analog voltage sliders: 1000 / 1023
-    int serialReceiveThreshold;  // bytes the serial line waits for before it reports: 1 / 5
-    int plainCellHelpTopic;      // the ladder's help topic over a cell without an element: 10 / 360
+    int cellMenuItems;             // items of the cell menu and of the Edit menu's cell items: 19 / 10
+    int analogSliderMaximum;       // the simulation's analog voltage sliders: 1000 / 1023
+    int serialReceiveThreshold;    // bytes the serial line waits for before it reports: 1 / 5
+    HelpTopic plainCellHelpTopic;  // the ladder's help topic over a cell without an element
 };
 
 // Chooses the series; called once by the entry point (and by tests that run a case in both).

@@ -4,6 +4,7 @@
 // and its neighbours (undo snapshots, program check). Without windows every hook may be unset.
 #pragma once
 
+#include "editions/help_topics.h"
 #include "platform/hook.h"
 
 #include <cstdint>
@@ -100,7 +101,7 @@ struct EditorHooks {
     Hook<void(int kind, int slot)> focusCell{"EditorHooks.focusCell"};
     Hook<void()> scrollChanged{"EditorHooks.scrollChanged"};            // gintTopRung moved (scroll bar to follow)
     Hook<void()> restartScrollTimer{"EditorHooks.restartScrollTimer"};  // tmrScroller: clears blnIgnoreNextClick later
-    Hook<void(int topic)> setHelpTopic{"EditorHooks.setHelpTopic"};
+    Hook<void(HelpTopic topic)> setHelpTopic{"EditorHooks.setHelpTopic"};
     // Cell menu (filled by the cell-menu subsystem) and the main window's Edit menu.
     Hook<void()> buildCellMenu{"EditorHooks.buildCellMenu"};
     Hook<void()> hideCellMenu{"EditorHooks.hideCellMenu"};

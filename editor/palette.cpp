@@ -23,17 +23,17 @@ PaletteView gPaletteView{};
 namespace {
 
 constexpr PaletteButton kButtons[] = {
-    {"Inputs", 0, 4189, 40},
-    {"Relay Outputs", 3, 4190, 50},
-    {"Auxilury Relay", 7, 4069, 60},
-    {"Counters", 2, 4045, 80},
-    {"Timers", 1, 4066, 70},
-    {"Real Time Clock", 5, 4071, 90},
-    {"Compare Counters", 10, 4068, 100},
-    {"Analog Functions", 4, 4070, 110},
-    {"Text Display", 9, 4133, 119},
-    {"Z Keys", 8, 4072, 130},
-    {"Hour Meter", 11, 4303, 21},
+    {"Inputs", 0, 4189, HelpTopic::Inputs},
+    {"Relay Outputs", 3, 4190, HelpTopic::Outputs},
+    {"Auxilury Relay", 7, 4069, HelpTopic::AuxiliaryRelays},
+    {"Counters", 2, 4045, HelpTopic::Counters},
+    {"Timers", 1, 4066, HelpTopic::Timers},
+    {"Real Time Clock", 5, 4071, HelpTopic::TimeSwitches},
+    {"Compare Counters", 10, 4068, HelpTopic::CompareCounters},
+    {"Analog Functions", 4, 4070, HelpTopic::AnalogBlocks},
+    {"Text Display", 9, 4133, HelpTopic::SoftText},
+    {"Z Keys", 8, 4072, HelpTopic::ZKeys},
+    {"Hour Meter", 11, 4303, HelpTopic::HourMeters},
 };
 
 constexpr const char* kZKeyNote = "Two or more Z-keys cannot be used in series directly or indirectly.";
@@ -197,7 +197,7 @@ void SelectCategoryByKey(const std::string& key) {
         Changed();
         return;
     }
-    gPaletteView.helpTopic = 30;
+    gPaletteView.helpTopic = HelpTopic::Palette;
     gPaletteView.note.clear();
     Changed();
 }

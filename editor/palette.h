@@ -3,6 +3,7 @@
 // check marks. The palette window (Form2) shows PaletteView and forwards its clicks here.
 #pragma once
 
+#include "editions/help_topics.h"
 #include "editor/editor_state.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ struct PaletteView {
     std::string comment[kPaletteRows];
     bool commentEnabled[kPaletteRows];
     bool checked[kPaletteRows];
-    int helpTopic = 30;
+    HelpTopic helpTopic = HelpTopic::Palette;
     std::string note;  // the Z-key or analog note, empty when hidden
 };
 extern PaletteView gPaletteView;
@@ -43,7 +44,7 @@ struct PaletteButton {
     const char* key;
     int16_t category;
     int toolTip;
-    int helpTopic;
+    HelpTopic helpTopic;
 };
 // The buttons of this edition, top to bottom (no "Hour Meter" in the Mardun build).
 int PaletteButtonCount();

@@ -89,37 +89,37 @@ void SelectRung(int row) {
     PaintRung(row, 1);
 }
 
-int HelpTopicOfCode(int16_t code) {
+HelpTopic HelpTopicOfCode(int16_t code) {
     if (const ElementKind* kind = FindElementKind(code)) {
         switch (kind->openCode) {
             case kKindAnalogA:
-                return 110;
+                return HelpTopic::AnalogBlocks;
             case kKindCounterC:
-                return 80;
+                return HelpTopic::Counters;
             case kKindHourMeterH:
-                return 21;
+                return HelpTopic::HourMeters;
             case kKindInputI:
             case kKindInputJ:
             case kKindInputK:
             case kKindInputL:
-                return 40;
+                return HelpTopic::Inputs;
             case kKindRelayM:
-                return 60;
+                return HelpTopic::AuxiliaryRelays;
             case kKindCompareP:
-                return 100;
+                return HelpTopic::CompareCounters;
             case kKindOutputQ:
             case kKindOutputU:
             case kKindOutputV:
             case kKindOutputW:
-                return 50;
+                return HelpTopic::Outputs;
             case kKindTimerT:
-                return 70;
+                return HelpTopic::Timers;
             case kKindTextX:
-                return 119;
+                return HelpTopic::SoftText;
             case kKindKeyZ:
-                return 130;
+                return HelpTopic::ZKeys;
             case kKindTimeSwitch:
-                return 90;
+                return HelpTopic::TimeSwitches;
             default:
                 break;
         }

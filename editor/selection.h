@@ -1,3 +1,4 @@
+#include "editions/help_topics.h"
 // Selection of the ladder window's visible cells, the number-bar rung mark, scrolling, the
 // window's keys, and the selection memory with the move to a grid cell.
 #pragma once
@@ -16,7 +17,7 @@ void show_new_coil_selection(int slot);
 void SelectRung(int row);
 void PaintRung(int row, int mode);
 void Diselect_NumberBar();
-int HelpTopicOfCode(int16_t code);
+HelpTopic HelpTopicOfCode(int16_t code);
 void SetHelpTopicForCell();
 
 // ---- Selection memory and navigation -------------------------------------------------------

@@ -16,7 +16,6 @@
 
 namespace lumora {
 
-bool gblnPasswordCancelled = false;
 GateHooks gGateHooks;
 
 namespace {
@@ -90,8 +89,8 @@ bool CheckDevicePassword() {
         accepted = true;
     } else {
         DevicePasswordService* dialog = DevicePasswordSlot().Required();
+        // Nothing typed: the question was cancelled or closed, and ends the operation quietly.
         std::optional<int16_t> typed = dialog ? dialog->AskPassword() : std::nullopt;
-        gblnPasswordCancelled = !typed.has_value();
         if (typed) {
             int16_t entered = *typed;
             Wipe(*typed);

@@ -17,9 +17,6 @@
 
 namespace lumora {
 
-// The outcome of the last password dialog: true unless OK was accepted.
-extern bool gblnPasswordCancelled;
-
 // Device run (mode 1) and stop (mode 3). The stop request waits 400 ms first. Both lock the
 // main window's commands while they run and unlock them at the end.
 bool RunDevice();
@@ -27,6 +24,7 @@ bool StopDevice();
 
 // Reads the device's settings record; when its password protection is on, asks for the
 // four-digit password and compares it with the device's. True: the operation may go on.
+// A cancelled question ends it without a message; a wrong password says "Invalid password. ".
 // The typed password is compared in constant time and wiped at once; it is never shown,
 // logged or kept. (The device's protocol reads and writes without any password: this gate
 // keeps this program from changing a protected device, nothing more.)

@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::string_view kTitle = "Lumora";
 // The help topic that explains firmware compatibility.
-constexpr int kCompatibilityHelpTopic = 15;
+constexpr HelpTopic kCompatibilityHelpTopic = HelpTopic::Firmware;
 constexpr int kInfoReplyMin = 22;  // bytes 0 to 19 and the CRC
 constexpr size_t kSlaveIdLastByte = 47;
 

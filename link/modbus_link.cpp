@@ -43,14 +43,36 @@ const char* const kEthernetFailureText =
     "2. The device may not be powered ON.\n"
     "Please verify the proper connection and try again. ";
 
+namespace {
+
+// Why the exchange under way failed, when the link knows more than that no valid reply came: a
+// reply that overran its frame, a serial port that went away. The failure warning names it.
+std::string gFailureCause;
+bool gPortGone = false;  // the serial port went away: no further try can reach the device
+
+std::string WithCause(const char* warning, const std::string& cause) {
+    return cause.empty() ? std::string(warning) : warning + ("\n\n" + cause);
+}
+
+}  // namespace
+
 std::string EthernetFailureText() {
     const TcpTransport* tcp = InstalledTcpTransport();
-    if (tcp && tcp->State() == kTcpClosing)
-        return std::string(kEthernetFailureText) + "\n\nThe device closed the connection.";
+    if (tcp && tcp->State() == kTcpClosedByPeer)
+        return WithCause(kEthernetFailureText, "The device closed the connection.");
     return kEthernetFailureText;
 }
 
+std::string CommunicationFailureText() {
+    if (!gblnEthernet) return WithCause(kSerialFailureText, gFailureCause);
+    const TcpTransport* tcp = InstalledTcpTransport();
+    if (tcp && tcp->State() == kTcpClosedByPeer) return EthernetFailureText();
+    return WithCause(kEthernetFailureText, gFailureCause);
+}
+
 namespace {
+
+constexpr const char* kOverlongReplyText = "The reply is longer than a Modbus frame.";
 
 constexpr std::string_view kTitle = "Lumora";
 
@@ -92,6 +114,13 @@ void PollSerial() {
     SerialTransport* serial = Serial();
     if (!serial || !serial->IsOpen()) {
         gSerialSeen = 0;
+        if (serial && !serial->GoneCause().empty()) {
+            // The device went away under the open port: it cannot answer this try or the next.
+            StopFrameTimer();
+            gPortGone = true;
+            gFailureCause = serial->GoneCause();
+            return;
+        }
         if (gFrameTimerRunning && !gReplyTimeoutRunning) {
             // The port went away after the first bytes came in (a cable pulled out): with the
             // reply time-out already stopped, nothing else would end this try.
@@ -181,6 +210,8 @@ void ResetLinkState() {
     gSerialSeen = gTcpSeen = 0;
     gSingleByteFrame = gOverlongFrame = gTcpLost = false;
     gEthernetRequestSent = false;
+    gFailureCause.clear();
+    gPortGone = false;
     gblnReplyReady = false;
     gbytSerialReply.clear();
     gbytEthernetReply.clear();
@@ -192,7 +223,6 @@ void ResetLinkState() {
     gbytProbeStep = 0;
     gbytTrialId = 1;
     gblnProbeTryAgain = gblnProbeCancel = false;
-    gblnPasswordCancelled = false;
     gstrDeviceModelName.clear();
     gbytModelSeries = gbytAdoptDeviceModel = 0;
     std::fill(std::begin(gbytDeviceInfo), std::end(gbytDeviceInfo), uint8_t{0});
@@ -227,7 +257,11 @@ void InstallLinkTransports(SerialTransport* serial, TcpTransport* tcp) {
 
 // ---- serial port ----
 
-bool OpenSerialPort() {
+namespace {
+
+// OpenSerialPort; with quietWhenGone, a port whose device is gone is not shown (the exchange
+// that reopens it reports it once, in its failure warning).
+bool OpenThePort(bool quietWhenGone) {
     SerialTransport* serial = Serial();
     if (!serial) {
         ShowError("No serial port is available.");
@@ -239,12 +273,16 @@ bool OpenSerialPort() {
     StopFrameTimer();
     std::string error;
     if (!serial->Open(error)) {
-        ShowError(error);
+        if (!quietWhenGone || serial->GoneCause().empty()) ShowError(error);
         return false;
     }
     serial->ReadAll();  // InBufferCount = 0
     return true;
 }
+
+}  // namespace
+
+bool OpenSerialPort() { return OpenThePort(false); }
 
 void CloseSerialPort() {
     SerialTransport* serial = Serial();
@@ -288,15 +326,26 @@ int SendSerialRequest(const std::vector<uint8_t>& request) {
     try {
         gbytSendBuffer = request;
         CloseSerialPort();
-        OpenSerialPort();
+        OpenThePort(true);
         SerialTransport* serial = Serial();
+        if (serial && !serial->IsOpen() && !serial->GoneCause().empty()) {
+            // The device is gone: the try ends here, and the exchange with it.
+            gPortGone = true;
+            gFailureCause = serial->GoneCause();
+            return 1;
+        }
         if (serial && serial->IsOpen()) {
             serial->ReadAll();
             gSerialSeen = 0;
             gSingleByteFrame = gOverlongFrame = false;
             std::string error;
             if (!serial->Write(gbytSendBuffer.data(), gbytSendBuffer.size(), error)) {
-                ShowError(error);
+                if (!serial->IsOpen() && !serial->GoneCause().empty()) {
+                    gPortGone = true;
+                    gFailureCause = serial->GoneCause();
+                } else {
+                    ShowError(error);
+                }
                 return 1;
             }
         }
@@ -329,7 +378,7 @@ int SendEthernetRequest(const std::vector<uint8_t>& request) {
     } catch (const std::exception& e) {
         // The device closed the connection under the send: the try ends as a reply that never
         // came, and the failure warning names the cause.
-        if (TcpTransport* tcp = Tcp(); tcp && tcp->State() == kTcpClosing) return 0;
+        if (TcpTransport* tcp = Tcp(); tcp && tcp->State() == kTcpClosedByPeer) return 0;
         ShowError(e.what());
         return 1;
     }
@@ -345,7 +394,7 @@ int WaitForReply(std::vector<uint8_t>& reply) {
                 const std::vector<uint8_t>& frame = gblnEthernet ? gbytEthernetReply : gbytSerialReply;
                 if (frame.size() == 1) return kWaitSingleByte;
                 if (frame.size() > kMaxReplyBytes) {
-                    ShowError("The reply is longer than a Modbus frame.");
+                    gFailureCause = kOverlongReplyText;
                     return kWaitError;
                 }
                 reply = frame;
@@ -356,10 +405,12 @@ int WaitForReply(std::vector<uint8_t>& reply) {
                 return kWaitSingleByte;
             }
             if (gOverlongFrame) {
+                // A failed try; the failure warning names the cause when no try succeeds.
                 gOverlongFrame = false;
-                ShowError("The reply is longer than a Modbus frame.");
+                gFailureCause = kOverlongReplyText;
                 return kWaitError;
             }
+            if (gPortGone) return kWaitError;
             // Until bytes come in (or another event runs) or the next timer falls due.
             Pump().WaitForEventsMicros(MicrosToNextTimer());
             if (gblnEthernet)
@@ -421,7 +472,7 @@ void Send(const std::vector<uint8_t>& txBuff) {
 
 bool ReconnectClosedConnection() {
     TcpTransport* tcp = Tcp();
-    if (!tcp || tcp->State() != kTcpClosing) return true;
+    if (!tcp || tcp->State() != kTcpClosedByPeer) return true;
     return Connect();
 }
 
@@ -479,9 +530,17 @@ bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& repl
         int tries = 0;
         gintCommAbort[0] = 0;
         gblnCommError = false;
+        gFailureCause.clear();
+        gPortGone = false;
         SetFrameGapTimer(frameGap);
         if (!gblnEthernet && !SerialPortIsOpen()) return false;
-        if (gblnEthernet) ReconnectClosedConnection();
+        if (gblnEthernet && !ReconnectClosedConnection()) {
+            // The connection the device closed could not be made again; Connect has told the
+            // user why, and no try can reach the device.
+            gblnCommError = true;
+            gintCommAbort[0] = -1;
+            return false;
+        }
         for (;;) {
             AppendModbusCrc(request);
             const int sent = gblnEthernet ? SendEthernetRequest(request) : SendSerialRequest(request);
@@ -508,8 +567,10 @@ bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& repl
                     return false;
                 }
                 // 8, 9, 1 and an abort during a probe: a failed try.
-                if (!gblnProbeMode && !gblnFastScan) Pump().SleepMicros(int64_t{kTryPauseMs} * 1000);
+                if (!gblnProbeMode && !gblnFastScan && !gPortGone) Pump().SleepMicros(int64_t{kTryPauseMs} * 1000);
             }
+            // A port whose device went away cannot come back within a try: give up now.
+            if (gPortGone) break;
             tries += (gblnProbeMode && gblnFastScan) ? 3 : 1;
             if (tries > 2) break;
             if (gintCommAbort[0] == -1 && !gblnProbeMode) return false;
@@ -517,15 +578,20 @@ bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& repl
         }
         // Give up.
         StopReplyTimeout();
-        if (!gblnProbeMode) {
+        if (!gblnProbeMode || gPortGone) {
+            // A port that went away during a probe is told at once too: the probe's further
+            // steps would find it closed and end without a word.
             gblnCommError = true;
-            MsgBox(gblnEthernet ? EthernetFailureText() : kSerialFailureText, MsgButtons::Ok, MsgIcon::Exclamation,
-                   kTitle);
+            MsgBox(CommunicationFailureText(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+            if (gPortGone) {
+                gintCommAbort[0] = -1;
+                return false;
+            }
         } else if (gbytProbeStep > 1 && !gblnFastScan && !gblnDeviceFound) {
             if (!gblnEthernet) {
                 if (gLinkHooks.showCommErrorDialog) gLinkHooks.showCommErrorDialog();
             } else {
-                MsgBox(EthernetFailureText(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+                MsgBox(CommunicationFailureText(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
             }
         }
         if (gblnDeviceFound) return true;

@@ -56,6 +56,10 @@ extern const char* const kSerialFailureText;    // the serial failure warning
 extern const char* const kEthernetFailureText;  // the Ethernet failure warning
 // The Ethernet failure warning, with the cause when the device closed the connection.
 std::string EthernetFailureText();
+// The failure warning of the transport in use for the last exchange, with its cause on a line of
+// its own when the link knows it: the device closed the connection, a reply overran its frame,
+// the serial port went away.
+std::string CommunicationFailureText();
 
 // Serial port.
 bool OpenSerialPort();
@@ -86,9 +90,10 @@ bool Connect();
 void Send(const std::vector<uint8_t>& txBuff);
 // The TCP error handler: tells the user, closes the connection, clears gblnEthernetConnected.
 void HandleTcpError(int number);
-// A connection the device closed (kTcpClosing) is made again, to gstrIpAddress and
+// A connection the device closed (kTcpClosedByPeer) is made again, to gstrIpAddress and
 // glngEthernetPort, when the link is next used: false when that Connect failed (its error was
-// shown). True at once in every other state.
+// shown, and the exchange that asked ends without a further box). True at once in every other
+// state.
 bool ReconnectClosedConnection();
 // The time a Connect may take before it is given up (ms).
 inline constexpr int kConnectTimeoutMs = 3000;
@@ -105,7 +110,9 @@ enum ReplyCheck : uint8_t {
 };
 uint8_t CheckReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& request);
 
-// One device request with up to three tries; true when a valid reply is in reply.
+// One device request with up to three tries; true when a valid reply is in reply. A reply that
+// overruns the frame fails its try; a serial port whose device goes away ends the tries at
+// once. Either way the one failure warning names the cause.
 bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap, bool& pageFlag);
 // The same for the callers that pass no page flag.
 bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& reply, int16_t frameGap = 80);
@@ -114,7 +121,8 @@ bool ModbusTransaction(std::vector<uint8_t>& request, std::vector<uint8_t>& repl
 inline constexpr int kReplyTimeoutMs = 3000;
 inline constexpr int kScanReplyTimeoutMs = 250;
 inline constexpr int kTryPauseMs = 50;
-inline constexpr size_t kMaxReplyBytes = 256;
+inline constexpr size_t kMaxReplyBytes = kLongestFrameBytes;
+static_assert(kMaxReplyBytes < kReceiveKeepBytes, "a transport keeps enough to show a reply's overrun");
 // The longest the wait for a reply sleeps without looking at the transports (µs) while no
 // timer of the link falls due sooner; bytes coming in wake it at once.
 inline constexpr int64_t kWaitLongestMicros = 100'000;

@@ -29,7 +29,7 @@ const char* const kReadSuccessBoxText = "The program has been read successfully.
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
-constexpr int kCompatibilityHelpTopic = 15;
+constexpr HelpTopic kCompatibilityHelpTopic = HelpTopic::Firmware;
 
 std::string ReadFailureText() { return LinkText(4307, "Unable to read data from the Device. Please try again."); }
 std::string WriteFailureText() {
@@ -41,7 +41,7 @@ void Critical(const std::string& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::C
 void ShowCompatibilityBox() {
     MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, kCompatibilityHelpTopic);
 }
-void ShowCommunicationFailure() { Critical(gblnEthernet ? EthernetFailureText() : kSerialFailureText); }
+void ShowCommunicationFailure() { Critical(CommunicationFailureText()); }
 
 int SwapFlag() { return gblnBigEndian ? -1 : 0; }
 

@@ -34,7 +34,8 @@ enum BootCode : uint8_t {
     kBootTimeout = 9,
 };
 
-inline constexpr size_t kBootMaxReply = 256;
+inline constexpr size_t kBootMaxReply = kLongestFrameBytes;
+static_assert(kBootMaxReply < kReceiveKeepBytes, "a transport keeps enough to show a reply's overrun");
 inline constexpr int kBootSerialTimeoutMs = 5000;
 inline constexpr int kBootEthernetTimeoutMs = 3000;
 inline constexpr int kBootTryPauseMs = 50;

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "maintenance/firmware_series.h"
 #include "model/file_lock.h"
+#include "platform/durable_file.h"
+#include "platform/file_reader.h"
 #include "platform/message_box.h"
 
 namespace lumora {
@@ -17,7 +18,7 @@ std::array<uint8_t, 4> gbytFirmwareCompat{};
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
-constexpr int kHelpTopic = 15;
+constexpr HelpTopic kHelpTopic = HelpTopic::Firmware;
 constexpr const char* kPastEnd = "Input past end of file";
 
 void ShowFileError(const std::string& description) { MsgBox(description, MsgButtons::Ok, MsgIcon::Critical, kTitle); }
@@ -52,33 +53,14 @@ bool ReadHeader(const std::string& path, FirmwareHeader& header, std::vector<uin
     return true;
 }
 
-// Writes the image beside its final name and renames it over the old one, so that a failed
-// write leaves no half image behind.
+// Writes the image whole through the durable writer: a failed write leaves no half image
+// behind, and its box tells the system's error and the file that was not written.
 bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& image, std::string& error) {
-    const std::string scratch = path + ".tmp";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "Permission denied: " + scratch;
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        out.flush();
-        if (!out) {
-            error = "Disk full or write error: " + scratch;
-            std::error_code ignored;
-            std::filesystem::remove(scratch, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(scratch, path, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(scratch, ec);
-        return false;
-    }
-    return true;
+    const std::error_code written = WriteFileReplacing(
+        path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), Durability::Synced);
+    if (!written) return true;
+    error = FileNotWrittenText(path, written);
+    return false;
 }
 
 }  // namespace
@@ -167,34 +149,17 @@ bool CheckKind2Records(std::span<const uint8_t> file, int records) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    bytes.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    FileReadOptions bounded;
+    bounded.bound = kFirmwareFileLimit;
+    const std::error_code read = ReadRegularFile(path, bytes, bounded);
+    if (!read) return true;
+    if (read == std::errc::no_such_file_or_directory)
         error = "File not found";
-        return false;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    if (size > kFirmwareFileLimit) {
+    else if (read == std::errc::file_too_large)
         error = "The file is too large to be a firmware file.";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Permission denied";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<size_t>(in.gcount()) != bytes.size()) {
-        error = kPastEnd;
-        bytes.clear();
-        return false;
-    }
-    return true;
+    else
+        error = read.message();
+    return false;
 }
 
 std::string ReadFirmwareVersion(const std::string& path) {

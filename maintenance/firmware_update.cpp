@@ -26,7 +26,7 @@ std::string gstrFirmwareStatus;
 namespace {
 
 constexpr std::string_view kTitle = "Lumora";
-constexpr int kHelpTopic = 15;
+constexpr HelpTopic kHelpTopic = HelpTopic::Firmware;
 constexpr const char* kSeeHelp = "See help for more detail.";
 bool gRunning = false;
 

@@ -26,8 +26,8 @@ void AppendUtf8(std::string& out, char32_t ch) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns false (i advanced by one byte)
-// for a malformed, overlong, surrogate or out-of-range sequence.
+}  // namespace
+
 bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch) {
     const auto b0 = static_cast<uint8_t>(text[i]);
     if (b0 < 0x80) {
@@ -66,8 +66,6 @@ bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch) {
     i += extra + 1;
     return true;
 }
-
-}  // namespace
 
 char32_t Cp1252ToUnicode(uint8_t byte) {
     if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];

@@ -8,6 +8,7 @@
 // decodes and encodes back to itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ bool UnicodeToCp1252(char32_t ch, uint8_t& byte);
 
 // 1252 bytes -> UTF-8. Never fails.
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Decodes the UTF-8 sequence at text[i] into ch and advances i past it. False (i advanced by
+// one byte) for a malformed, overlong, surrogate or out-of-range sequence.
+bool DecodeUtf8(std::string_view text, size_t& i, char32_t& ch);
+
 // UTF-8 -> 1252 bytes. A character without a 1252 form, and each byte of a malformed
 // UTF-8 sequence, becomes "?".
 std::string Utf8ToCp1252(std::string_view utf8);

@@ -57,9 +57,17 @@ void CloseEntry(int entry) {
 int TakeLock(const std::string& lockName) {
     gLastLockError = kLockHeldElsewhere;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // Without waiting: a FIFO in the lock file's place must not hold the program.
+        const int fd =
+            ::open(lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0) {
             gLastLockError = errno ? errno : EIO;
+            return -1;
+        }
+        struct stat kind {};
+        if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+            ::close(fd);
+            gLastLockError = kLockNotRegularFile;
             return -1;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -30,6 +30,8 @@ bool LockCommandLineFile(const std::string& path);
 // program, or this one) has it, else the system's error number of the lock file's open (a
 // folder the user may not write, a read-only file system ...); 0 after a lock was taken.
 inline constexpr int kLockHeldElsewhere = -1;
+// The lock file's name is taken by something that is not a regular file (a FIFO, a folder ...).
+inline constexpr int kLockNotRegularFile = -2;
 int LastLockError();
 // Makes the lock in entry 1 the current program's lock (entry 0); entry 1 is then free.
 void TakeOverProgramLock();

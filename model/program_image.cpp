@@ -4,6 +4,8 @@
 #include "model/file_lock.h"
 #include "model/ladder_codes.h"
 #include "model/program_model.h"
+#include "platform/durable_file.h"
+#include "platform/file_reader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lumora {
 
@@ -141,17 +144,23 @@ uint8_t ExtensionBitsOf(const ProgramModel& model) {
 void WriteSimulatorDataFile(const std::string& path, const ProgramImage& record, uint8_t extensionBits) {
     uint8_t header[kDataFileHeaderSize] = {};
     header[kDataFileExtensionByte] = extensionBits;
-    // No O_TRUNC: the simulator keeps further areas beyond the record. No link is followed.
+    auto fail = [&path] { return ImageError(FileNotWrittenText(path, ErrnoText())); };
+    // No O_TRUNC: the simulator keeps further areas beyond the record. No link is followed, and
+    // no FIFO or device is waited on or written: only a regular file (or a new one) is.
     Fd file;
-    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file.fd < 0) throw ImageError("Unable to write the simulator data file " + path + ": " + ErrnoText());
+    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (file.fd < 0) throw fail();
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) throw fail();
+    if (!S_ISREG(info.st_mode))
+        throw ImageError(FileNotWrittenText(path, make_error_code(FileReadError::NotRegularFile).message()));
     if (!WriteAll(file.fd, header, sizeof(header)) ||
         !WriteAll(file.fd, record.bytes, static_cast<size_t>(ProgramImage::size()))) {
-        throw ImageError("Unable to write the simulator data file " + path + ": " + ErrnoText());
+        throw fail();
     }
     const int fd = file.fd;
     file.fd = -1;
-    if (::close(fd) != 0) throw ImageError("Unable to write the simulator data file " + path + ": " + ErrnoText());
+    if (::close(fd) != 0) throw fail();
 }
 
 void WriteProgramImage(ProgramImage& record, int swap) {
@@ -184,22 +193,15 @@ void ParseSimulatorData(const uint8_t* data, size_t size, ProgramModel& model) {
 }
 
 void ReadSimulatorDataFile(const std::string& path) {
-    Fd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file.fd < 0) throw ImageError("Unable to read the simulator data file " + path + ": " + ErrnoText());
     const size_t needed = kDataFileHeaderSize + static_cast<size_t>(ProgramImage::size());
-    uint8_t buffer[kDataFileHeaderSize + kMaxImageSize];
-    size_t got = 0;
-    while (got < needed) {
-        ssize_t n = ::read(file.fd, buffer + got, needed - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw ImageError("Unable to read the simulator data file " + path + ": " + ErrnoText());
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ParseSimulatorData(buffer, got, gProgram);
+    FileReadOptions prefix;
+    prefix.bound = needed;
+    prefix.beyond = BeyondBound::Cut;
+    prefix.followLinks = false;
+    std::vector<uint8_t> bytes;
+    if (const std::error_code error = ReadRegularFile(path, bytes, prefix))
+        throw ImageError("Unable to read the simulator data file " + path + ": " + error.message());
+    ParseSimulatorData(bytes.data(), bytes.size(), gProgram);
 }
 
 }  // namespace lumora

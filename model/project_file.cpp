@@ -1,8 +1,10 @@
 #include "model/project_file.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_reader.h"
 
 #include "editions/series.h"
+#include "model/comment_rule.h"
 #include "model/cp1252.h"
 #include "platform/message_box.h"
 #include "strings/string_table.h"
@@ -14,7 +16,6 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -195,23 +196,6 @@ std::string DecodeText(std::string_view raw, char lineBreak) {
     return Cp1252ToUtf8(bytes);
 }
 
-// The raw item held to `limit` characters of the text it stands for, never inside a line
-// break; true when it was cut. 0: no limit. The line-break byte is CR LF, two characters, and
-// so is a lone CR (the writer writes it as a line break), so that a text read at its length
-// is still at its length when its file is read again.
-bool HoldToLength(std::string_view& raw, char lineBreak, size_t limit) {
-    if (limit == 0 || raw.size() <= limit / 2) return false;
-    size_t chars = 0;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        chars += raw[i] == lineBreak || raw[i] == '\r' ? 2 : 1;
-        if (chars > limit) {
-            raw = raw.substr(0, i);
-            return true;
-        }
-    }
-    return false;
-}
-
 template <size_t Rows, size_t Cols>
 bool ReadRows(LineReader& in, uint8_t (&table)[Rows][Cols], int columns) {
     for (size_t r = 0; r < Rows; ++r) {
@@ -222,22 +206,27 @@ bool ReadRows(LineReader& in, uint8_t (&table)[Rows][Cols], int columns) {
     return true;
 }
 
-// `count` text items, each held to limit(k) characters; `cut` counts the items that were cut.
-template <size_t N, typename Limit>
-bool ReadTexts(LineReader& in, std::string (&items)[N], size_t count, int& cut, Limit limit) {
+// `count` project texts, read whole.
+template <size_t N>
+bool ReadTexts(LineReader& in, std::string (&items)[N], size_t count) {
     for (size_t k = 0; k < count && k < N; ++k) {
         std::string_view raw;
         if (!in.Text(raw)) return false;
-        if (HoldToLength(raw, kLineBreakOtherText, static_cast<size_t>(limit(k)))) ++cut;
         items[k] = DecodeText(raw, kLineBreakOtherText);
     }
     return true;
 }
 
-// Element comments: each at most kElementCommentLength characters.
+// `count` element comments, each held to the comment rule's length; `cut` counts those cut.
 template <size_t N>
 bool ReadComments(LineReader& in, std::string (&items)[N], size_t count, int& cut) {
-    return ReadTexts(in, items, count, cut, [](size_t) { return kElementCommentLength; });
+    for (size_t k = 0; k < count && k < N; ++k) {
+        std::string_view raw;
+        if (!in.Text(raw)) return false;
+        items[k] = DecodeText(raw, kLineBreakOtherText);
+        if (HoldCommentToLength(CommentKind::Element, items[k])) ++cut;
+    }
+    return true;
 }
 
 bool IsBareFileName(const std::string& name) {
@@ -391,9 +380,7 @@ bool WriteProgramFile(const std::string& path) { return WriteProgramFile(path, g
 bool WriteProgramFile(const std::string& path, const ProgramModel& model, Durability durability) {
     const std::error_code error = WriteFileReplacing(path, ProgramFileText(model), durability);
     if (!error) return true;
-    std::string description = error.message();
-    if (description.empty()) description = "The file could not be written.";
-    MsgBox(description, MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
+    MsgBox(FileNotWrittenText(path, error, NotWritten::Saved), MsgButtons::Ok, MsgIcon::None, kApplicationTitle);
     return false;
 }
 
@@ -403,8 +390,8 @@ std::string TextCutsWarning(const TextCuts& cuts) {
         if (count == 0) return;
         text += "\r\n" + std::to_string(count) + " " + (count == 1 ? one : many) + " to " + length;
     };
-    const std::string rung = std::to_string(kRungCommentLength) + " characters";
-    const std::string element = std::to_string(kElementCommentLength) + " characters";
+    const std::string rung = std::to_string(CommentLength(CommentKind::Rung)) + " characters";
+    const std::string element = std::to_string(CommentLength(CommentKind::Element)) + " characters";
     line(cuts.rungComments, "rung comment", "rung comments", rung.c_str());
     line(cuts.elementComments, "element comment", "element comments", element.c_str());
     text += "\r\nThe file stays as it is until the program is saved.";
@@ -482,13 +469,12 @@ bool ReadProgramText(std::string_view bytes, ProgramModel& m, bool takeStoredNam
     for (auto& comment : m.gstrRungComments) {
         std::string_view raw;
         if (!in.Text(raw)) return false;
-        if (HoldToLength(raw, kLineBreakRungComment, kRungCommentLength)) ++cut.rungComments;
         comment = DecodeText(raw, kLineBreakRungComment);
+        if (HoldCommentToLength(CommentKind::Rung, comment)) ++cut.rungComments;
     }
     // The project texts stay whole: the print footer shows the beginning of a longer one in its
     // box, keeps the rest and prints it.
-    int whole = 0;
-    return ReadTexts(in, m.gstrProjectInfo, kProjectInfoCount, whole, [](size_t) { return 0; });
+    return ReadTexts(in, m.gstrProjectInfo, kProjectInfoCount);
 }
 
 bool ReadProgramFile(const std::string& path) {
@@ -497,17 +483,10 @@ bool ReadProgramFile(const std::string& path) {
         MsgBox(text + path, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     };
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return fail();
     std::string bytes;
-    char buffer[64 * 1024];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(file.gcount()));
-        if (bytes.size() > kMaxProjectFileBytes) return fail();
-        if (!file) break;
-    }
-    if (file.bad()) return fail();
-    file.close();
+    FileReadOptions bounded;
+    bounded.bound = kMaxProjectFileBytes;
+    if (ReadRegularFile(path, bytes, bounded)) return fail();
 
     ProgramModel scratch = gProgram;
     const bool isDefFile = !gstrDefFilePath.empty() && path == gstrDefFilePath;
@@ -532,18 +511,15 @@ void ConvertOldElementNumbers(ProgramModel& model) {
 }
 
 bool IsLoadableFileVersion(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return false;
-    std::string line;
-    char c;
-    bool any = false;
-    while (file.get(c)) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() > kMaxProjectFileBytes) return false;
-        line.push_back(c);
-    }
-    if (!any) return false;  // nothing to read: the read fails
+    // Only the first line counts: a larger file is read to the bound, its first line judged.
+    std::string bytes;
+    FileReadOptions bounded;
+    bounded.bound = kMaxProjectFileBytes + 1;
+    bounded.beyond = BeyondBound::Cut;
+    if (ReadRegularFile(path, bytes, bounded)) return false;
+    if (bytes.empty()) return false;  // nothing to read: the read fails
+    std::string line = bytes.substr(0, bytes.find('\n'));
+    if (line.size() > kMaxProjectFileBytes) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find("VERSION") == std::string::npos) return true;
     for (size_t at; (at = line.find("VERSION-")) != std::string::npos;) line.erase(at, 8);

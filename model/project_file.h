@@ -29,8 +29,8 @@
 // version line of an unknown layout is refused with "Unable to open file." and its path,
 // and the current model stays as it was. Lines after the nine project strings are ignored.
 //
-// Comments longer than the program's boxes hold (kElementCommentLength, kRungCommentLength;
-// model/text_lengths.h) are cut to that length where they are read, never inside a line break,
+// Comments longer than the program's boxes hold (the comment rule, model/comment_rule.h: a
+// line break counts two) are cut to that length where they are read, never inside a line break,
 // and the read says so with one warning: what is cut off is what no box could show or keep (the
 // editors hold every comment they store to the same lengths), and an over-long comment then
 // costs no more than a normal one. The file itself is unchanged until the program is saved.

@@ -1,7 +1,7 @@
 // The longest texts the program's boxes hold, in characters (a line break counts two, CR LF):
 // an element comment, a rung comment, and each project text in the print footer's boxes (0 for
-// the project texts that are only stored). The editors hold the comments they store to these
-// lengths, and the project-file reader the comments a file brings.
+// the project texts that are only stored). The comment rule (model/comment_rule.h) holds every
+// comment box, every stored comment and the comments a project file brings to these lengths.
 #pragma once
 
 namespace lumora {

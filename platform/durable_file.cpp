@@ -1,5 +1,7 @@
 #include "platform/durable_file.h"
 
+#include "strings/string_table.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -141,6 +143,26 @@ std::string FittedSideFileName(std::string_view lead, const std::string& name, s
 
 void SetDurableFaultInjector(DurableFaultInjector injector) { gInjector = injector; }
 
+std::string FileNotWrittenText(const std::string& path, const std::string& errorText, NotWritten what) {
+    const bool saved = what == NotWritten::Saved;
+    std::string tail;
+    if (gintLanguageBase == kLanguagePortuguese) {
+        tail = "O arquivo " + path + (saved ? " não foi salvo." : " não foi gravado.");
+    } else if (gintLanguageBase == kLanguagePolish) {
+        tail = "Plik " + path + " nie został zapisany.";
+    } else if (gintLanguageBase == kLanguageSpanish) {
+        tail = "El archivo " + path + (saved ? " no se ha guardado." : " no se ha escrito.");
+    } else {
+        tail = "The file " + path + (saved ? " was not saved." : " was not written.");
+    }
+    if (errorText.empty()) return tail;
+    return errorText + "\r\n\r\n" + tail;
+}
+
+std::string FileNotWrittenText(const std::string& path, std::error_code error, NotWritten what) {
+    return FileNotWrittenText(path, error ? error.message() : std::string(), what);
+}
+
 std::string ResolvedFilePath(const std::string& path) {
     if (path.empty()) return path;
     char* real = ::realpath(path.c_str(), nullptr);
@@ -149,6 +171,35 @@ std::string ResolvedFilePath(const std::string& path) {
     std::free(real);
     struct stat st {};
     return ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? resolved : path;
+}
+
+std::string AbsoluteFilePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::string absolute;
+    if (path.front() != '/') {
+        char* folder = ::getcwd(nullptr, 0);
+        if (!folder) return path;
+        absolute = folder;
+        std::free(folder);
+        absolute += '/';
+    }
+    absolute += path;
+    // "." steps, ".." steps and doubled slashes go, as the name is written, not as links resolve.
+    std::vector<std::string> steps;
+    for (size_t at = 0; at <= absolute.size();) {
+        size_t end = absolute.find('/', at);
+        if (end == std::string::npos) end = absolute.size();
+        const std::string step = absolute.substr(at, end - at);
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = end + 1;
+    }
+    std::string clean;
+    for (const std::string& step : steps) clean += "/" + step;
+    return clean.empty() ? "/" : clean;
 }
 
 void RemoveStaleTemporaryFiles(const std::string& path) {
@@ -165,10 +216,23 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     for (const std::string& file : stale) RemoveIfStale(file);
 }
 
-std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
+namespace {
+
+enum class Existing { Replace, Keep };
+
+std::error_code WriteWholeFile(const std::string& path, std::string_view bytes, Durability durability,
+                               Existing existing) {
     const std::string name = NameOf(path);
     if (path.empty() || name.empty() || name == "." || name == "..") return Error(EINVAL);
     const std::string folder = FolderOf(path);
+
+    // A target the user may not write stays as it is (root may write any).
+    struct stat target {};
+    if (existing == Existing::Keep && ::lstat(path.c_str(), &target) == 0) return Error(EEXIST);
+    if (::lstat(path.c_str(), &target) == 0 && !S_ISLNK(target.st_mode) &&
+        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Error(errno);
 
     // What a writer that was killed left of this target goes first.
     RemoveStaleTemporaryFiles(path);
@@ -232,7 +296,13 @@ std::error_code WriteFileReplacing(const std::string& path, std::string_view byt
     fd = -1;
     if (closed != 0) return fail(errno);
     if (const int e = Fault(DurableStep::Rename)) return fail(e);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    if (existing == Existing::Replace) {
+        if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    } else {
+        // A link never replaces: a file made meanwhile under the target's name stays.
+        if (::link(temp.c_str(), path.c_str()) != 0) return fail(errno);
+        ::unlink(temp.c_str());
+    }
     ::close(held);
     if (durability == Durability::Synced) {
         // The rename itself reaches the disk with the folder's entry.
@@ -245,6 +315,16 @@ std::error_code WriteFileReplacing(const std::string& path, std::string_view byt
         if (synced != 0 && e != EINVAL) return Error(e);
     }
     return {};
+}
+
+}  // namespace
+
+std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
+    return WriteWholeFile(path, bytes, durability, Existing::Replace);
+}
+
+std::error_code WriteNewFile(const std::string& path, std::string_view bytes) {
+    return WriteWholeFile(path, bytes, Durability::Synced, Existing::Keep);
 }
 
 }  // namespace lumora

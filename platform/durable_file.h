@@ -17,9 +17,23 @@ namespace lumora {
 
 enum class Durability { Synced, Fast };
 
-// Replaces `path` with `bytes`. Returns an empty error code on success.
+// Replaces `path` with `bytes`. Returns an empty error code on success. A target the user may
+// not write is refused with EACCES and left as it is: the rename would replace it whatever its
+// mode says.
 std::error_code WriteFileReplacing(const std::string& path, std::string_view bytes,
                                    Durability durability = Durability::Synced);
+
+// Writes `bytes` as the new file `path` in the same way, where no file of that name exists; an
+// existing one (even one made while the bytes were written) is kept and gives EEXIST.
+std::error_code WriteNewFile(const std::string& path, std::string_view bytes);
+
+// The text of every box that tells of a file that was not written: the system's text of the
+// error, then the file's path and that it was not saved (a project file) or not written (any
+// other file), in the user's language.
+enum class NotWritten { Saved, Written };
+std::string FileNotWrittenText(const std::string& path, const std::string& errorText,
+                               NotWritten what = NotWritten::Written);
+std::string FileNotWrittenText(const std::string& path, std::error_code error, NotWritten what = NotWritten::Written);
 
 // The longest file name the folder takes, in bytes (255 where the system does not say).
 size_t FileNameLimit(const std::string& folder);
@@ -40,6 +54,10 @@ void RemoveStaleTemporaryFiles(const std::string& path);
 // through a link locks, saves and shows the file itself. The path as given where it names no
 // existing regular file.
 std::string ResolvedFilePath(const std::string& path);
+
+// A path taken from the folder the program was started in when it is relative, byte for byte
+// (a file name need not be valid UTF-8); the path as given where it is empty or absolute.
+std::string AbsoluteFilePath(const std::string& path);
 
 // For tests: the steps of a replacement where a fault can be injected, and the injector (it
 // returns the errno to fail the step with, or 0). nullptr removes it.

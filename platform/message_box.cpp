@@ -54,8 +54,8 @@ MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::s
 }
 
 MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
-                         int helpTopic) {
-    return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), 1, helpTopic});
+                         HelpTopic helpTopic) {
+    return ShowRequest({std::string(text), buttons, icon, TitleOrDefault(title), 1, TopicNumber(helpTopic)});
 }
 
 void ShowUnexpectedError(const std::exception& error) {

@@ -2,6 +2,8 @@
 // entry point installs the Qt implementation and tests install a TestResponder.
 #pragma once
 
+#include "editions/help_topics.h"
+
 #include <deque>
 #include <exception>
 #include <string>
@@ -40,7 +42,7 @@ MsgAnswer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::Ok, Msg
 // The same box with a Help button that opens the program's help file at `helpTopic`; the box
 // stays until one of its other buttons answers.
 MsgAnswer MsgBoxWithHelp(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
-                         int helpTopic);
+                         HelpTopic helpTopic);
 
 // An unexpected error caught where a window's handler or a procedure starts: a critical box
 // with the error's text, OK, and the program's title.

@@ -1,11 +1,12 @@
 #include "printing/glyphs.h"
 
 #include "model/program_model.h"
+#include "platform/durable_file.h"
+#include "platform/file_reader.h"
 
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,6 +20,9 @@ struct Letter {
     char ch;
     const char* rows[7];
 };
+
+// The largest glyph file read: the table's 23017 values take some 160 KB, with room to spare.
+constexpr std::size_t kGlyphFileBound = 16u * 1024u * 1024u;
 
 constexpr Letter kLetters[] = {
     {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
@@ -180,21 +184,17 @@ std::string GlyphFileText() {
     return text;
 }
 
-bool WriteGlyphFile(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << GlyphFileText();
-    out.close();
-    return static_cast<bool>(out);
-}
+bool WriteGlyphFile(const std::string& path) { return !WriteFileReplacing(path, GlyphFileText()); }
 
 void ReadGlyphFile(const std::string& path, std::vector<int16_t>& table) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("File not found: " + path);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("The file " + path + " cannot be read.");
-    const std::string text = buffer.str();
+    // A glyph file is a few dozen kilobytes; anything far larger is not one.
+    FileReadOptions bounded;
+    bounded.bound = kGlyphFileBound;
+    std::string text;
+    if (const std::error_code error = ReadRegularFile(path, text, bounded)) {
+        if (error == std::errc::no_such_file_or_directory) throw std::runtime_error("File not found: " + path);
+        throw std::runtime_error("The file " + path + " cannot be read: " + error.message());
+    }
     std::vector<int16_t> values;
     values.reserve(kGlyphTableSize);
     std::size_t i = 0;

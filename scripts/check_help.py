@@ -1,38 +1,28 @@
 #!/usr/bin/env python3
 """Checks the help pages against the program that shows them.
 
-Every help topic number the program's code sets (a window's or menu item's HelpContextID, a
-block dialog's topic, a palette category's or a ladder cell's topic, the topic of a message box
-with a Help button) must be the id "topic-N" of a section of some page, and that section must
-say something. Every link and picture of the pages must lead to a file of the help folder (and
-to an id of that page where it names one).
+Every help topic of the program's table (editions/help_topics.h, printed by the program
+`lumora-help-topics`) must be the id "topic-N" of a section of some page, that section must say
+something, and some source of the program must name the topic. Every link and picture of the
+pages must lead to a file of the help folder (and to an id of that page where it names one).
 
 A caption that a page sets in bold (<b>Locked</b>) is a caption of the window of the section's
 topic: a text of the sources that set that topic (and of the sources their own headers name),
 written there as a literal or as a string-table number. A caption in plain <b> is one that both
 editions show; <b class="telvik"> or <b class="mardun"> marks one that only that edition's table
-holds. Access-key marks (&), trailing blanks and a trailing ":" do not count. Usage:
-check_help.py <source folder>.
+holds. Access-key marks (&), trailing blanks and a trailing ":" do not count. The sources of a
+topic are those that name it (HelpTopic::Name); a source that names more than MAX_WINDOW_TOPICS
+topics is a map of topics (the table, the palette, the ladder's cells), not a window, and gives
+no captions. Usage: check_help.py <source folder> <lumora-help-topics program>.
 """
 import html.parser
 import pathlib
 import re
+import subprocess
 import sys
 
-# Where the code sets a topic: each pattern's first group is the topic number.
-TOPIC_PATTERNS = [
-    re.compile(r'"HelpContextID",\s*(\d+)\)'),                       # a window or menu item
-    re.compile(r'\b[kK]\w*HelpTopic\w*\s*=\s*(\d+)\s*;'),           # a named topic constant
-    re.compile(r'MsgBoxWithHelp\([^;]*?,\s*(\d+)\s*\)\s*[;!=<>]', re.S),  # a box with a literal topic
-    re.compile(r'BlockFrameSpec\s+\w+\{\s*"[^"]*"\s*,\s*\d+\s*,\s*"[^"]*"\s*,\s*(\d+)\s*,'),  # a block dialog
-    re.compile(r'helpTopic\s*=\s*(\d+)\s*;'),                        # the palette's own topic
-]
-# The palette's categories: the last column of its table of buttons.
-PALETTE_TABLE = re.compile(r'PaletteButton kButtons\[\] = \{(.*?)\n\};', re.S)
-PALETTE_ROW = re.compile(r'\{"[^"]+",\s*\d+,\s*\d+,\s*(\d+)\}')
-# The topics of the ladder's cells: the returns of HelpTopicOfCode.
-CELL_TOPICS = re.compile(r'int HelpTopicOfCode\(.*?\n}\n', re.S)
-RETURN_NUMBER = re.compile(r'return\s+(?:IsMardun\(\)\s*\?\s*(\d+)\s*:\s*)?(\d+)\s*;')
+# A source naming more topics than this is a map of topics, not the source of a window.
+MAX_WINDOW_TOPICS = 8
 # A section needs at least this many words of its own to count as content.
 MIN_WORDS = 25
 # The texts of a source file and the numbers that may name string-table texts.
@@ -50,25 +40,30 @@ def production_sources(source):
         yield path, rel
 
 
-def code_topics(source, files=None):
-    """topic -> the first file that sets it; `files` gathers every file that sets each topic."""
+def topic_table(program):
+    """topic -> its name, as the program's table holds it (run `program`)."""
+    out = subprocess.run([str(program)], check=True, capture_output=True, text=True).stdout
+    table = {}
+    for line in out.splitlines():
+        number, _, name = line.partition('\t')
+        if number.strip().isdigit() and re.fullmatch(r'\w+', name.strip()):
+            table[int(number)] = name.strip()
+    return table
+
+
+def code_topics(source, table, files):
+    """topic -> the first source that names it; `files` gathers the window sources of each
+    topic. Topics of the table that no source names are left out."""
+    names = {name: topic for topic, name in table.items()}
+    naming = re.compile(r'\bHelpTopic::(\w+)\b')
     topics = {}
     for path, rel in production_sources(source):
         text = path.read_text(encoding='utf-8', errors='replace')
-        for pattern in TOPIC_PATTERNS:
-            for m in pattern.finditer(text):
-                topics.setdefault(int(m.group(1)), str(rel))
-                if files is not None:
-                    files.setdefault(int(m.group(1)), set()).add(rel)
-        for body in PALETTE_TABLE.findall(text):
-            for m in PALETTE_ROW.finditer(body):
-                topics.setdefault(int(m.group(1)), str(rel))
-        for body in CELL_TOPICS.findall(text):
-            for m in RETURN_NUMBER.finditer(body):
-                for g in m.groups():
-                    if g:
-                        topics.setdefault(int(g), str(rel))
-    topics.pop(0, None)
+        named = {names[m.group(1)] for m in naming.finditer(text) if m.group(1) in names}
+        for topic in named:
+            topics.setdefault(topic, str(rel))
+            if len(named) <= MAX_WINDOW_TOPICS:
+                files.setdefault(topic, set()).add(rel)
     return topics
 
 
@@ -173,13 +168,23 @@ def main():
             if words < MIN_WORDS:
                 problems.append(f'{name}: the section of topic {topic} says too little ({words} words)')
 
+    table = {}
+    if len(sys.argv) < 3:
+        problems.append('the program that prints the table of help topics was not given')
+    else:
+        try:
+            table = topic_table(sys.argv[2])
+        except (OSError, subprocess.CalledProcessError) as e:
+            problems.append(f'the table of help topics could not be read from {sys.argv[2]}: {e}')
+        if not table and len(problems) == 0:
+            problems.append(f'{sys.argv[2]} printed no help topics')
     files = {}
-    topics = code_topics(source, files)
-    if len(topics) < 10:
-        problems.append(f'only {len(topics)} help topics were found in the code: the patterns no longer match it')
-    for topic, where in sorted(topics.items()):
+    topics = code_topics(source, table, files)
+    for topic, name in sorted(table.items()):
         if topic not in held:
-            problems.append(f'topic {topic} (set in {where}) has no section id="topic-{topic}" in the help pages')
+            problems.append(f'topic {topic} ({name}) has no section id="topic-{topic}" in the help pages')
+        if topic not in topics:
+            problems.append(f'topic {topic} ({name}) is named by no source of the program')
 
     for name, page in pages.items():
         for kind, target in page.links:
@@ -196,7 +201,7 @@ def main():
             elif kind == 'picture' and not file.lower().endswith('.png'):
                 problems.append(f'{name}: the picture {target} is not a PNG file')
 
-    table = string_table(source)
+    strings = string_table(source)
     captions = {}
     quoted = 0
     for name, page in pages.items():
@@ -210,7 +215,7 @@ def main():
                 problems.append(f'{name}: "{key}" names no edition ("{edition}")')
                 continue
             if topic not in captions:
-                captions[topic] = window_captions(source, files[topic], table)
+                captions[topic] = window_captions(source, files[topic], strings)
             wanted = EDITIONS if edition is None else (edition,)
             missing = [e for e in wanted if key not in captions[topic][e]]
             if missing:
@@ -219,7 +224,7 @@ def main():
 
     for p in problems:
         print('help:', p)
-    print(f'help: {len(pages)} pages, {len(held)} topics, {len(topics)} topics set by the code, '
+    print(f'help: {len(pages)} pages, {len(held)} topics, {len(table)} topics in the table, '
           f'{quoted} captions, {len(problems)} problems')
     return 1 if problems else 0
 

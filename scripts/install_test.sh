@@ -95,7 +95,7 @@ wait_window() {
   for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || return 1
     for id in $(xwininfo -root -tree 2>/dev/null | grep -F -- "$pattern" | awk '{print $1}'); do
-      if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; return 0; fi
+      if grep -q IsViewable <<<"$(xwininfo -id "$id" 2>/dev/null)"; then echo "$id"; return 0; fi
     done
     sleep 0.1
   done
@@ -113,7 +113,7 @@ for e in telvik mardun; do
   "${env_run[@]}" lumora-$e >"$work/$e-first.log" 2>&1 & pid=$!; pids+=("$pid")
   wait_window "$pid" "Lumora" >/dev/null || { cat "$work/$e-first.log"; fail "lumora-$e showed no window at its first start"; }
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  seeded=$home/.config/Lumora/Config.ini
+  seeded=$home/.config/Lumora/${e^}/Config.ini
   cmp -s "$seeded" "$usr/lib/lumora/Config.ini" || fail "lumora-$e did not seed the user's Config.ini from the installed one"
   # The language chosen: the next start opens a project given on the command line, as a
   # double click in a file manager does (Exec=lumora-$e %f).
@@ -137,14 +137,14 @@ for lib in libqt6core6 libqt6widgets6 libqt6printsupport6; do
 done
 # Qt PrintSupport is the printing module's alone: the programs load it at their first print.
 for e in telvik mardun; do
-  ! ldd "$usr/lib/lumora/lumora-$e" | grep -qi printsupport || fail "lumora-$e links Qt PrintSupport"
+  ! grep -qi printsupport <<<"$(ldd "$usr/lib/lumora/lumora-$e")" || fail "lumora-$e links Qt PrintSupport"
 done
-ldd "$usr/lib/lumora/liblumora-print.so" | grep -qi printsupport || fail "the printing module does not link Qt PrintSupport"
+grep -qi printsupport <<<"$(ldd "$usr/lib/lumora/liblumora-print.so")" || fail "the printing module does not link Qt PrintSupport"
 # The device link needs only Qt Core: no Qt Network, no Qt SerialPort.
 for lib in libqt6serialport6 libqt6network6; do
   case "$depends" in *"$lib"*) fail "the package depends on $lib ($depends)" ;; esac
 done
-dpkg-deb -f "$deb" Description | grep -q dialout || fail "the package description does not name the dialout group"
+grep -q dialout <<<"$(dpkg-deb -f "$deb" Description)" || fail "the package description does not name the dialout group"
 # The description: a summary, then paragraphs in Debian's form (" ." between them, no
 # verbatim line, no repeated summary).
 description=$(dpkg-deb -f "$deb" Description)
@@ -239,7 +239,7 @@ gzip -dc "$doc/changelog.gz" >"$work/changelog"
   || fail "the changelog's top entry is not the package's version"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = lumora ] || fail "the changelog is not the package's"
 for e in telvik mardun; do
-  gzip -dc "$work/deb/usr/share/man/man1/lumora-$e.1.gz" | grep -q "^\.TH LUMORA-${e^^} 1" || fail "no manual page of lumora-$e"
+  grep -q "^\.TH LUMORA-${e^^} 1" <<<"$(gzip -dc "$work/deb/usr/share/man/man1/lumora-$e.1.gz")" || fail "no manual page of lumora-$e"
 done
 [ -f "$work/deb/usr/share/lintian/overrides/lumora" ] || fail "the package lacks its lintian overrides"
 # lintian, where it is installed (the build's own packages install it): no error and no

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The serial port's tests once more as an ordinary user. The suite runs as root, and root gets
-# through what stops everybody else: a device another opener holds exclusively, and a file the
-# user may not open. Usage: test-unprivileged.sh [build folder] (default build).
+# The serial port's tests and the tests of files the user may not write once more as an
+# ordinary user. The suite runs as root, and root gets through what stops everybody else: a
+# device another opener holds exclusively, and a file the user may not open or write. Usage: test-unprivileged.sh [build folder] (default build).
 #
 # The tests run as the user nobody, with a HOME, XDG folders and a temporary folder of their
 # own. When nobody cannot reach the build (a tree under /root, say), they run as root without
@@ -19,6 +19,9 @@ tests=(
     maintenance_clock_dialog_qtest
     maintenance_utilities_dialog_qtest
     maintenance_update_firmware_qtest
+    # Every test of a file the user may not write (and of FIFOs in the files' places).
+    platform_tests
+    shell_special_files_qtest
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -67,4 +70,4 @@ if [ ${#failed[@]} -gt 0 ]; then
     echo "test-unprivileged: failed as an ordinary user: ${failed[*]}" >&2
     exit 1
 fi
-echo "test-unprivileged: ${#binaries[@]} port tests passed as an ordinary user"
+echo "test-unprivileged: ${#binaries[@]} tests passed as an ordinary user"

@@ -1,6 +1,7 @@
 #include "shell/config_ini.h"
 
 #include "platform/durable_file.h"
+#include "platform/file_reader.h"
 #include "platform/folders.h"
 
 #include "editions/series.h"
@@ -147,18 +148,6 @@ void ReadSerialSettings(std::string_view fileText, std::string& problems) {
     s.line.dataBits = 8;
 }
 
-// Writes the whole text to fd; false (errno set) when a write fails.
-bool WriteWhole(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsPrivateWritableFolder(const std::string& folder) {
@@ -176,12 +165,22 @@ bool IsSharedInstallation(const std::string& executableFolder) {
     return !executableFolder.empty() && ::stat(marker.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ProgramFolder(const std::string& executableFolder) {
+std::string SharedProgramFolder(const std::string& executableFolder) {
     if (!IsSharedInstallation(executableFolder) && IsPrivateWritableFolder(executableFolder)) return executableFolder;
     const std::string base = UserConfigFolder();
     if (base.empty() || base[0] != '/') return {};
     const std::string folder = base + "/" + std::string(kProgramFolderName);
     MakeFolders(folder);
+    return IsPrivateWritableFolder(folder) ? folder : std::string();
+}
+
+std::string EditionFolderIn(const std::string& sharedFolder) { return sharedFolder + "/" + std::string(Series().name); }
+
+std::string ProgramFolder(const std::string& executableFolder) {
+    const std::string shared = SharedProgramFolder(executableFolder);
+    if (shared.empty()) return {};
+    const std::string folder = EditionFolderIn(shared);
+    ::mkdir(folder.c_str(), 0700);
     return IsPrivateWritableFolder(folder) ? folder : std::string();
 }
 
@@ -276,33 +275,14 @@ void ReadConfigIni() { ReadConfigIni(ConfigIniPath()); }
 
 void ReadConfigIni(const std::string& path) {
     SetConfigDefaults();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ShowError("Unable to open " + path + ": " + std::strerror(errno));
-        return;
-    }
     std::string text;
-    char buffer[4096];
-    bool failed = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxConfigBytes) {
-            ::close(fd);
+    FileReadOptions bounded;
+    bounded.bound = kMaxConfigBytes;
+    if (const std::error_code error = ReadRegularFile(path, text, bounded)) {
+        if (error == std::errc::file_too_large)
             ShowError("Unable to read " + path + ": the file is too large.");
-            return;
-        }
-    }
-    const int readErrno = errno;
-    ::close(fd);
-    if (failed) {
-        ShowError("Unable to read " + path + ": " + std::strerror(readErrno));
+        else
+            ShowError("Unable to open " + path + ": " + error.message());
         return;
     }
     std::string problems;
@@ -402,7 +382,7 @@ bool WriteConfigIni() { return WriteConfigIni(ConfigIniPath()); }
 
 bool WriteConfigIni(const std::string& path) {
     if (const std::error_code error = WriteFileReplacing(path, ConfigIniText())) {
-        ShowError("Unable to write " + path + ": " + error.message());
+        ShowError(FileNotWrittenText(path, error));
         return false;
     }
     if (!gblnEthernet) ApplySerialSettings();
@@ -418,27 +398,9 @@ namespace {
 
 // The whole text of a regular file of at most kMaxConfigBytes; false when it cannot be read.
 bool ReadSmallFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + static_cast<size_t>(n) > kMaxConfigBytes) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    FileReadOptions bounded;
+    bounded.bound = kMaxConfigBytes;
+    return !ReadRegularFile(path, text, bounded);
 }
 
 std::string RealFolder(const std::string& folder) {
@@ -459,17 +421,10 @@ bool SeedConfigIni(const std::string& programFolder, const std::string& executab
     std::string text;
     if (executableFolder.empty() || !ReadSmallFile(executableFolder + "/" + std::string(kConfigFileName), text))
         text = DefaultConfigIniText();
-    // Written under a temporary name and linked into place, so that a reader never sees half a
-    // file and a Config.ini made meanwhile is never replaced.
-    std::string temp = programFolder + "/.Config.ini.XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = WriteWhole(fd, text);
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST);
-    ::unlink(temp.c_str());
-    return ok;
+    // Written as a new file, so that a reader never sees half a file and a Config.ini made
+    // meanwhile is never replaced.
+    const std::error_code error = WriteNewFile(path, text);
+    return !error || error == std::errc::file_exists;
 }
 
 }  // namespace lumora

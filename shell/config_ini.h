@@ -28,10 +28,16 @@ inline constexpr std::string_view kInstalledMarkerName = "lumora.installed";
 // True when `executableFolder` holds the installation's marker file.
 bool IsSharedInstallation(const std::string& executableFolder);
 
-// The program folder for an executable in `executableFolder`: that folder when it belongs to
-// the user, the user can write there, nobody else can and it is no shared installation; otherwise $XDG_CONFIG_HOME/Lumora
-// (or $HOME/.config/Lumora), made with mode 0700 when missing and taken under the same
-// conditions. Empty when neither qualifies.
+// The folder both editions share, which holds the program folder of each: `executableFolder`
+// when it belongs to the user, the user can write there, nobody else can and it is no shared
+// installation; otherwise $XDG_CONFIG_HOME/Lumora (or $HOME/.config/Lumora), made with mode 0700
+// when missing and taken under the same conditions. Empty when neither qualifies.
+std::string SharedProgramFolder(const std::string& executableFolder);
+// The running edition's own folder in the shared folder: <shared>/Telvik or <shared>/Mardun.
+std::string EditionFolderIn(const std::string& sharedFolder);
+// The program folder for an executable in `executableFolder`: the edition's folder in the
+// shared folder, made with mode 0700 when missing and taken under the same conditions, so
+// that the two editions never share Config.ini, def.txt or LAD.LAD. Empty when none qualifies.
 std::string ProgramFolder(const std::string& executableFolder);
 // True for a folder (links followed) owned by this user, writable by this user and not
 // writable by its group or by others.

@@ -10,10 +10,15 @@
 #include "platform/desktop.h"
 #include "platform/durable_file.h"
 #include "platform/file_dialog.h"
+#include "platform/file_reader.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include <cstring>
 
@@ -62,8 +67,9 @@ void ShowLockRefused(const std::string& path, std::string_view heldText, MsgIcon
         MsgBox(heldText, MsgButtons::Ok, icon);
         return;
     }
-    MsgBox("Unable to lock " + path + ": the lock file " + LockFileName(path) + " cannot be opened (" +
-               std::strerror(error) + ").",
+    const std::string cause = error == kLockNotRegularFile ? make_error_code(FileReadError::NotRegularFile).message()
+                                                           : std::string(std::strerror(error));
+    MsgBox("Unable to lock " + path + ": the lock file " + LockFileName(path) + " cannot be opened (" + cause + ").",
            MsgButtons::Ok, icon);
 }
 
@@ -315,15 +321,46 @@ int16_t SaveFileBeforeSend() {
     return 0;
 }
 
+std::string AttachmentFileName(const std::string& programName) {
+    const bool fileName = !programName.empty() && programName != "." && programName != ".." &&
+                          programName.find('/') == std::string::npos && programName.find('\0') == std::string::npos;
+    return fileName ? programName : std::string(Series().untitledName);
+}
+
+void RemoveOldAttachments(const std::string& attachmentFolder, std::chrono::system_clock::time_point now) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(attachmentFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        const fs::file_status status = it->symlink_status(entryError);
+        if (entryError || (!fs::is_directory(status) && !fs::is_regular_file(status))) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0) continue;
+        const auto written = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+        if (now - written > kAttachmentLifetime) fs::remove_all(it->path(), entryError);
+    }
+}
+
 std::string AttachmentFilePath() {
-    return SnapshotBaseFolder("Attachment") + "/Attachment" + std::string(Series().projectExtension);
+    const std::string base = SnapshotBaseFolder("Attachment");
+    if (!CreateFolderPath(base)) return {};
+    RemoveOldAttachments(base, std::chrono::system_clock::now());
+    // A folder of this Send's own, so that the file can carry the program's name whatever an
+    // earlier Send (of this or another copy of the program) left.
+    std::string folder = base + "/Send-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        MsgBox("Unable to complete the current operation.", MsgButtons::Ok, MsgIcon::Critical);
+        return {};
+    }
+    return folder + "/" + AttachmentFileName(gstrProgramName);
 }
 
 int16_t SendProgramByMail() {
     const std::string file = AttachmentFilePath();
-    CreateFolderPath(SnapshotBaseFolder("Attachment"));
+    if (file.empty()) return 0;
     if (!WriteProgramFile(file)) return 0;
-    const MailResult result = Desktop().ComposeMail("Your message subject", "    \r\n", file, gstrProgramName);
+    const MailResult result =
+        Desktop().ComposeMail("Your message subject", "    \r\n", file, AttachmentFileName(gstrProgramName));
     if (result == MailResult::Failed)
         MsgBox("Unable to complete the current operation.", MsgButtons::Ok, MsgIcon::Critical);
     return 0;

@@ -9,6 +9,7 @@
 
 #include "platform/hook.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -85,7 +86,18 @@ void ResetEditorSession();
 int16_t SaveFileBeforeSend();
 // Writes the attachment and hands it to the mail program. Always 0.
 int16_t SendProgramByMail();
-// The attachment file of the mail: the attachment folder + "/Attachment.lx4" (".lx3" Mardun).
+// The name the mail's attachment carries: the program's name when it is a file name (not
+// empty, no "/", no NUL, not "." or ".."), else the edition's untitled name ("Untitled.lx4").
+std::string AttachmentFileName(const std::string& programName);
+// How long an attachment is kept for the mail program, which may read it until its message is
+// sent.
+inline constexpr std::chrono::hours kAttachmentLifetime{24};
+// Removes what earlier Sends left in the attachment folder (their folders, and the attachment
+// file of older versions) once it is older than kAttachmentLifetime at `now`.
+void RemoveOldAttachments(const std::string& attachmentFolder, std::chrono::system_clock::time_point now);
+// The attachment file of one Send: a new folder "Send-XXXXXX" in the attachment folder (made
+// when missing; older Sends' folders removed), holding AttachmentFileName(gstrProgramName), the
+// name the desktop's mail program shows. Empty, after one box, when a folder cannot be made.
 std::string AttachmentFilePath();
 
 }  // namespace lumora

@@ -1,22 +1,46 @@
 // The simulated device's non-volatile memory: the simulator data file and "RET.LAD".
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "simkel/simkel_state.h"
 
 namespace lumora::simkel {
 
 namespace {
+// Opens a regular file as std::fopen does with mode "rb", "r+b" or "wb", never waiting: a FIFO,
+// a device or a folder in the file's place is refused (EINVAL), not read or written.
+std::FILE* OpenRegular(const std::string& path, const char* mode) {
+    const std::string m(mode);
+    const int access = m == "rb" ? O_RDONLY : m == "r+b" ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
+    const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
+}
+
 std::FILE* OpenOrCreate(const std::string& path, const char* mode) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
+    std::FILE* f = OpenRegular(path, mode);
     if (f) return f;
     // A missing data file is created as 4096 zero bytes, written in 16 blocks of 256.
-    std::FILE* c = std::fopen(path.c_str(), "wb");
+    std::FILE* c = OpenRegular(path, "wb");
     if (!c) return nullptr;
     uint8_t zeros[256] = {};
     for (int i = 0; i < 16; ++i) std::fwrite(zeros, 1, sizeof zeros, c);
     std::fclose(c);
-    return std::fopen(path.c_str(), mode);
+    return OpenRegular(path, mode);
 }
 
 void ReadAt(std::FILE* f, uint8_t* buffer, long offset, size_t length) {
@@ -58,7 +82,7 @@ void WriteDataFile(const uint8_t* buffer, uint16_t offset, uint16_t length) {
 
 void ReadRetentiveFile(uint8_t* buffer, uint16_t offset, uint16_t length) {
     if (!gFw.retainedAccess) return;
-    std::FILE* f = std::fopen(gHost.retainedPath.c_str(), "rb");
+    std::FILE* f = OpenRegular(gHost.retainedPath, "rb");
     if (!f) return;
     ReadAt(f, buffer, offset, length);
     std::fclose(f);
@@ -66,8 +90,8 @@ void ReadRetentiveFile(uint8_t* buffer, uint16_t offset, uint16_t length) {
 
 void WriteRetentiveFile(const uint8_t* buffer, uint16_t offset, uint8_t length) {
     if (!gFw.retainedAccess) return;
-    std::FILE* f = std::fopen(gHost.retainedPath.c_str(), "r+b");
-    if (!f) f = std::fopen(gHost.retainedPath.c_str(), "wb");
+    std::FILE* f = OpenRegular(gHost.retainedPath, "r+b");
+    if (!f) f = OpenRegular(gHost.retainedPath, "wb");
     if (!f) return;
     WriteAt(f, buffer, offset, length);
     std::fclose(f);

@@ -5,6 +5,7 @@
 #include "model/program_model.h"
 #include "model/undo.h"
 #include "model/used_flags.h"
+#include "platform/file_reader.h"
 #include "simkel/simkel_hour_meter_area.h"
 
 #include <cerrno>
@@ -161,24 +162,14 @@ bool TakeSimulatorData(const uint8_t* data, size_t size, const SimulatorHandOver
 }
 
 bool ReadSimulatorProgramBack(const SimulatorHandOver& handOver) {
-    const int fd = ::open(handOver.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        throw ImageError("Unable to read the simulator data file " + handOver.path + ": " + std::strerror(errno));
-    std::vector<uint8_t> bytes(simkel::kHourMeterAreaOffset + simkel::kHourMeterAreaSize);
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw ImageError("Unable to read the simulator data file " + handOver.path + ": " + std::strerror(error));
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return TakeSimulatorData(bytes.data(), got, handOver);
+    FileReadOptions prefix;
+    prefix.bound = simkel::kHourMeterAreaOffset + simkel::kHourMeterAreaSize;
+    prefix.beyond = BeyondBound::Cut;
+    prefix.followLinks = false;
+    std::vector<uint8_t> bytes;
+    if (const std::error_code error = ReadRegularFile(handOver.path, bytes, prefix))
+        throw ImageError("Unable to read the simulator data file " + handOver.path + ": " + error.message());
+    return TakeSimulatorData(bytes.data(), bytes.size(), handOver);
 }
 
 }  // namespace lumora

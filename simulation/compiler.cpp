@@ -4,12 +4,12 @@
 #include "model/element_kinds.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "simulation/run_tables.h"
 #include "simulation/text_helpers.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 namespace lumora {
@@ -616,9 +616,8 @@ void DumpCompiledTables(const std::string& folder) {
         CoilLine(out, "AH", t.AH);
     }
     const std::string path = (folder.empty() ? std::string(".") : folder) + "/x.txt";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file << out;
+    // A diagnostic file: a folder it cannot be written in leaves it out.
+    (void)WriteFileReplacing(path, out, Durability::Fast);
 }
 
 void DumpCompiledTables() { DumpCompiledTables(gstrCompilerDumpFolder); }

@@ -114,7 +114,7 @@ bool RunProgramHasErrors() {
 }
 
 void RunWithDeviceCommand() {
-    constexpr int kFirmwareHelpTopic = 15;
+    constexpr HelpTopic kFirmwareHelpTopic = HelpTopic::Firmware;
     auto busy = [](bool on) { gRunWindows.setWaitCursor(on); };
     for (;;) {
         if (!ConfirmLeaveRunMode() || !MakePortReady()) return;

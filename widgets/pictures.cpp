@@ -1,8 +1,12 @@
 #include "widgets/pictures.h"
 
+#include "editions/series.h"
+
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace lumora {
 
@@ -80,6 +84,23 @@ QPixmap CrossMark() {
     p.drawLine(7, 2, 17, 12);
     p.drawLine(17, 2, 7, 12);
     return pixmap;
+}
+
+QIcon ProgramIcon() {
+    static QIcon icons[2];
+    const bool mardun = IsMardun();
+    QIcon& icon = icons[mardun ? 1 : 0];
+    if (!icon.isNull()) return icon;
+    QSvgRenderer svg(QString(mardun ? ":/icons/lumora-mardun.svg" : ":/icons/lumora-telvik.svg"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        svg.render(&p);
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 }  // namespace lumora

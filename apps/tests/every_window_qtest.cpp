@@ -1,38 +1,17 @@
-// Every window of the whole program, in both editions: F1 in it opens its help topic, or says
-// that the help has no page for it and shows the contents (F1 never does nothing), and shown on
-// a screen of 1024 x 768 or more, and as it grows, its frame stays inside the screen's work area.
+// Every window of the whole program (the registry of openable windows), in both editions: F1 in
+// it opens its own help topic with no box, and shown on a screen of 1024 x 768 or more, and as it
+// grows, its frame stays inside the screen's work area. No window of the program opens during the
+// walk that the registry does not hold.
 #include "apps/register_windows.h"
-#include "blocks/forms/analog_form.h"
-#include "blocks/forms/compare_form.h"
-#include "blocks/forms/counter_form.h"
-#include "blocks/forms/frm_analog_scaling.h"
-#include "blocks/forms/frm_timeswitch_block.h"
-#include "blocks/forms/hour_meter_frm.h"
-#include "blocks/forms/run_parameters.h"
-#include "blocks/forms/timer_form.h"
-#include "cellmenu/forms/frm_all_comments.h"
+#include "apps/window_registry.h"
 #include "editions/series.h"
-#include "editor/forms/frm_find.h"
-#include "link/forms/frm_communication_error_msg.h"
-#include "link/forms/frm_password_check.h"
-#include "link/forms/ser_setting_form.h"
 #include "link/forms/transfer_form.h"
-#include "maintenance/forms/frm_clock_settings.h"
-#include "maintenance/forms/frm_device_utilities.h"
 #include "maintenance/forms/frm_update_firmware.h"
 #include "platform/folders.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
-#include "printing/forms/print_pages_form.h"
-#include "shell/forms/about_form.h"
-#include "shell/forms/config_form.h"
-#include "shell/forms/frm_select_language.h"
-#include "shell/forms/frm_whats_new.h"
 #include "shell/forms/tests/shell_fixture.h"
 #include "simpanel/forms/frm_dev_simulation.h"
-#include "simulation/forms/i_o_form.h"
-#include "softtext/forms/dlg_soft_msg_embedded_data.h"
-#include "softtext/forms/run_text_form.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,58 +20,49 @@
 #include <QScreen>
 #include <QTextBrowser>
 
-#include <functional>
-#include <memory>
-#include <vector>
+#include <optional>
+#include <set>
 
 using namespace lumora;
 using namespace lumora::testing;
 
 namespace {
 
-// A window of the program: how it is made, and the topic F1 opens in it (-1: the help has no
-// page for it yet).
-struct ProgramWindow {
-    const char* name;
-    int topic;
-    bool telvikOnly;
-    std::function<QWidget*(QWidget*)> make;
+// The topics that no window of its own opens: the palette's categories and the ladder's cells,
+// menu items and message boxes. Every other topic of the table is a window's, in the registry.
+const std::set<HelpTopic> kTopicsOfNoWindow = {
+    HelpTopic::Palette,         HelpTopic::Inputs, HelpTopic::Outputs,
+    HelpTopic::AuxiliaryRelays, HelpTopic::ZKeys,  HelpTopic::SimulateWithDevice,
 };
 
-template <typename T>
-std::function<QWidget*(QWidget*)> Make() {
-    return [](QWidget* parent) -> QWidget* { return new T(parent); };
+// The window of a row in an edition's program: its topic, or none when the edition lacks it.
+std::optional<HelpTopic> TopicIn(const WindowRow& row, bool mardun) {
+    return mardun ? row.mardunTopic : std::optional<HelpTopic>(row.telvikTopic);
 }
 
-const std::vector<ProgramWindow>& ProgramWindows() {
-    static const std::vector<ProgramWindow> windows = {
-        {"frmFind", 10, false, Make<frmFind>()},
-        {"about_form", -1, false, Make<about_form>()},
-        {"config_form", 390, false, Make<config_form>()},
-        {"frmSelectLanguage", -1, false, Make<frmSelectLanguage>()},
-        {"frmWhatsNew", -1, true, Make<frmWhatsNew>()},
-        {"print_pages_form", 310, false, Make<print_pages_form>()},
-        {"frmAllComments", -1, false, Make<frmAllComments>()},
-        {"frmAnalogScaling", 115, true, Make<frmAnalogScaling>()},
-        {"run_parameters", 320, false, Make<run_parameters>()},
-        {"timer_form", 70, false, Make<timer_form>()},
-        {"counter_form", 80, false, Make<counter_form>()},
-        {"compare_form", 100, false, Make<compare_form>()},
-        {"analog_form", 110, false, Make<analog_form>()},
-        {"frmTimeswitchBlock", 90, false, Make<frmTimeswitchBlock>()},
-        {"HourMeterFrm", 21, true, Make<HourMeterFrm>()},
-        {"ser_setting_form", 290, false, Make<ser_setting_form>()},
-        {"transfer_form", 280, false, Make<transfer_form>()},
-        {"frmPasswordCheck", 280, false, Make<frmPasswordCheck>()},
-        {"frmCommunicationErrorMsg", 280, false, Make<frmCommunicationErrorMsg>()},
-        {"frmClockSettings", 280, false, Make<frmClockSettings>()},
-        {"frmDeviceUtilities", 370, false, Make<frmDeviceUtilities>()},
-        {"frmUpdateFirmware", 15, false, Make<frmUpdateFirmware>()},
-        {"run_text_form", 119, false, Make<run_text_form>()},
-        {"dlgSoftMsgEmbeddedData", 119, false, Make<dlgSoftMsgEmbeddedData>()},
-        {"I_O_form", 250, false, Make<I_O_form>()},
-    };
-    return windows;
+// Records every window of the program's own that is shown, by name.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && QByteArray(w->metaObject()->className()).startsWith("lumora::"))
+                names.insert(w->objectName());
+        }
+        return false;
+    }
+    std::set<QString> names;
+};
+
+// The windows shown that the registry does not hold (the help window is no window of the walk).
+QStringList Unregistered(const ShownWindows& shown) {
+    std::set<QString> known = {"frmHelp"};
+    for (const WindowRow& row : OpenableWindows()) known.insert(row.name);
+    QStringList out;
+    for (const QString& name : shown.names)
+        if (!known.count(name)) out << name + ": opened, but not in the registry of windows";
+    return out;
 }
 
 // The program with the real help service and the pages of the source tree installed beside it.
@@ -137,19 +107,14 @@ void PressF1(QWidget* widget) {
     QTest::keyClick(focus && focus->window() == widget->window() ? focus : widget, Qt::Key_F1);
 }
 
-// What F1 did, against what it should: empty when the help shows the topic (with no box) or,
-// for a window without a page, the box that says so over the contents.
-QString F1Fault(const HelpRun& run, int topic) {
+// What F1 did, against what it should: empty when the help shows the topic's section with no
+// box.
+QString F1Fault(const HelpRun& run, HelpTopic topic) {
     frmHelp* help = frmHelp::Current();
     const QString shown = help && help->isVisible() ? help->browser()->source().toString() : QString();
     if (shown.isEmpty()) return "F1 did nothing";
-    if (topic > 0) {
-        if (!shown.endsWith(QString("#topic-%1").arg(topic))) return "F1 showed " + shown;
-        if (!run.responder.shown().empty()) return "a box: " + QString::fromStdString(run.responder.lastText());
-        return {};
-    }
-    if (!shown.endsWith("/index.html")) return "F1 showed " + shown;
-    if (!run.responder.anyContains("The help has no page for this window")) return "no box says there is no page";
+    if (!shown.endsWith(QString("#topic-%1").arg(TopicNumber(topic)))) return "F1 showed " + shown;
+    if (!run.responder.shown().empty()) return "a box: " + QString::fromStdString(run.responder.lastText());
     return {};
 }
 
@@ -186,51 +151,62 @@ private slots:
         QTest::newRow("Mardun") << true;
     }
 
+    // Every topic of the table is the topic of a window of the registry, or one of the few that
+    // no window of its own opens; the registry names each window once.
+    void theRegistryHoldsTheWindowOfEveryTopic() {
+        std::set<HelpTopic> ofWindows;
+        std::set<QString> names;
+        for (const WindowRow& row : OpenableWindows()) {
+            QVERIFY2(names.insert(row.name).second, row.name);
+            ofWindows.insert(row.telvikTopic);
+            if (row.mardunTopic) ofWindows.insert(*row.mardunTopic);
+        }
+        QStringList faults;
+        for (const HelpTopicRow& t : kHelpTopics) {
+            const bool window = ofWindows.count(t.topic) > 0, none = kTopicsOfNoWindow.count(t.topic) > 0;
+            if (window == none)
+                faults << QString("topic %1 (%2): %3")
+                              .arg(TopicNumber(t.topic))
+                              .arg(QString::fromUtf8(t.name.data(), qsizetype(t.name.size())))
+                              .arg(window ? "a window's, and listed as no window's" : "no window of the registry");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    }
+
     void f1InEveryWindowOpensItsTopic_data() { editions_data(); }
     void f1InEveryWindowOpensItsTopic() {
         QFETCH(bool, mardun);
         HelpRun run(mardun ? Edition::Mardun : Edition::Telvik);
+        ShownWindows shown;
         QCOMPARE(run.Start(), 0);
         QVERIFY(ShowActive(run.main));
-        QStringList faults, withoutPage;
-        auto check = [&](const QString& name, int topic, QWidget* window) {
+        QStringList faults;
+        auto check = [&](const QString& name, HelpTopic topic, QWidget* window, QWidget* keys = nullptr) {
             HelpRun::CloseHelp();
             run.responder.clear();
             if (!ShowActive(window)) {
                 faults << name + ": not active";
                 return;
             }
-            PressF1(window);
+            if (keys) {
+                keys->setFocus();
+                QTest::keyClick(keys, Qt::Key_F1);
+            } else {
+                PressF1(window);
+            }
             if (const QString fault = F1Fault(run, topic); !fault.isEmpty()) faults << name + ": " + fault;
-            if (topic < 0) withoutPage << name;
         };
-        for (const ProgramWindow& w : ProgramWindows()) {
-            if (w.telvikOnly && mardun) continue;
-            std::unique_ptr<QWidget> window(w.make(run.main));
-            QCOMPARE(window->objectName(), QString(w.name));
-            if (!ShowActive(window.get())) {
-                faults << QString(w.name) + ": not shown";
+        for (const WindowRow& row : OpenableWindows()) {
+            const std::optional<HelpTopic> topic = TopicIn(row, mardun);
+            if (!topic) continue;
+            OpenedWindow opened = row.open(run.main);
+            if (!opened.window) {
+                faults << QString(row.name) + ": not opened " + QString::fromStdString(run.responder.lastText());
                 continue;
             }
-            check(w.name, w.topic, window.get());
-            window->close();
-        }
-        // The main window's own F1, and the error list below the ladder window.
-        QVERIFY(ShowActive(run.main));
-        check("frmMain", mardun ? 360 : 10, run.main);  // the topic of the empty cell selected
-        if (QWidget* list = run.main->error_form->findChild<QWidget*>("gd1")) {
-            list->setFocus();
-            check("error_form", 460, list);
-        } else {
-            faults << "error_form: no list";
-        }
-        // The device simulator, as its command opens it.
-        run.Trigger("mnuOptionDevSim");
-        if (frmDevSimulation* sim = frmDevSimulation::Instance(); sim && ShowActive(sim)) {
-            check("frmDevSimulation", 270, sim);
-            sim->close();
-        } else {
-            faults << "frmDevSimulation: not opened " + QString::fromStdString(run.responder.lastText());
+            if (opened.window != run.main) QCOMPARE(opened.window->objectName(), QString(row.name));
+            check(row.name, *topic, opened.window, opened.keys);
+            opened.close();
         }
         // A box and a file dialog of the toolkit stand for the window that showed them.
         transfer_form transfer(run.main);
@@ -239,7 +215,7 @@ private slots:
         MessageService* responder = SetMessageService(&boxes);
         WhenMessageBox([&](QMessageBox* box) {
             SetMessageService(responder);
-            check("a box over transfer_form", 280, box);
+            check("a box over transfer_form", HelpTopic::Transfer, box);
             box->button(QMessageBox::Ok)->click();
         });
         MsgBox("A box", MsgButtons::Ok);
@@ -251,13 +227,13 @@ private slots:
                   [&] {
                       fileDialogSeen = true;
                       QWidget* d = QApplication::activeModalWidget();
-                      check("a file dialog over transfer_form", 280, d);
+                      check("a file dialog over transfer_form", HelpTopic::Transfer, d);
                       d->close();
                   });
         files.Show(FileDialogRequest{});
         QVERIFY(fileDialogSeen);
+        faults << Unregistered(shown);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
-        qInfo("Windows whose help has no page yet: %s", qPrintable(withoutPage.join(", ")));
         // The help window's own F1 shows the contents.
         run.Trigger("mnuHelpContents");
         frmHelp* help = frmHelp::Current();
@@ -281,15 +257,17 @@ private slots:
         QVERIFY(ShowActive(run.main));
         QStringList faults;
         if (const QString f = OffScreen(run.main); !f.isEmpty()) faults << f;
-        for (const ProgramWindow& w : ProgramWindows()) {
-            if (w.telvikOnly && mardun) continue;
-            std::unique_ptr<QWidget> window(w.make(run.main));
-            if (!ShowActive(window.get())) {
-                faults << QString(w.name) + ": not shown";
+        for (const WindowRow& row : OpenableWindows()) {
+            if (!TopicIn(row, mardun)) continue;
+            OpenedWindow opened = row.open(run.main);
+            if (!opened.window || !ShowActive(opened.window)) {
+                faults << QString(row.name) + ": not shown";
+                if (opened.close) opened.close();
                 continue;
             }
-            if (const QString f = OffScreen(window.get()); !f.isEmpty()) faults << f;
-            if (auto* firmware = qobject_cast<frmUpdateFirmware*>(window.get())) {
+            QApplication::processEvents();
+            if (const QString f = OffScreen(opened.window); !f.isEmpty()) faults << f;
+            if (auto* firmware = qobject_cast<frmUpdateFirmware*>(opened.window.data())) {
                 const int shrunk = firmware->height();
                 firmware->Check1->click();
                 QApplication::processEvents();
@@ -298,13 +276,7 @@ private slots:
                 const QRect box(firmware->RichTextBox1->mapTo(firmware, QPoint(0, 0)), firmware->RichTextBox1->size());
                 if (!firmware->rect().contains(box)) faults << "Update Firmware: the instructions are cut off";
             }
-            window->close();
-        }
-        run.Trigger("mnuOptionDevSim");
-        if (frmDevSimulation* sim = frmDevSimulation::Instance()) {
-            QApplication::processEvents();
-            if (const QString f = OffScreen(sim); !f.isEmpty()) faults << f;
-            sim->close();
+            opened.close();
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }

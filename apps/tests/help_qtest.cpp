@@ -16,7 +16,11 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -28,6 +32,21 @@ using namespace lumora::testing;
 namespace {
 
 // The program with the real help service and the pages of the source tree installed beside it.
+// Where the heading of a topic's section stands in the help window's view: pixels from the top
+// of the view to the top of the heading (a large number when the page holds no such heading).
+int HeadingTop(frmHelp* help, int topic) {
+    QTextDocument* doc = help->browser()->document();
+    const QString anchor = QString("topic-%1").arg(topic);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().anchorNames().contains(anchor)) continue;
+            const QRectF rect = doc->documentLayout()->blockBoundingRect(block);
+            return qRound(rect.top()) - help->browser()->verticalScrollBar()->value();
+        }
+    }
+    return 1 << 20;
+}
+
 class HelpRun : public ShellRun {
 public:
     explicit HelpRun(Edition edition = Edition::Telvik) : ShellRun(edition) {
@@ -206,7 +225,8 @@ private slots:
                 Form2::Instance()->ButtonClick(key);
                 topics.insert(Form2::Instance()->property("HelpContextID").toInt());
             }
-            for (int code = 0; code < 256; ++code) topics.insert(HelpTopicOfCode(static_cast<int16_t>(code)));
+            for (int code = 0; code < 256; ++code)
+                topics.insert(TopicNumber(HelpTopicOfCode(static_cast<int16_t>(code))));
             run.Trigger("mnuHelpContents");
             QVERIFY(run.Help());
             for (int topic : topics) {
@@ -272,6 +292,30 @@ private slots:
         QVERIFY(run.responder.shown().empty());
     }
 
+    // F1 in an open menu of the main window opens the topic of the highlighted item, else the
+    // main window's, through the same one F1 as every window.
+    void f1InAnOpenMenuOpensTheItemsTopic() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        run.main->show();
+        QVERIFY(QTest::qWaitForWindowActive(run.main));
+        QMenu* menu = run.Menu("mnuSimulation");
+        QVERIFY(menu);
+        const struct {
+            const char* item;
+            const char* shown;
+        } cases[] = {{"mnuSimulateWithPC", "#topic-250"}, {"mnuSimulateWithPLC", "#topic-260"}, {nullptr, "#topic-10"}};
+        for (const auto& c : cases) {
+            menu->popup(run.main->mapToGlobal(QPoint(20, 20)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            menu->setActiveAction(c.item ? run.Action(c.item) : nullptr);
+            QTest::keyClick(menu, Qt::Key_F1);
+            QVERIFY2(run.Shown().endsWith(c.shown), qPrintable(QString(c.item) + ": " + run.Shown()));
+            menu->hide();
+        }
+        QVERIFY(run.responder.shown().empty());
+    }
+
     void aTopicWithoutASectionIsSaidOnceAndTheContentsAreShown() {
         HelpRun run;
         QCOMPARE(run.Start(), 0);
@@ -281,6 +325,74 @@ private slots:
         QVERIFY(run.Shown().endsWith("/index.html"));
         frmHelp::ShowTopic(gstrHelpFile, 9999);
         QCOMPARE(run.responder.shown().size(), size_t(1));
+    }
+
+    // A topic near the end of its page (the error list, the outputs) as well as one at its top
+    // shows its heading at the top of the view, as F1 opens it in a window just shown and in the
+    // window already open.
+    void aTopicsHeadingComesToTheTopOfTheView_data() {
+        QTest::addColumn<int>("topic");
+        for (int topic : {460, 50, 130, 10, 15, 280})
+            QTest::newRow(qPrintable(QString("topic %1").arg(topic))) << topic;
+    }
+    void aTopicsHeadingComesToTheTopOfTheView() {
+        QFETCH(int, topic);
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        for (bool again : {false, true}) {
+            if (again) frmHelp::ShowTopic(gstrHelpFile, 0);
+            frmHelp::ShowTopic(gstrHelpFile, topic);
+            frmHelp* help = run.Help();
+            QVERIFY(help);
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QVERIFY2(run.Shown().endsWith(QString("#topic-%1").arg(topic)), qPrintable(run.Shown()));
+            const int line = help->browser()->fontMetrics().height();
+            QTRY_VERIFY2(std::abs(HeadingTop(help, topic)) <= 2 * line,
+                         qPrintable(QString("the heading stands %1 pixels below the top of the view (again: %2)")
+                                        .arg(HeadingTop(help, topic))
+                                        .arg(again)));
+        }
+    }
+
+    // The page list holds the pages in the order of the contents page, and every title reads
+    // whole in it.
+    void thePageListFollowsTheContentsAndShowsWholeTitles() {
+        HelpRun run;
+        QCOMPARE(run.Start(), 0);
+        run.Trigger("mnuHelpContents");
+        frmHelp* help = run.Help();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        auto* list = help->findChild<QListWidget*>("lstPages");
+        const std::string contents = ReadAll(QString(LUMORA_SOURCE_DIR) + "/help/index.html");
+        const size_t lists = contents.find("<ul>");
+        QVERIFY(lists != std::string::npos);
+        // Where the contents first name a page in their lists (a page they do not name: after all).
+        auto named = [&](const QString& file) {
+            const size_t at = contents.find("href=\"" + file.toStdString(), lists);
+            return at == std::string::npos ? contents.size() : at;
+        };
+        QVERIFY(list->count() > 5);
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QString("index.html"));
+        QStringList order;
+        for (int row = 1; row < list->count(); ++row) {
+            const QString file = list->item(row)->data(Qt::UserRole).toString();
+            order << file;
+            if (row > 1) {
+                const QString before = list->item(row - 1)->data(Qt::UserRole).toString();
+                QVERIFY2(named(before) < named(file) || (named(before) == contents.size() && before < file),
+                         qPrintable(order.join(", ")));
+            }
+        }
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            QVERIFY2(list->sizeHintForIndex(index).width() <= list->viewport()->width(),
+                     qPrintable(QString("\"%1\" needs %2 pixels, the list shows %3")
+                                    .arg(list->item(row)->text())
+                                    .arg(list->sizeHintForIndex(index).width())
+                                    .arg(list->viewport()->width())));
+        }
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     void theSearchListsThePagesThatHoldEveryWord() {

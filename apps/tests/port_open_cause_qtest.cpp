@@ -12,8 +12,11 @@
 #include "shell/forms/tests/shell_fixture.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -108,6 +111,25 @@ void ClickIn(const char* window, const char* button, bool* clicked) {
     });
 }
 
+// The words a refused port's reason has for its permissions (every bit cleared): the port is the
+// user's own (a pseudo-terminal the test made) and does not let its owner in, or it belongs to
+// another and gives the group that owns it, named as the system tells it, nothing.
+QString PermissionWords(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return "(no such port)";
+    if (status.st_uid == ::geteuid()) return "does not let its owner, this user, read and write it (mode 0000)";
+    const group* entry = ::getgrgid(status.st_gid);
+    const QString name = entry ? QString::fromLocal8Bit(entry->gr_name) : "number " + QString::number(status.st_gid);
+    return "group (" + name + ") no read and write access (mode 0000)";
+}
+
+// The reason's words, with the port's own permission words in place of %group%.
+QStringList ReasonFor(const QStringList& reason, const QString& path) {
+    QStringList words;
+    for (const QString& w : reason) words << (w == "%group%" ? PermissionWords(path) : w);
+    return words;
+}
+
 // One box tells of the failure: the warning, a blank line, the port's reason with its path.
 void CheckTheBox(const TestResponder& responder, const QString& path, const QStringList& reason) {
     const std::string warning = std::string(kSerialFailureText) + "\n\n";
@@ -150,7 +172,7 @@ private slots:
             {Cause::RegularFile, "regular file", {"is not a serial port"}},
             {Cause::DevNull, "/dev/null", {"/dev/null is not a serial port"}},
             {Cause::Busy, "busy", {"is busy: another program"}},
-            {Cause::PermissionDenied, "permission denied", {"permission denied", "(dialout)"}},
+            {Cause::PermissionDenied, "permission denied", {"permission denied", "%group%"}},
         };
         const char* roads[] = {"Transfer Device > PC", "Transfer PC > Device", "Device clock",
                                "Device utilities",     "Update firmware",      "With Device"};
@@ -208,8 +230,42 @@ private slots:
         }
         QVERIFY2(clicked, "the road's button was not there to click");
 
-        CheckTheBox(run.responder, port.path, reason);
+        CheckTheBox(run.responder, port.path, ReasonFor(reason, port.path));
         QVERIFY(!gblnRunMode);
+        QSettings().remove("ComPorts");
+    }
+
+    // A port of root's that gives its group nothing (a console, mode 0600): the reason names the
+    // group that really owns it and says that its mode keeps the group out, whatever groups the
+    // user has.
+    void aPortOfAnotherUserNamesItsRealGroup() {
+        if (OpensAnyFile())
+            QSKIP("this user opens a file whatever its permissions (root); the ordinary user's run covers it");
+        QString path;
+        struct stat status {};
+        for (const char* candidate : {"/dev/tty1", "/dev/tty2", "/dev/console", "/dev/ttyS0", "/dev/tty0"}) {
+            if (::stat(candidate, &status) == 0 && S_ISCHR(status.st_mode) && status.st_uid != ::geteuid() &&
+                (status.st_mode & 0066) == 0) {
+                path = candidate;
+                break;
+            }
+        }
+        if (path.isEmpty()) QSKIP("this system has no terminal device that keeps its group and others out");
+        RememberComPort(kCom, path);
+        QtSerialTransport port;
+        port.SetPortNumber(kCom);
+        std::string error;
+        QVERIFY(!port.Open(error));
+        const group* entry = ::getgrgid(status.st_gid);
+        QVERIFY(entry != nullptr);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        QCOMPARE(QString::fromStdString(error),
+                 "The serial port " + path + " cannot be opened: permission denied. The port gives its group (" +
+                     QString::fromLocal8Bit(entry->gr_name) + ") no read and write access (mode " + mode +
+                     "): joining the group does not help; the port's permissions must let the group read and "
+                     "write it.");
+        QVERIFY(port.GoneCause().empty());  // a port refused is there all the same
         QSettings().remove("ComPorts");
     }
 
@@ -218,7 +274,7 @@ private slots:
         QTest::addColumn<QStringList>("reason");
         QTest::newRow("busy") << int(Cause::Busy) << QStringList{"is busy: another program"};
         QTest::newRow("permission denied")
-            << int(Cause::PermissionDenied) << QStringList{"permission denied", "(dialout)"};
+            << int(Cause::PermissionDenied) << QStringList{"permission denied", "%group%"};
     }
 
     // Comm Port Settings lists the ports that open; one that stops opening after the list was
@@ -257,7 +313,7 @@ private slots:
         run.Trigger("mnuOptionCommPort");
         ser_setting_form::SetPortLister(nullptr);
         QVERIFY2(clicked, "the port was not listed and chosen, or its cause not in place");
-        CheckTheBox(run.responder, path, reason);
+        CheckTheBox(run.responder, path, ReasonFor(reason, path));
         QSettings().remove("ComPorts");
     }
 };

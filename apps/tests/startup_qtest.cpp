@@ -118,7 +118,7 @@ private slots:
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         const std::string folder = ProgramFolder(shared.path().toStdString());
-        QCOMPARE(Q(folder), home.path() + "/Lumora");
+        QCOMPARE(Q(folder), home.path() + "/Lumora/Telvik");
         QVERIFY(!Exists(folder + "/Config.ini"));
         QVERIFY(SeedConfigIni(folder, shared.path().toStdString()));
         QCOMPARE(ReadAll(Q(folder + "/Config.ini")), ReadAll(LUMORA_SHIPPED_CONFIG));

@@ -29,7 +29,7 @@ namespace lumora {
 
 namespace {
 
-constexpr int kHelpTopic = 110;
+constexpr HelpTopic kHelpTopic = HelpTopic::AnalogBlocks;
 const BlockFrameSpec kAnalogSpec{"analog_form",       4070,           "",           kHelpTopic,   4214,
                                  &gblnAnalogFormOpen, &gintCurAnalog, kAnalogCount, kKindAnalogA, false};
 

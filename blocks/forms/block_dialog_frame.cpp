@@ -1,9 +1,12 @@
 #include "blocks/forms/block_dialog_frame.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 
 #include "blocks/block_state.h"
 #include "blocks/ladder_use.h"
+#include "editor/forms/comment_box.h"
+#include "model/comment_rule.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/desktop.h"
@@ -24,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QTimer>
@@ -64,9 +66,8 @@ private:
 
 // ---- Boxes ---------------------------------------------------------------------------------
 
-BlockCommentBox::BlockCommentBox(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(50);
-    setValidator(new QRegularExpressionValidator(QRegularExpression("[^,&]*"), this));
+BlockCommentBox::BlockCommentBox(QWidget* parent, std::function<QString()> stored) : QLineEdit(parent) {
+    HoldToElementCommentRule(this, std::move(stored));
 }
 
 void BlockCommentBox::focusInEvent(QFocusEvent* event) {
@@ -227,7 +228,7 @@ BlockDialogFrame::BlockDialogFrame(const BlockFrameSpec& spec, QWidget* parent)
     } else {
         setWindowTitle(QString::fromUtf8(spec.fixedTitle));
     }
-    setProperty("HelpContextID", spec.helpTopic);
+    SetHelpTopic(this, spec.helpTopic);
     setModal(!running_);
 }
 
@@ -262,7 +263,7 @@ void BlockDialogFrame::BuildUsedBox(const char* name, double left, double width)
 
 void BlockDialogFrame::BuildComment(const char* boxName, double top, double width) {
     fraComment = TaggedFrame(this, "fraComment", 155, 120, top, width, 780);
-    commentBox = new BlockCommentBox(fraComment);
+    commentBox = new BlockCommentBox(fraComment, [this] { return QString::fromStdString(Comment()); });
     commentBox->setObjectName(boxName);
     PlaceTwips(commentBox, 120, 300, width - 240, 345);
 }
@@ -305,7 +306,6 @@ void BlockDialogFrame::LoadFrame() {
     connect(okButton, &QPushButton::clicked, this, [this] { OkClick(); });
     SetConfirmButton(this, okButton);
     connect(cancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     if (spec_.openFlag) *spec_.openFlag = true;
     blnActivated = false;
@@ -339,6 +339,11 @@ void BlockDialogFrame::ShowCurrent() {
     commentBox->setText(QString::fromStdString(Comment()));
     ShowBlock();
     usedBox->setChecked(UsedInProgram(CurrentBlock()));
+}
+
+void BlockDialogFrame::ShowStoredBlock() {
+    RunGuarded([this] { ShowCurrent(); });
+    bytModified = 0;
 }
 
 void BlockDialogFrame::showEvent(QShowEvent* event) {
@@ -376,7 +381,7 @@ void BlockDialogFrame::BlockListClick(int index) {
     // The list took the focus: a box left towards OK before is left now.
     RunWaitingLeaveRules(this);
     if (!BeforeSwitch()) {
-        // Refused: the list goes back to the block shown, which keeps what the user typed.
+        // Refused: the list goes back to the block shown (what it shows is the dialog's choice).
         switching_ = true;
         blockList->setCurrentIndex(shownBlock_);
         switching_ = false;
@@ -403,7 +408,7 @@ bool BlockDialogFrame::SaveParams() {
     uint8_t& flags = LockByte();
     if (!running_) flags = static_cast<uint8_t>(lockYes->isChecked() ? flags | 0x02 : flags & ~0x02);
     StoreBlock();
-    Comment() = CleanComment(commentBox->text().toStdString());
+    Comment() = CleanComment(CommentKind::Element, commentBox->text().toStdString(), Comment());
     return edit.Commit();
 }
 
@@ -421,15 +426,6 @@ void BlockDialogFrame::OkClick() {
 }
 
 void BlockDialogFrame::CancelClick() { close(); }
-
-void BlockDialogFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        Desktop().ShowHelp(MessageHelpFile(), spec_.helpTopic);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void BlockDialogFrame::hideEvent(QHideEvent* event) {
     // Unloaded (Cancel, the close box, Esc, OK while editing); a minimised owner hides it too,

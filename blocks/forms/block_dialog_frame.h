@@ -1,3 +1,4 @@
+#include "editions/help_topics.h"
 // The frame every block dialog shares: one window per block kind showing one block at a time,
 // picked in a block list; a Locked Yes/No choice; a comment box; a display-only "Used in
 // program" box; a "Current status" frame shown only while a simulation runs; OK and Cancel.
@@ -49,7 +50,7 @@ struct BlockFrameSpec {
     const char* windowName;  // "timer_form"
     int titleTag;            // text id of the caption; 0: a fixed caption
     const char* fixedTitle;  // the caption when titleTag is 0
-    int helpTopic;
+    HelpTopic helpTopic;
     int switchQuestion;  // text id of the block-switch question ("Save Timer ")
     bool* openFlag;      // gblnTimerFormOpen ...
     int16_t* current;    // gintCurTimer ...
@@ -77,12 +78,13 @@ void SetConfirmButton(QWidget* dialog, QPushButton* ok);
 // Runs the waiting leave rules of `dialog`'s boxes and the rule of the box that holds the focus.
 void RunWaitingLeaveRules(QWidget* dialog);
 
-// The comment box of a block dialog: at most 50 characters, "," and "&" refused (also in a
-// paste), the whole text selected when it gets the focus.
+// The comment box of a block dialog: the element comment rule (model/comment_rule.h), typed or
+// pasted, against the block's stored comment (`stored`); the whole text selected when it gets
+// the focus.
 class BlockCommentBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit BlockCommentBox(QWidget* parent = nullptr);
+    BlockCommentBox(QWidget* parent, std::function<QString()> stored);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -168,6 +170,9 @@ protected:
 
     // Called by every edit event of an editable field.
     void MarkModified() { bytModified = 1; }
+    // Fills the dialog again from the tables for the block shown: the stored values come
+    // back, the edits are dropped, and nothing counts as modified.
+    void ShowStoredBlock();
     // Sets a label's text only when it differs (no flicker at every scan).
     static void SetLabelText(QLabel* label, const QString& text);
     // The current block, clamped to the kind's blocks (a damaged index never reaches a table).
@@ -182,8 +187,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // F1: the dialog's help topic.
-    void keyPressEvent(QKeyEvent* event) override;
 
     // The frame's controls (built by the Build... steps).
     QComboBox* blockList = nullptr;

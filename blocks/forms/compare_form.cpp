@@ -21,8 +21,9 @@ namespace lumora {
 
 namespace {
 
-const BlockFrameSpec kCompareSpec{"compare_form", 4068,          "",   100, 4219, &gblnCompareFormOpen, &gintCurCompare,
-                                  kCompareCount,  kKindCompareP, false};
+const BlockFrameSpec kCompareSpec{
+    "compare_form", 4068,          "",   HelpTopic::CompareCounters, 4219, &gblnCompareFormOpen, &gintCurCompare,
+    kCompareCount,  kKindCompareP, false};
 
 }  // namespace
 

@@ -24,8 +24,9 @@ namespace lumora {
 
 namespace {
 
-const BlockFrameSpec kCounterSpec{"counter_form", 4045,          "",  80, 4221, &gblnCounterFormOpen, &gintCurCounter,
-                                  kCounterCount,  kKindCounterC, true};
+const BlockFrameSpec kCounterSpec{
+    "counter_form", 4045,          "",  HelpTopic::Counters, 4221, &gblnCounterFormOpen, &gintCurCounter,
+    kCounterCount,  kKindCounterC, true};
 
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
@@ -223,12 +224,21 @@ bool counter_form::check_counter_pulses() {
     return false;
 }
 
-bool counter_form::BeforeSwitch() { return check_counter_pulses(); }
+bool counter_form::BeforeSwitch() {
+    if (check_counter_pulses()) return true;
+    // Refused: the counter shown comes back as stored, and the list goes back to it.
+    ShowStoredBlock();
+    return false;
+}
 
 bool counter_form::CheckOk() {
     if (!Series().hasCounterScaling) return true;
-    // A refused pulse limit keeps what the user typed.
-    if (!check_counter_pulses()) return false;
+    // A refused pulse limit shows the counter as stored again: nothing of the refused edit
+    // stays on screen as if it were the counter's value.
+    if (!check_counter_pulses()) {
+        ShowStoredBlock();
+        return false;
+    }
     if (BoxValue(S(txtNumOfPulse)) > 65535) txtNumOfPulse->setText("65535");
     if (BoxValue(S(txtDesireUnit)) > 65535) txtDesireUnit->setText("65535");
     if (!running()) {

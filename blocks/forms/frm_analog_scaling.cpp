@@ -1,5 +1,6 @@
 #include "blocks/forms/frm_analog_scaling.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "blocks/analog_rules.h"
 #include "blocks/block_state.h"
@@ -30,10 +31,9 @@ frmAnalogScaling::frmAnalogScaling(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("frmAnalogScaling");
-    setProperty("HelpContextID", 115);
+    SetHelpTopic(this, HelpTopic::AnalogScaling);
     setModal(true);
     Build();
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     ScaleFormToScreen(this);
     ScaleFormToDpi(this);

@@ -26,7 +26,7 @@ namespace lumora {
 namespace {
 
 const BlockFrameSpec kClockSpec{
-    "frmTimeswitchBlock", 4071, "", 90, 4241, &gblnClockFormOpen, &gintCurClock, kTimeSwitchCount,
+    "frmTimeswitchBlock", 4071, "", HelpTopic::TimeSwitches, 4241, &gblnClockFormOpen, &gintCurClock, kTimeSwitchCount,
     kKindTimeSwitch,      false};
 
 const char* const kDayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};

@@ -22,9 +22,16 @@ namespace lumora {
 
 namespace {
 
-const BlockFrameSpec kMeterSpec{
-    "HourMeterFrm",  0,   "Hour Meter", 21, 4304, &gblnHourMeterFormOpen, &gintCurHourMeter, kHourMeterCount,
-    kKindHourMeterH, true};
+const BlockFrameSpec kMeterSpec{"HourMeterFrm",
+                                0,
+                                "Hour Meter",
+                                HelpTopic::HourMeters,
+                                4304,
+                                &gblnHourMeterFormOpen,
+                                &gintCurHourMeter,
+                                kHourMeterCount,
+                                kKindHourMeterH,
+                                true};
 
 }  // namespace
 

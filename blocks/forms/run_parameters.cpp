@@ -1,5 +1,6 @@
 #include "blocks/forms/run_parameters.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "blocks/block_state.h"
 #include "blocks/properties_dispatch.h"
@@ -109,11 +110,10 @@ run_parameters::run_parameters(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     gParametersWindow = this;
     setObjectName("run_parameters");
-    setProperty("HelpContextID", 320);
+    SetHelpTopic(this, HelpTopic::Parameters);
     setModal(false);
     Build();
     // Load.
-    setWindowIcon(QApplication::windowIcon());
     LocalizeForm(this);
     if (MainWindow()) SetCommandChecked(Command::mnuViewParameters, true);
     gblnParametersOpen = true;

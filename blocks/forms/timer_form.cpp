@@ -34,8 +34,8 @@ namespace lumora {
 
 namespace {
 
-const BlockFrameSpec kTimerSpec{"timer_form",       4066,          "",          70,          4227,
-                                &gblnTimerFormOpen, &gintCurTimer, kTimerCount, kKindTimerT, true};
+const BlockFrameSpec kTimerSpec{"timer_form",       4066,          "",          HelpTopic::Timers, 4227,
+                                &gblnTimerFormOpen, &gintCurTimer, kTimerCount, kKindTimerT,       true};
 
 // Box widths in twips: a SEC box and a two-digit box.
 constexpr double kSecBox = 840, kTwoDigitBox = 480;

@@ -5,6 +5,7 @@
 #include "model/undo_testing.h"
 #include "blocks/block_state.h"
 #include "blocks/properties_dispatch.h"
+#include "model/comment_rule.h"
 
 #include "editions/series.h"
 #include "editor/editor_state.h"
@@ -155,8 +156,8 @@ TEST_F(DispatchTest, ASaveRecordsItsUndoStepBeforeTheChangeAndOnlyWhenSomethingC
         EXPECT_TRUE(edit.Commit());
     }
     UndoStepSlot().Install(nullptr);
-    EXPECT_EQ(CleanComment("a,b&c"), "abc");
-    EXPECT_EQ(CleanComment(std::string(60, 'x')).size(), 50u);
+    EXPECT_EQ(CleanComment(CommentKind::Element, "a,b&c"), "abc");
+    EXPECT_EQ(CleanComment(CommentKind::Element, std::string(60, 'x')).size(), size_t(kElementCommentLength));
 }
 
 }  // namespace

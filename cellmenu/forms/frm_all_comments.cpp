@@ -2,6 +2,8 @@
 
 #include "editions/series.h"
 #include "editor/editor_state.h"
+#include "editor/forms/comment_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "widgets/design.h"
@@ -13,7 +15,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -25,31 +26,10 @@ namespace lumora {
 
 // ---- txtComment --------------------------------------------------------------------------------
 
-namespace {
-
-// Pasted text cannot bring the two refused characters either. A comment that already holds
-// them (from the file) can still be edited: an edit is refused only when the text would hold
-// more of them than the cell's comment did.
-class NoNewCommaValidator : public QValidator {
-public:
-    explicit NoNewCommaValidator(const CommentEditBox* box) : QValidator(nullptr), box_(box) {}
-    State validate(QString& input, int&) const override {
-        for (QChar c : {QChar(','), QChar('&')})
-            if (input.count(c) > box_->cellText().count(c)) return Invalid;
-        return Acceptable;
-    }
-
-private:
-    const CommentEditBox* box_;
-};
-
-}  // namespace
-
 CommentEditBox::CommentEditBox(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(50);
-    auto* validator = new NoNewCommaValidator(this);
-    validator->setParent(this);
-    setValidator(validator);
+    // Typed or pasted: the element comment rule, with the cell's comment as the stored one (a
+    // comment that already holds "," or "&" can still be edited and keeps them).
+    HoldToElementCommentRule(this, [this] { return cellText_; });
 }
 
 void CommentEditBox::setCellText(const QString& text) {
@@ -87,6 +67,7 @@ void CommentEditBox::keyPressEvent(QKeyEvent* e) {
 
 frmAllComments::frmAllComments(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAllComments");
+    SetHelpTopic(this, HelpTopic::Comments);
     SetTag(this, 4040);
     SetWindowBorder(this, WindowBorder::FixedDialog);
     setModal(true);
@@ -158,7 +139,6 @@ void frmAllComments::ShowModal(QWidget* owner) {
 
 void frmAllComments::Load() {
     try {
-        setWindowIcon(QApplication::windowIcon());
         LocalizeForm(this);
         filling_ = true;
         for (int i = 0; i < CommentTabCount(); ++i) {

@@ -2,7 +2,6 @@
 // footer editing mode (File > Edit Print Footer... and the panel's OK button), in which the
 // ladder shows without its scroll bar above the panel and the commands that edit, simulate or
 // transfer the program are unavailable.
-#include "platform/qt/qt_services.h"
 #include "editor/editor_state.h"
 #include "editor/forms/form1.h"
 #include "editor/selection.h"
@@ -11,6 +10,8 @@
 #include "model/text_lengths.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/qt_services.h"
 #include "widgets/design.h"
 #include "widgets/main_window_host.h"
 
@@ -196,6 +197,7 @@ void Form1::ShowFooter() {
             Diselect_NumberBar();
             RefreshLadderView(-1);
             gblnPrintFooterEditing = true;
+            SetHelpTopic(this, HelpTopic::PrintFooter);
             if (m) {
                 SetCommandChecked(Command::mnuEditPrintFooter, true);
                 m->SetRunCommandsEnabled(false);

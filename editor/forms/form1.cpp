@@ -1,5 +1,6 @@
 #include "editor/forms/form1.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "editions/series.h"
 #include "editor/captions.h"
@@ -7,6 +8,7 @@
 #include "editor/comments.h"
 #include "editor/drop.h"
 #include "editor/editor_state.h"
+#include "editor/forms/comment_box.h"
 #include "editor/forms/mode_pictures.h"
 #include "widgets/localize.h"
 #include "editor/ladder_ops.h"
@@ -464,6 +466,8 @@ void Form1::Build() {
         t->installEventFilter(this);
         connect(t, &QPlainTextEdit::textChanged, this, [this, r] { Text1_Change(r); });
         Text1[r] = t;
+        rungCommentRule_[r] = new CommentValidator(
+            CommentKind::Rung, [r] { return ToQ(gstrRungComments[gintTopRung + r]); }, t);
     }
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName("VScroll1");
@@ -551,7 +555,10 @@ void Form1::Load() {
     hooks_ += gEditorHooks.focusCell.Add(order, [this](int kind, int slot) { FocusCell(kind, slot); });
     hooks_ += gEditorHooks.scrollChanged.Add(order, [this] { SyncScrollBar(); });
     hooks_ += gEditorHooks.restartScrollTimer.Add(order, [this] { tmrScroller->start(); });
-    hooks_ += gEditorHooks.setHelpTopic.Add(order, [this](int topic) { setProperty("HelpContextID", topic); });
+    hooks_ += gEditorHooks.setHelpTopic.Add(order, [this](HelpTopic topic) {
+        // In the footer mode F1 tells of the footer, whichever cell is selected.
+        SetHelpTopic(this, gblnPrintFooterEditing ? HelpTopic::PrintFooter : topic);
+    });
     gintSelectedColumn = kSelNone;
     gintTopRung = 0;
     SyncScrollBar();
@@ -619,8 +626,7 @@ void Form1::HScroll1_Change(int value) {
 
 void Form1::Text1_Change(int index) {
     if (gintSuppressTextChange != 0) return;
-    QString text = Text1[index]->toPlainText();
-    text.replace("\n", "\r\n");
+    const QString text = StoredCommentText(Text1[index]->toPlainText());
     RungCommentBoxChanged(index, text.toStdString());
     // Text the box took in by itself (a paste) is shown as it was stored.
     QString stored = ToQ(gstrRungComments[gintTopRung + index]);
@@ -668,14 +674,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (gblnRunMode) return true;
-            const QString t = k->text();
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Backspace) {
+            if (k->key() == Qt::Key_Backspace) {
                 gblnModified = true;
                 return false;
             }
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            const QString t = enter ? QString("\n") : k->text();
             if (t.isEmpty()) return false;  // navigation keys move inside the box
-            if (t.size() == 1 && RungCommentKeyAccepted(t.at(0).unicode()) &&
-                Text1[r]->toPlainText().size() < kRungCommentLength) {
+            // A key the filter takes, when the text it makes holds to the rule (a line break
+            // counts two, as stored): a character past the rung comment length is refused.
+            if (t.size() == 1 && CommentKeyAccepted(CommentKind::Rung, enter ? U'\r' : t.at(0).unicode()) &&
+                rungCommentRule_[r]->Accepts(TextWithKey(Text1[r], t))) {
                 gblnModified = true;
                 return false;
             }
@@ -683,6 +692,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString Form1::TextWithKey(const QPlainTextEdit* box, const QString& key) {
+    const QTextCursor cursor = box->textCursor();
+    QString text = box->toPlainText();
+    text.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), key);
+    return text;
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* e) {
@@ -698,7 +714,10 @@ void Form1::HandleDrop(const QMimeData* data) {
     std::vector<std::string> files;
     if (data && data->hasUrls())
         for (const QUrl& url : data->urls())
-            if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+            // The name as the bytes the file manager gave (percent-encoded in the URL): a name
+            // need not be valid UTF-8.
+            if (url.isLocalFile())
+                files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     ProgramFileDropped(files);
 }
 

@@ -19,6 +19,7 @@ class QTimer;
 namespace lumora {
 
 class Form1;
+class CommentValidator;
 
 // A cell picture (Pict_contact, Pict_connect, Pict_coil): keeps what is drawn on it (the
 // core's recorded back colour and the cell's codes) and takes the keyboard focus.
@@ -120,6 +121,8 @@ public:
     QLabel* Command3[8] = {};
     QLabel* Command1 = nullptr;
     QPlainTextEdit* Text1[10] = {};
+    // The comment rule of each rung comment box.
+    CommentValidator* rungCommentRule_[10] = {};
     QWidget* Picture4 = nullptr;
     QWidget* picHScroll = nullptr;
     QWidget* picRungNum = nullptr;
@@ -163,6 +166,8 @@ private:
     void VScroll1_Change(int value);
     void HScroll1_Change(int value);
     void Text1_Change(int index);
+    // The box's text with `key` typed over its selection.
+    static QString TextWithKey(const QPlainTextEdit* box, const QString& key);
     void LayoutScrollBars();
     // The cell area with the number bar and the vertical bar: the widest the window gets.
     int ContentWidth() const;

@@ -1,10 +1,12 @@
 #include "editor/forms/form2.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "model/device_models.h"
 
 #include "editions/series.h"
 #include "editor/comments.h"
+#include "editor/forms/comment_box.h"
 #include "editor/forms/form1.h"
 #include "widgets/localize.h"
 #include "widgets/main_window_host.h"
@@ -201,7 +203,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
         lblElement[r] = label;
         auto* box = new QLineEdit(panel);
         box->setObjectName(QString("Text1_%1").arg(r));
-        box->setMaxLength(kElementCommentLength);
+        HoldToElementCommentRule(box, [r] { return ToQ(gPaletteView.comment[r]); });
         box->setGeometry(48, 1, 150, 18);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->installEventFilter(this);
@@ -245,7 +247,7 @@ void Form2::ShowDeviceModel(const DeviceModelState& state) {
     if (QAction* a = Button("Analog Functions")) a->setEnabled(state.analogFunctions);
     if (QAction* a = Button("Text Display")) a->setEnabled(state.textDisplay);
     if (QAction* a = Button("Z Keys")) a->setEnabled(state.zKeys);
-    if (state.setHelpTopic30) setProperty("HelpContextID", 30);
+    if (state.setHelpTopic30) SetHelpTopic(this, HelpTopic::Palette);
 }
 
 Form2::~Form2() {
@@ -350,7 +352,7 @@ void Form2::Repaint() {
     lblNote->resize(lblNote->width(), noteHeight);
     const int noteBottom = std::max(lblNote->y() + noteHeight, v.note.empty() ? 0 : picNote->y() + picNote->height());
     details->resize(details->width(), std::max(470, noteBottom + 4));
-    setProperty("HelpContextID", v.helpTopic);
+    SetHelpTopic(this, v.helpTopic);
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -361,7 +363,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == Text1[r] && event->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent*>(event)->text();
-            if (t.size() == 1 && !ElementCommentKeyAccepted(t.at(0).unicode())) return true;
+            if (t.size() == 1 && !CommentKeyAccepted(CommentKind::Element, t.at(0).unicode())) return true;
             if (!t.isEmpty()) gblnModified = true;
         }
     }

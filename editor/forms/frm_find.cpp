@@ -2,6 +2,7 @@
 
 #include "editions/series.h"
 #include "editor/selection.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "widgets/localize.h"
 #include "strings/string_table.h"
@@ -30,7 +31,7 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
     gFind = this;
     setObjectName("frmFind");
     // Find is described with the ladder window.
-    setProperty("HelpContextID", 10);
+    SetHelpTopic(this, HelpTopic::Find);
     // The Mardun build's window keeps its design caption in every language.
     if (IsTelvik()) setProperty("Tag", "4088");
     setWindowTitle(IsTelvik() ? Text(4088, "Find") : QString("Find"));

@@ -243,10 +243,10 @@ TEST_F(EditorTest, PastedTextCannotBringForbiddenCharactersIntoAComment) {
     EXPECT_EQ(gstrInputComments[1], "start stop  resetline");
     const std::string longText(70, 'x');
     PaletteCommentChanged(2, longText);
-    EXPECT_EQ(gstrInputComments[2].size(), 50u);
-    EXPECT_EQ(CleanElementComment("\xC3\x98-motor"), "\xC3\x98-motor");
-    EXPECT_EQ(CleanRungComment("Pump 3, line-2.\nnext"), "Pump 3 line2.\r\nnext");
-    EXPECT_EQ(CleanRungComment(std::string(700, 'a')).size(), 600u);
+    EXPECT_EQ(gstrInputComments[2].size(), size_t(kElementCommentLength));
+    EXPECT_EQ(CleanComment(CommentKind::Element, "\xC3\x98-motor"), "\xC3\x98-motor");
+    EXPECT_EQ(CleanComment(CommentKind::Rung, "Pump 3, line-2.\nnext"), "Pump 3 line2.\r\nnext");
+    EXPECT_EQ(CleanComment(CommentKind::Rung, std::string(700, 'a')).size(), size_t(kRungCommentLength));
 }
 
 TEST_P(EditorEditionTest, TheHourMeterCategoryOnlyInTheTelvikBuild) {
@@ -262,12 +262,12 @@ TEST_P(EditorEditionTest, TheHourMeterCategoryOnlyInTheTelvikBuild) {
 TEST_F(EditorTest, CategoryKeysSetHelpTopicAndNotes) {
     SelectCategoryByKey("Z Keys");
     EXPECT_EQ(gintPaletteCategory, 8);
-    EXPECT_EQ(gPaletteView.helpTopic, 130);
+    EXPECT_EQ(TopicNumber(gPaletteView.helpTopic), 130);
     EXPECT_EQ(gPaletteView.note, "Two or more Z-keys cannot be used in series directly or indirectly.");
     SelectCategoryByKey("Hide");
     EXPECT_EQ(gintPaletteCategory, 8);
     SelectCategoryByKey("Inputs");
-    EXPECT_EQ(gPaletteView.helpTopic, 40);
+    EXPECT_EQ(TopicNumber(gPaletteView.helpTopic), 40);
     EXPECT_EQ(gPaletteView.note, "");
     EXPECT_EQ(GetPressedPaletteButton(), 1);
 }

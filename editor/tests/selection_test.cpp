@@ -197,7 +197,8 @@ TEST_P(EditorEditionTest, HelpTopicFollowsTheElement) {
         int16_t code;
         int telvik, mardun;
     } cases[] = {{81, 50, 50}, {128, 10, 360}, {72, 21, 360}, {156, 90, 90}, {114, 119, 119}, {133, 10, 360}};
-    for (const auto& c : cases) EXPECT_EQ(HelpTopicOfCode(c.code), telvik() ? c.telvik : c.mardun) << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(TopicNumber(HelpTopicOfCode(c.code)), telvik() ? c.telvik : c.mardun) << c.code;
 }
 
 TEST_F(EditorTest, ConnectionDeleteEmptiesOnlyThatCell) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "link/device_probe.h"
+#include "platform/qt/help_window.h"
 #include "widgets/design.h"
 #include "widgets/pictures.h"
 #include "widgets/scaling.h"
@@ -35,9 +36,8 @@ frmCommunicationErrorMsg* frmCommunicationErrorMsg::Current() { return gCurrent.
 frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmCommunicationErrorMsg");
-    setProperty("HelpContextID", 280);
+    SetHelpTopic(this, HelpTopic::Transfer);
     setWindowTitle("Lumora");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     frmError = new QGroupBox(this);
     frmError->setObjectName("frmError");

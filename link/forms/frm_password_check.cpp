@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "link/link_texts.h"
 #include "model/small_routines.h"
@@ -21,10 +22,9 @@ frmPasswordCheck::frmPasswordCheck(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmPasswordCheck");
     // Asked for by the transfer and the maintenance commands.
-    setProperty("HelpContextID", 280);
+    SetHelpTopic(this, HelpTopic::Transfer);
     SetTag(this, 4089);
     setWindowTitle("Verify password");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
     Label1 = new QLabel("Password", this);
     Label1->setObjectName("Label1");
     SetTag(Label1, 4075);

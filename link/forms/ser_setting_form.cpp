@@ -25,6 +25,7 @@
 #include "model/device_models.h"
 #include "model/program_model.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
@@ -122,8 +123,7 @@ ser_setting_form::ser_setting_form(QWidget* parent)
     setObjectName("ser_setting_form");
     SetTag(this, 4096);
     setWindowTitle("COM Port settings");
-    setProperty("HelpContextID", 290);
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
+    SetHelpTopic(this, HelpTopic::CommPort);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");
@@ -465,7 +465,7 @@ bool ser_setting_form::TakeLinkChoice(bool forRead) {
         gintPortSelection = kPortEthernet;
         TcpTransport* tcp = InstalledTcpTransport();
         // A connection the device closed is made again by the exchange.
-        if (!tcp || (tcp->State() != kTcpConnected && tcp->State() != kTcpClosing)) {
+        if (!tcp || (tcp->State() != kTcpConnected && tcp->State() != kTcpClosedByPeer)) {
             Warn(std::string("Please check IP Address and/or Port Number may be wrong OR\n"
                              "May not be connected to Ethernet.\n") +
                  (forRead ? "To connect with Ethernet click on Connect button."

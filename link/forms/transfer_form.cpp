@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "link/device_requests.h"
 #include "link/forms/ser_setting_form.h"
@@ -49,8 +50,7 @@ transfer_form::transfer_form(QWidget* parent)
     setObjectName("transfer_form");
     SetTag(this, 4032);
     setWindowTitle("Transfer");
-    setProperty("HelpContextID", 280);
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
+    SetHelpTopic(this, HelpTopic::Transfer);
 
     pc_to_leg = Button(this, "pc_to_leg", "&PC > Device", 4028);
     pc_to_leg->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));

@@ -1,7 +1,20 @@
 #include "link/qtests/emulator_servers.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QThread>
@@ -47,12 +60,13 @@ void EmulatorEndpoint::Received(const QByteArray& bytes, QObject* context,
 
 SocatPair::SocatPair() = default;
 
-SocatPair::~SocatPair() {
-    if (socat_.state() != QProcess::NotRunning) {
-        socat_.terminate();
-        if (!socat_.waitForFinished(2000)) socat_.kill();
-        socat_.waitForFinished(2000);
-    }
+SocatPair::~SocatPair() { Stop(); }
+
+void SocatPair::Stop() {
+    if (socat_.state() == QProcess::NotRunning) return;
+    socat_.terminate();
+    if (!socat_.waitForFinished(2000)) socat_.kill();
+    socat_.waitForFinished(2000);
 }
 
 bool SocatPair::Start() {
@@ -112,6 +126,65 @@ void TcpEmulatorServer::DropClient() {
         client_->disconnectFromHost();
         client_ = nullptr;
     }
+}
+
+Flooder::~Flooder() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+}
+
+bool Flooder::ListenTcp() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener_ < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds_);
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{listener_, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0) continue;
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                Run(fd, true);
+                return;
+            }
+        }
+        finished_ = true;
+    });
+    return true;
+}
+
+bool Flooder::FloodFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    thread_ = std::thread([this, fd] { Run(fd, false); });
+    return true;
+}
+
+void Flooder::Run(int fd, bool socket) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds_);
+    std::vector<char> block(65536);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(0x30 + i % 61);
+    while (!stop_ && sent_ < bytes_ && std::chrono::steady_clock::now() < deadline) {
+        const size_t size = static_cast<size_t>(std::min<int64_t>(bytes_ - sent_, static_cast<int64_t>(block.size())));
+        const ssize_t n = socket ? ::send(fd, block.data(), size, MSG_NOSIGNAL) : ::write(fd, block.data(), size);
+        if (n > 0) {
+            sent_ += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        pollfd ready{fd, POLLOUT, 0};
+        ::poll(&ready, 1, 50);
+    }
+    ::close(fd);
+    finished_ = true;
 }
 
 }  // namespace lumora::testing

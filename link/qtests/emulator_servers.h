@@ -10,8 +10,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "link/testing/device_emulator.h"
 
@@ -40,6 +43,8 @@ public:
     SocatPair();
     ~SocatPair();
     bool Start();  // false when socat is missing or the links never appear
+    // Ends socat: both ports go away (their links are removed, an open port hangs up).
+    void Stop();
     QString portA() const { return dir_.path() + "/ttyA"; }
     QString portB() const { return dir_.path() + "/ttyB"; }
 
@@ -79,6 +84,35 @@ private:
     EmulatorEndpoint endpoint_;
     QTcpServer server_;
     QTcpSocket* client_ = nullptr;
+};
+
+// A peer that never stops sending: from a thread of its own, into the one connection it accepts
+// on a loopback TCP port, or into a file it opens (the far end of a pseudo-terminal pair). It
+// sends until it has sent its bytes or its time is up, then stops and closes by itself.
+class Flooder {
+public:
+    Flooder(int64_t bytes, int milliseconds) : bytes_(bytes), milliseconds_(milliseconds) {}
+    ~Flooder();
+    Flooder(const Flooder&) = delete;
+    Flooder& operator=(const Flooder&) = delete;
+    // Listens on 127.0.0.1 and floods the first connection it accepts.
+    bool ListenTcp();
+    quint16 port() const { return port_; }
+    // Floods the file at path (opened for writing, not blocking).
+    bool FloodFile(const QString& path);
+    int64_t sent() const { return sent_.load(); }
+    bool finished() const { return finished_.load(); }
+
+private:
+    void Run(int fd, bool socket);
+    int64_t bytes_;
+    int milliseconds_;
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<int64_t> sent_{0};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace lumora::testing

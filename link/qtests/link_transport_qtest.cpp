@@ -2,8 +2,12 @@
 // client on a loopback port, with the device emulator on the far end in this process.
 #include <QCoreApplication>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 #include "editions/series.h"
 #include "link/comm_settings.h"
@@ -237,7 +241,7 @@ private slots:
         server.DropClient();
         QTRY_VERIFY(tcp_.State() != kTcpConnected);
         QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
-        QCOMPARE(tcp_.State(), int(kTcpClosing));
+        QCOMPARE(tcp_.State(), int(kTcpClosedByPeer));
         std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
         QVERIFY(ModbusTransaction(request, reply, 80));
         QCOMPARE(server.connections(), 2);
@@ -255,6 +259,137 @@ private slots:
         glngEthernetPort = port;
         QVERIFY(!Connect());
         QCOMPARE(responder.lastText(), std::string("Invalid Port Number. Please enter a valid Port Number."));
+    }
+
+    // A peer that sends without pause over the connection: the transport keeps no more than its
+    // bound while the flood goes on, other events keep their turn, an exchange during the flood
+    // ends after its three tries in the one failure warning, which names the overrun, and once
+    // the flood is over the link talks with a device again.
+    void floodOverTcp() {
+        testing::Flooder flooder(int64_t{8} << 30, 4000);
+        QVERIFY(flooder.ListenTcp());
+        TestResponder responder;
+        ConnectLoopback(flooder.port());
+        size_t kept = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, tcp_.BytesAvailable()), flooder.sent() > (16 << 20)), 3000);
+        QVERIFY2(kept <= kReceiveKeepBytes, qPrintable(QString::number(kept)));
+        QObject context;
+        bool turned = false;
+        QTimer::singleShot(0, &context, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        QVERIFY(!ModbusTransaction(request, reply, 80));
+        QVERIFY2(!flooder.finished(), "the flood ended before the exchange did");
+        QCOMPARE(responder.shown().size(), size_t{1});
+        QCOMPARE(responder.lastText(),
+                 std::string(kEthernetFailureText) + "\n\nThe reply is longer than a Modbus frame.");
+        QVERIFY(gblnCommError);
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, tcp_.BytesAvailable()), flooder.finished()), 10000);
+        QVERIFY2(kept <= kReceiveKeepBytes, qPrintable(QString::number(kept)));
+
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        responder.clear();
+        ConnectLoopback(server.port());
+        QVERIFY(RoundTrip(device, 4));
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+    }
+
+    // The same over a serial line that never falls silent.
+    void floodOverPty() {
+        testing::SocatPair line;
+        QVERIFY(line.Start());
+        RememberComPort(6, line.portA());
+        gintPortSelection = 6;
+        testing::Flooder flooder(int64_t{8} << 30, 6000);
+        QVERIFY(flooder.FloodFile(line.portB()));
+        TestResponder responder;
+        QVERIFY(OpenSerialPort());
+        size_t kept = 0;
+        const int64_t before = flooder.sent();
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, serial_.BytesAvailable()), flooder.sent() > before + (1 << 18)),
+                                 5000);
+        QVERIFY2(kept <= kReceiveKeepBytes, qPrintable(QString::number(kept)));
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        QVERIFY(!ModbusTransaction(request, reply, 80));
+        QVERIFY2(!flooder.finished(), "the flood ended before the exchange did");
+        QCOMPARE(responder.shown().size(), size_t{1});
+        QCOMPARE(responder.lastText(),
+                 std::string(kSerialFailureText) + "\n\nThe reply is longer than a Modbus frame.");
+        QVERIFY(OpenSerialPort());
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, serial_.BytesAvailable()), flooder.finished()), 10000);
+        QVERIFY2(kept <= kReceiveKeepBytes, qPrintable(QString::number(kept)));
+        CloseSerialPort();
+
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, socat_.portB());
+        QVERIFY(server.Open());
+        responder.clear();
+        gintPortSelection = 5;
+        QVERIFY(OpenSerialPort());
+        QVERIFY(ModbusTransaction(request, reply, 80));
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+    }
+
+    void portGoesAwayDuringAnExchange_data() {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("Telvik") << 0;
+        QTest::newRow("Mardun") << 1;
+    }
+
+    // The far end of the pseudo-terminal goes away while a reply is awaited: the tries stop at
+    // that first failure, and one failure warning tells the cause.
+    void portGoesAwayDuringAnExchange() {
+        QFETCH(int, edition);
+        SelectEdition(edition == 0 ? Edition::Telvik : Edition::Mardun);
+        testing::SocatPair line;
+        QVERIFY(line.Start());
+        RememberComPort(6, line.portA());
+        gintPortSelection = 6;
+        DeviceEmulator device;
+        device.AddFault({Fault::Silence, -1});
+        testing::PtyEmulatorServer server(device, line.portB());
+        QVERIFY(server.Open());
+        TestResponder responder;
+        QVERIFY(OpenSerialPort());
+        QObject context;
+        QTimer::singleShot(400, &context, [&] {
+            server.port().close();
+            line.Stop();
+        });
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ModbusTransaction(request, reply, 80));
+        QVERIFY2(clock.elapsed() < kReplyTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(responder.shown().size(), size_t{1});
+        const std::string warning =
+            std::string(kSerialFailureText) + "\n\nThe serial port " + line.portA().toStdString() + " ";
+        QVERIFY2(responder.lastText().rfind(warning, 0) == 0, responder.lastText().c_str());
+        QVERIFY(gblnCommError);
+        QVERIFY(!SerialPortIsOpen());
+    }
+
+    // The device closed the connection while the link was idle and refuses the new one: the
+    // connection error is the one box.
+    void failedReconnectGivesOneBox() {
+        QTcpServer device;
+        QVERIFY(device.listen(QHostAddress::LocalHost, 0));
+        TestResponder responder;
+        ConnectLoopback(device.serverPort());
+        QTRY_VERIFY(device.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> accepted(device.nextPendingConnection());
+        device.close();
+        accepted->close();
+        QTRY_COMPARE(tcp_.State(), int(kTcpClosedByPeer));
+        QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
+        std::vector<uint8_t> request = {1, 100, 0, 6, 0, 0, 0, 0}, reply;
+        QVERIFY(!ModbusTransaction(request, reply, 80));
+        QCOMPARE(responder.shown().size(), size_t{1});
+        QCOMPARE(responder.lastText(), std::string("Invalid Port Number. Please enter a valid Port Number."));
+        QVERIFY(gblnCommError);
+        QVERIFY(!gblnEthernetConnected);
     }
 
 private:

@@ -64,6 +64,10 @@ void EmulatedLine::Flush() {
 }
 
 bool FakeSerialPort::Open(std::string& error) {
+    if (!gone.empty()) {
+        error = gone;
+        return false;
+    }
     if (openFails) {
         error = "The port is already open.";
         return false;
@@ -72,6 +76,12 @@ bool FakeSerialPort::Open(std::string& error) {
     ++opens;
     openedPorts.push_back(port_);
     return true;
+}
+
+void FakeSerialPort::Vanish(const std::string& cause) {
+    gone = cause;
+    open_ = false;
+    line.Flush();
 }
 
 void FakeSerialPort::Close() {
@@ -101,7 +111,7 @@ void FakeTcpClient::Tick() const {
         }
     }
     if (state_ == kTcpConnected && dropAt > 0 && now >= dropAt) {
-        state_ = kTcpClosing;
+        state_ = kTcpClosedByPeer;
         self->dropAt = 0;
     }
 }

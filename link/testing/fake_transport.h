@@ -59,6 +59,10 @@ public:
     EmulatedLine line;
     bool openFails = false;  // the port is in use
     bool writeFails = false;
+    // The port's device went away: the open port is closed, and every open fails, with this
+    // cause, until gone is cleared (a device plugged in again).
+    void Vanish(const std::string& cause);
+    std::string gone;
     int opens = 0;
     std::vector<int> openedPorts;
 
@@ -71,6 +75,7 @@ public:
     void SetPortNumber(int com) override { port_ = com; }
     void SetSettings(const SerialLine& settings) override { settings_ = settings; }
     SerialLine Settings() const override { return settings_; }
+    std::string GoneCause() const override { return gone; }
 
 private:
     bool open_ = false;
@@ -85,7 +90,7 @@ public:
     enum class ConnectOutcome { Succeed, Refuse, Never };
     ConnectOutcome outcome = ConnectOutcome::Succeed;
     int64_t connectMicros = 1000;
-    // The device closes the connection at this pump time (0: never): kTcpClosing, no error.
+    // The device closes the connection at this pump time (0: never): kTcpClosedByPeer, no error.
     int64_t dropAt = 0;
     std::string host;
     int port = 0;

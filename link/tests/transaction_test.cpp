@@ -1,5 +1,6 @@
 // The transaction: tries, pauses, time-outs on the fake clock, CheckReply codes, the page
 // rule, the 0xE4 answer, probe mode, and the faults of the emulator on both transports.
+#include "link/device_probe.h"
 #include "link/device_requests.h"
 #include "platform/hook_testing.h"
 #include "link/tests/link_fixture.h"
@@ -126,7 +127,8 @@ TEST_F(LinkTest, SingleByteAndOverlongFramesEndTheTry) {
     EXPECT_TRUE(ModbusTransaction(request, reply, 80));
     EXPECT_EQ(h->SentCount(), 2u);
     EXPECT_LT(h->ElapsedMs(start), 400);  // no reply time-out was waited for
-    // More than 256 bytes in one frame: wait error after its box, then the next try.
+    // More than 256 bytes in one frame: a failed try, and the next try gets the reply; nothing
+    // is shown, as for any other try that fails and is made good.
     h->responder.clear();
     h->serial.line.answerMicros = 5000;
     h->device.AddFault({Fault::Silence, 1});
@@ -143,7 +145,112 @@ TEST_F(LinkTest, SingleByteAndOverlongFramesEndTheTry) {
     h->pump.onPumpContext = h.get();
     EXPECT_TRUE(ModbusTransaction(request, reply, 80));
     h->pump.onPump = nullptr;
-    EXPECT_TRUE(h->responder.anyContains("longer than a Modbus frame"));
+    EXPECT_TRUE(h->noiseSent);
+    EXPECT_EQ(h->SentCount(), 4u);
+    EXPECT_TRUE(h->responder.shown().empty()) << h->responder.lastText();
+}
+
+// Bytes that never stop coming overrun every try's frame: the tries end one after the other,
+// and the one failure warning after the third names the overrun, on both transports.
+TEST_F(LinkTest, EveryTryOverrunningTheFrameEndsInOneWarning) {
+    for (const bool ethernet : {false, true}) {
+        SCOPED_TRACE(ethernet ? "Ethernet" : "serial");
+        h.reset();
+        h = std::make_unique<LinkHarness>();
+        if (ethernet)
+            h->UseEthernet();
+        else
+            h->OpenSerial();
+        h->device.AddFault({Fault::Silence, -1});
+        struct Flood {
+            static void Pump(FakePump&, void* context) {
+                auto* harness = static_cast<LinkHarness*>(context);
+                EmulatedLine& line = gblnEthernet ? harness->tcp.line : harness->serial.line;
+                if (line.Available() <= kMaxReplyBytes) line.Inject(Bytes(64, 0x55));
+            }
+        };
+        h->pump.onPump = Flood::Pump;
+        h->pump.onPumpContext = h.get();
+        const int64_t start = h->pump.MonotonicMicros();
+        Bytes request = TimeRead(), reply;
+        EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+        h->pump.onPump = nullptr;
+        EXPECT_EQ(h->SentCount(), 3u);
+        EXPECT_LT(h->ElapsedMs(start), 1000);  // no try waited for its time-out
+        ASSERT_EQ(h->responder.shown().size(), 1u);
+        EXPECT_EQ(h->responder.lastText(), std::string(ethernet ? kEthernetFailureText : kSerialFailureText) +
+                                               "\n\nThe reply is longer than a Modbus frame.");
+        EXPECT_TRUE(gblnCommError);
+    }
+}
+
+bool gGoneWhileWaiting = false;
+
+// The serial port's device goes away during an exchange, while a reply is awaited or before
+// the next try reopens the port: the tries stop at once, and one failure warning names the
+// cause. The same in a device probe, whose further steps then send nothing.
+TEST_P(LinkEditionTest, APortThatGoesAwayEndsTheTriesInOneWarning) {
+    const std::string cause = "The serial port /dev/ttyUSB0 was disconnected (hang-up).";
+    for (const bool whileWaiting : {true, false}) {
+        for (const bool probe : {false, true}) {
+            SCOPED_TRACE(std::string(whileWaiting ? "while waiting" : "at the reopen") + (probe ? ", probe" : ""));
+            h.reset();
+            h = std::make_unique<LinkHarness>();
+            gGoneWhileWaiting = whileWaiting;
+            h->OpenSerial();
+            h->device.AddFault({whileWaiting ? Fault::Silence : Fault::BadCrc, -1});
+            struct Gone {
+                static void Pump(FakePump&, void* context) {
+                    auto* harness = static_cast<LinkHarness*>(context);
+                    if (harness->serial.line.written.size() != 1 || harness->noiseSent) return;
+                    harness->noiseSent = true;
+                    const std::string text = "The serial port /dev/ttyUSB0 was disconnected (hang-up).";
+                    if (gGoneWhileWaiting)
+                        harness->serial.Vanish(text);  // the open port hangs up
+                    else
+                        harness->serial.gone = text;  // the device is gone when the port is reopened
+                }
+            };
+            h->pump.onPump = Gone::Pump;
+            h->pump.onPumpContext = h.get();
+            const int64_t start = h->pump.MonotonicMicros();
+            bool found = false;
+            if (probe) {
+                found = ProbeDevice();
+            } else {
+                Bytes request = TimeRead(), reply;
+                found = ModbusTransaction(request, reply, 80);
+            }
+            h->pump.onPump = nullptr;
+            EXPECT_FALSE(found);
+            EXPECT_TRUE(h->noiseSent);
+            EXPECT_EQ(h->SentCount(), 1u);
+            EXPECT_LT(h->ElapsedMs(start), 1000);  // the reply time-out was not waited for
+            ASSERT_EQ(h->responder.shown().size(), 1u) << h->responder.lastText();
+            EXPECT_EQ(h->responder.lastText(), std::string(kSerialFailureText) + "\n\n" + cause);
+            if (!probe) {
+                EXPECT_TRUE(gblnCommError);
+                EXPECT_EQ(gintCommAbort[0], -1);
+            }
+        }
+    }
+}
+
+// The device closed the connection while the link was idle and refuses the new one: the
+// connection error is the one box, and no try is made.
+TEST_F(LinkTest, AFailedReconnectIsTheOneBox) {
+    h->UseEthernet();
+    h->tcp.dropAt = h->pump.MonotonicMicros() + 1000;
+    h->pump.WaitMicros(2000);
+    ASSERT_EQ(h->tcp.State(), kTcpClosedByPeer);
+    h->tcp.outcome = FakeTcpClient::ConnectOutcome::Refuse;
+    Bytes request = TimeRead(), reply;
+    EXPECT_FALSE(ModbusTransaction(request, reply, 80));
+    EXPECT_EQ(h->SentCount(), 0u);
+    ASSERT_EQ(h->responder.shown().size(), 1u) << h->responder.lastText();
+    EXPECT_EQ(h->responder.lastText(), "Invalid Port Number. Please enter a valid Port Number.");
+    EXPECT_TRUE(gblnCommError);
+    EXPECT_FALSE(gblnEthernetConnected);
 }
 
 TEST_F(LinkTest, SplitReplyIsGatheredWithinTheGapAndCutBeyondIt) {

@@ -390,7 +390,7 @@ TEST_P(TransferFlowTest, PasswordGate) {
     password.reset();             // cancelled: no message
     h->responder.clear();
     EXPECT_EQ(ReadProgramFromDevice(view), TransferResult::EndedQuietly);
-    EXPECT_TRUE(gblnPasswordCancelled);
+    EXPECT_EQ(passwordAsked, 2);
     EXPECT_FALSE(h->responder.anyContains("Invalid password"));
     before.ExpectUnchanged();
     password = 42;  // "0042" typed
@@ -518,7 +518,7 @@ TEST_P(TransferFlowTest, AnEmptySlotStopsItsCallerWithAnInternalError) {
              ProtectWithPassword(42);
              password = 42;
              EXPECT_FALSE(CheckDevicePassword());
-             EXPECT_TRUE(gblnPasswordCancelled);
+             EXPECT_FALSE(h->responder.anyContains("Invalid password"));
              EXPECT_EQ(passwordAsked, 0);
          }},
     };

@@ -15,6 +15,7 @@
 
 #include <map>
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "link/comm_settings.h"
@@ -105,8 +106,7 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     setObjectName("frmClockSettings");
     SetTag(this, 4074);
     setWindowTitle("Device clock");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
-    setProperty("HelpContextID", 280);
+    SetHelpTopic(this, HelpTopic::Transfer);
 
     Frame1 = new QGroupBox("Clock settings", this);
     Frame1->setObjectName("Frame1");
@@ -379,7 +379,7 @@ bool frmClockSettings::Connect(Kind kind) {
     }
     if (version.compare(0, 2, Series().firmwarePrefix) != 0) {
         EnableControls(true);
-        MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, 15);
+        MsgBoxWithHelp(kCompatibilityText, MsgButtons::Ok, MsgIcon::Critical, kTitle, HelpTopic::Firmware);
         return false;
     }
     if ((kind != Kind::ReadClock || !gblnEthernet) && !MakePortReady()) {

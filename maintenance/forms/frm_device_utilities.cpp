@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "link/comm_settings.h"
@@ -71,8 +72,7 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent)
     setObjectName("frmDeviceUtilities");
     SetTag(this, 4125);
     setWindowTitle("Device Utilities");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
-    setProperty("HelpContextID", 370);
+    SetHelpTopic(this, HelpTopic::DeviceUtilities);
 
     // Password group.
     Label3 = MakeLabel(this, "Label3", 4075, "Password", 240, 180, 2400);

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "editions/series.h"
 #include "maintenance/bootloader_link.h"
@@ -98,10 +99,9 @@ frmUpdateFirmware::frmUpdateFirmware(QWidget* parent, SerialTransport* comm1)
     : MaintenanceDialog(parent,
                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmUpdateFirmware");
-    setProperty("HelpContextID", 15);
+    SetHelpTopic(this, HelpTopic::Firmware);
     SetTag(this, 4198);
     setWindowTitle("Update Firmware");
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
 
     Label8 = MakeLabel(this, "Label8", 4193, "VREK File", 240, 270, 1140);
     txtBinFile = new QLineEdit(this);

@@ -17,7 +17,7 @@ bool FakeBootTcp::Write(const uint8_t* data, size_t size, std::string& error) {
         return false;
     }
     if (++writes == closeAtWrite) {
-        state = kTcpClosing;
+        state = kTcpClosedByPeer;
         return true;
     }
     line.Written(data, size);

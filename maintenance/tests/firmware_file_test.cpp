@@ -7,6 +7,12 @@
 
 #include "maintenance/firmware_series.h"
 #include "maintenance/tests/maintenance_fixture.h"
+#include "platform/durable_file.h"
+#include "platform/tests/hang_watchdog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace lumora::testing {
 namespace {
@@ -107,6 +113,44 @@ TEST_F(FirmwareTest, ASecondPickReplacesTheImageWhollyAndABadOneLeavesNone) {
     WriteFile(path, overflow);
     EXPECT_FALSE(ExtractFirmwareImage(path));
     EXPECT_FALSE(std::filesystem::exists(FirmwareImagePath()));
+}
+
+// VREK.bin is written by the durable writer: a failure gives the system's text and the image
+// file's path in its box, leaves no image and no scratch file; a FIFO picked as the firmware
+// file is refused at once with its own reason.
+TEST_F(FirmwareTest, AnImageThatCannotBeWrittenSaysWhyAndNamesTheFile) {
+    const std::vector<uint8_t> file = MakeKind1File("06.01.005", {7, 0, 0, 0}, 500);
+    const std::string path = (h->folder / "update.vrek").string();
+    WriteFile(path, file);
+    struct Case {
+        DurableStep step;
+        int error;
+    } cases[] = {{DurableStep::Create, EACCES}, {DurableStep::Write, ENOSPC}, {DurableStep::Rename, EIO}};
+    for (const Case& c : cases) {
+        static int fault = 0;
+        static DurableStep failing{};
+        fault = c.error;
+        failing = c.step;
+        SetDurableFaultInjector([](DurableStep step) { return step == failing ? fault : 0; });
+        h->responder.clear();
+        EXPECT_FALSE(ExtractFirmwareImage(path));
+        SetDurableFaultInjector(nullptr);
+        EXPECT_EQ(h->responder.lastText(), std::string(std::strerror(c.error)) + "\r\n\r\nThe file " +
+                                               FirmwareImagePath() + " was not written.");
+        EXPECT_FALSE(std::filesystem::exists(FirmwareImagePath()));
+        EXPECT_FALSE(std::filesystem::exists(FirmwareImagePath() + ".tmp"));
+    }
+    EXPECT_TRUE(ExtractFirmwareImage(path));
+    EXPECT_EQ(ReadBack(FirmwareImagePath()).size(), 500u);
+
+    const std::string fifo = (h->folder / "pipe.vrek").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    h->responder.clear();
+    {
+        HangWatchdog watchdog("reading a FIFO as a firmware file");
+        EXPECT_EQ(ReadFirmwareVersion(fifo), "");
+    }
+    EXPECT_EQ(h->responder.lastText(), "Not a regular file");
 }
 
 TEST(FirmwareRecords, CheckBytesAreTheSumsHighAndLowByte) {

@@ -272,7 +272,7 @@ TEST_P(UpdateTest, OverEthernetAConnectionTheDeviceClosedIsMadeAgain) {
     h->device.info[1] = 1;
     const std::string path = Kind2File(Compat());
     h->UseEthernet();
-    h->tcp.state = kTcpClosing;
+    h->tcp.state = kTcpClosedByPeer;
     ASSERT_TRUE(Start(path)) << h->responder.lastText();
     EXPECT_EQ(h->tcp.state, int(kTcpConnected));
 }

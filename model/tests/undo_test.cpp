@@ -5,6 +5,9 @@
 #include "model/tests/edition_fixture.h"
 #include "model/tests/temp_folder.h"
 #include "platform/message_box.h"
+#include "platform/tests/hang_watchdog.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <sys/wait.h>
@@ -163,6 +166,30 @@ TEST_P(UndoTest, DamagedSnapshotIsKeptAndNothingIsTaken) {
     EXPECT_TRUE(Exists(snapshot));
     EXPECT_EQ(UndoRedo().UndoAction, 1);
     EXPECT_FALSE(UndoRedo().CanRedoMore()) << "the redo snapshot written for it is taken back";
+}
+
+// A FIFO put in place of a snapshot is refused at once with the box of a file that cannot be
+// opened; the program and the history stay as they were, and the next undo step works.
+TEST_P(UndoTest, AFifoInPlaceOfASnapshotIsRefusedAtOnce) {
+    Step(1);
+    Step(2);
+    gintLadderCells[0] = 42;
+    const std::string snapshot = SnapshotFileName(gstrUndoDir, 2);
+    ASSERT_EQ(::unlink(snapshot.c_str()), 0);
+    ASSERT_EQ(::mkfifo(snapshot.c_str(), 0600), 0);
+    responder.clear();
+    {
+        lumora::testing::HangWatchdog watchdog("undo from a FIFO");
+        EXPECT_FALSE(Undo());
+    }
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.lastText(), "Unable to open file." + snapshot);
+    EXPECT_EQ(gintLadderCells[0], 42);
+    EXPECT_EQ(UndoRedo().UndoAction, 2);
+    // The FIFO gives way to a real snapshot at the next step.
+    Step(3);
+    EXPECT_TRUE(Undo());
+    EXPECT_EQ(gintLadderCells[0], 42);
 }
 
 TEST_P(UndoTest, ClearUndoHistoryRemovesBothFolders) {

@@ -6,9 +6,10 @@
 #include "platform/qt/window_frames.h"
 #include "strings/string_table.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMenu>
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,6 +49,30 @@ QString TitleOf(const QString& html, const QString& file) {
     return m.hasMatch() ? PlainText(m.captured(1)) : file;
 }
 
+// The pages in the order the contents page lists them (the links of its list items, each page
+// where it is first named), the contents first; pages it does not list follow by name.
+QStringList ContentsOrder(const QDir& dir, const QStringList& byName) {
+    QStringList order{kContentsPage};
+    QFile contents(dir.filePath(kContentsPage));
+    if (contents.open(QIODevice::ReadOnly)) {
+        const QString html = QString::fromUtf8(contents.readAll());
+        static const QRegularExpression item(
+            "<li\\b.*?(?=<li\\b|</ul>|</ol>)",
+            QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression link("<a\\s[^>]*href=\"([^\"#]+)", QRegularExpression::CaseInsensitiveOption);
+        for (auto items = item.globalMatch(html); items.hasNext();) {
+            const QString text = items.next().captured(0);
+            for (auto links = link.globalMatch(text); links.hasNext();) {
+                const QString file = links.next().captured(1);
+                if (byName.contains(file) && !order.contains(file)) order << file;
+            }
+        }
+    }
+    for (const QString& file : byName)
+        if (!order.contains(file)) order << file;
+    return order;
+}
+
 std::set<int>& ReportedTopics() {
     static std::set<int> reported;
     return reported;
@@ -65,11 +92,21 @@ QPointer<frmHelp>& MainHelpWindow() {
 // print dialog) that stands for the window that showed it.
 bool OwnWindow(const QWidget* window) { return QByteArray(window->metaObject()->className()).startsWith("lumora::"); }
 
+constexpr const char* kTopicProperty = "HelpContextID";
+
 }  // namespace
+
+void SetHelpTopic(QObject* object, HelpTopic topic) {
+    if (object) object->setProperty(kTopicProperty, TopicNumber(topic));
+}
 
 int HelpTopicOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant topic = w->property("HelpContextID");
+        if (const auto* menu = qobject_cast<const QMenu*>(w)) {
+            const QAction* item = menu->activeAction();
+            if (item && item->property(kTopicProperty).isValid()) return item->property(kTopicProperty).toInt();
+        }
+        const QVariant topic = w->property(kTopicProperty);
         if (topic.isValid()) return topic.toInt();
         if (w->isWindow() && OwnWindow(w)) break;
     }
@@ -86,11 +123,11 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat()) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || qobject_cast<QMenu*>(widget)) return false;
+        if (!widget) return false;
         QWidget* window = widget->window();
-        if (qobject_cast<const QMainWindow*>(window) || window->property("HelpKeyIsOwn").toBool()) return false;
-        // The key is this window's, not a shortcut of the main window (which a tool window of
-        // the main window would otherwise share).
+        if (window->property("HelpKeyIsOwn").toBool()) return false;
+        // The key is the help's, not a shortcut of a window (which a tool window of the main
+        // window would otherwise share).
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
             return true;
@@ -124,9 +161,7 @@ HelpPages::HelpPages(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(kContentsPage))) return;
     folder_ = folder;
     const QDir dir(folder);
-    QStringList files = dir.entryList({"*.html"}, QDir::Files, QDir::Name);
-    files.removeAll(kContentsPage);
-    files.prepend(kContentsPage);
+    QStringList files = ContentsOrder(dir, dir.entryList({"*.html"}, QDir::Files, QDir::Name));
     static const QRegularExpression anchor("id=\"topic-([0-9]+)\"");
     for (const QString& file : files) {
         QFile f(dir.filePath(file));
@@ -240,10 +275,60 @@ frmHelp::frmHelp(const QString& folder, QWidget* parent) : QWidget(parent, Qt::W
         if (!first.isEmpty()) txtPage->find(first);
     });
     connect(lstPages, &QListWidget::itemClicked, lstPages, &QListWidget::itemActivated);
+    // A new page brings its own document: it gets the room below its end again. The section of
+    // a topic stays at the top while the page is laid out and the view takes its size, until the
+    // user scrolls.
+    connect(txtPage, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        topicAnchor_ = url.fragment();
+        PadPageEnd();
+    });
+    connect(txtPage->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &frmHelp::KeepTopicAtTop);
+    connect(txtPage->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { topicAnchor_.clear(); });
+    txtPage->viewport()->installEventFilter(this);
+    txtPage->installEventFilter(this);
     cmdBack->setEnabled(false);
     cmdForward->setEnabled(false);
     ShowContentsList();
-    resize(920, 660);
+    // The list is as wide as its longest title, so that every title reads whole.
+    lstPages->setTextElideMode(Qt::ElideNone);
+    lstPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int listWidth = lstPages->sizeHintForColumn(0) + 2 * lstPages->frameWidth() +
+                          lstPages->verticalScrollBar()->sizeHint().width() + 4;
+    lstPages->setMinimumWidth(listWidth);
+    split->setSizes({listWidth, std::max(680, 920 - listWidth)});
+    resize(std::max(920, listWidth + 680), 660);
+}
+
+void frmHelp::PadPageEnd() {
+    // Below the end of a page lies an empty stretch as high as the view, so that a section
+    // near the end (the last topics of a page) can still come to the top of the view.
+    QTextFrame* root = txtPage->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const int room = txtPage->viewport()->height();
+    if (qFuzzyCompare(format.bottomMargin(), qreal(room))) return;
+    format.setBottomMargin(room);
+    root->setFrameFormat(format);
+}
+
+void frmHelp::KeepTopicAtTop() {
+    if (topicAnchor_.isEmpty() || keepingTopic_) return;
+    keepingTopic_ = true;
+    txtPage->scrollToAnchor(topicAnchor_);
+    keepingTopic_ = false;
+}
+
+bool frmHelp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtPage->viewport() && event->type() == QEvent::Resize) {
+        PadPageEnd();
+        KeepTopicAtTop();
+    }
+    // The user's own scrolling: the wheel, a key of the view, a click in the page.
+    if ((watched == txtPage->viewport() || watched == txtPage) &&
+        (event->type() == QEvent::Wheel || event->type() == QEvent::KeyPress ||
+         event->type() == QEvent::MouseButtonPress))
+        topicAnchor_.clear();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmHelp::ShowContentsList() {
@@ -287,8 +372,11 @@ void frmHelp::RunSearch() {
 void frmHelp::Open(const QUrl& url) {
     if (url.isEmpty()) return;
     txtPage->setSource(url);
-    // The section of a topic comes to the top of the view.
-    if (!url.fragment().isEmpty()) txtPage->scrollToAnchor(url.fragment());
+    PadPageEnd();
+    // The section of a topic comes to the top of the view (once the window is shown, when it
+    // is not yet).
+    topicAnchor_ = url.fragment();
+    if (!topicAnchor_.isEmpty()) txtPage->scrollToAnchor(topicAnchor_);
 }
 
 frmHelp* frmHelp::Current() { return CurrentWindow().data(); }

@@ -1,11 +1,13 @@
 // The program's help: HTML pages in the folder "help" shipped beside the programs, shown in a
 // help window of the program's own, so that help works on a machine without a browser.
 //
-// A help topic is a number that a window or a command sets (F1 asks for the topic of the
-// active window or menu item). Its section is the element with id="topic-N" in one of the
-// pages; topic 0 is the contents page index.html. The pages know their topics: nothing else
-// lists them.
+// A help topic (editions/help_topics.h) is set on a window, a control or a menu item with
+// SetHelpTopic; F1 asks for the topic of the focused control's window or of the open menu's
+// item. Its section is the element with id="topic-N" in one of the pages; topic 0 is the
+// contents page index.html.
 #pragma once
+
+#include "editions/help_topics.h"
 
 #include <QHash>
 #include <QPointer>
@@ -28,16 +30,20 @@ namespace lumora {
 // Portuguese, 2700 Spanish, any other English.
 std::string HelpBoxText(const char* english, const char* portuguese, const char* spanish);
 
-// F1 in a window of the program other than the main window (which has its own F1) opens the
-// help at the topic of the focused widget (HelpTopicOf); a window without one says that the
-// help has no page for it. F1 in the help window shows the contents; a window that sets the property
+// The help topic of a window, a control or a menu item (a QAction): F1 there opens its section.
+void SetHelpTopic(QObject* object, HelpTopic topic);
+
+// The one F1 of the program, in every window and menu: it opens the help at the topic of the
+// widget that has the keys (HelpTopicOf); a window without one says that the help has no page
+// for it. F1 in the help window shows the contents; a window that sets the property
 // HelpKeyIsOwn takes F1 as an ordinary key. Installed once on the application; later calls do
 // nothing.
 void InstallHelpKey();
 
-// The topic F1 opens for a widget: the nearest HelpContextID from the widget up to its window,
-// and for a message box or a file or print dialog on up the window that showed it; -1 when the
-// window sets none (the help has no page for it).
+// The topic F1 opens for a widget: in an open menu the topic of its active item or of the menu;
+// else the nearest topic from the widget up to its window, and for a menu, a message box or a
+// file or print dialog on up the window that showed it; -1 when the window sets none (the help
+// has no page for it).
 int HelpTopicOf(const QWidget* widget);
 
 // The help pages of one folder and the topics they hold.
@@ -91,7 +97,12 @@ public:
     QTextBrowser* browser() const { return txtPage; }
     const HelpPages& pages() const { return pages_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void PadPageEnd();
+    void KeepTopicAtTop();
     void RunSearch();
     void ShowContentsList();
     // The list's current row is the page `shown` (none when the list does not hold it).
@@ -105,6 +116,8 @@ private:
     QListWidget* lstPages = nullptr;
     QTextBrowser* txtPage = nullptr;
     QString lastSearch_;
+    QString topicAnchor_;  // the section of the topic shown, kept at the top until the user scrolls
+    bool keepingTopic_ = false;
 };
 
 }  // namespace lumora

@@ -2,19 +2,23 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -187,6 +191,9 @@ constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
 std::string SystemText(int error) { return std::strerror(error); }
 
+// The errors of an open that say the port's device is not there.
+bool DeviceIsGone(int error) { return error == ENOENT || error == ENODEV || error == ENXIO || error == EIO; }
+
 // What the user reads when a port does not open, with the device's path.
 std::string OpenErrorText(const QString& path, int error) {
     const std::string port = "The serial port " + path.toStdString();
@@ -197,8 +204,7 @@ std::string OpenErrorText(const QString& path, int error) {
             return port + " does not exist (no such device).";
         case EACCES:
         case EPERM:
-            return port + " cannot be opened: permission denied. The user must be a member of the group " +
-                   "that owns the port (dialout); the membership counts from the next login.";
+            return PermissionDeniedText(path, PermissionsOfPort(path));
         case EBUSY:
         case EWOULDBLOCK:
             return port + " is busy: another program (or another window) is using it.";
@@ -208,6 +214,11 @@ std::string OpenErrorText(const QString& path, int error) {
             return port + " cannot be opened: " + SystemText(error) + ".";
     }
 }
+
+// Every byte a read may take from a descriptor for one readiness event: a peer that never stops
+// sending is read in turns with the other events of the loop, never without end.
+constexpr size_t kReadChunkBytes = 4096;
+constexpr int kReadChunksPerEvent = 16;
 
 // Opens a tty for reading and writing, held exclusively. -1 with errno set on failure.
 int OpenExclusive(const QString& path) {
@@ -285,7 +296,68 @@ int WriteAll(int fd, const uint8_t* data, size_t size, int64_t waitMs, bool sock
     return 0;
 }
 
+std::string OctalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+bool HasGroup(const std::vector<gid_t>& groups, gid_t group) {
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
 }  // namespace
+
+PortPermissions PermissionsOfPort(const QString& path) {
+    PortPermissions port;
+    port.userId = ::geteuid();
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        port.mode = status.st_mode & 07777;
+        port.ownerId = status.st_uid;
+        port.groupId = status.st_gid;
+        if (const group* entry = ::getgrgid(status.st_gid); entry && entry->gr_name) port.groupName = entry->gr_name;
+    }
+    port.processGroups.push_back(::getegid());
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> groups(static_cast<size_t>(count));
+        const int got = ::getgroups(count, groups.data());
+        if (got > 0) port.processGroups.insert(port.processGroups.end(), groups.begin(), groups.begin() + got);
+    }
+    if (const passwd* account = ::getpwuid(port.userId); account && account->pw_name) {
+        int wanted = 64;
+        std::vector<gid_t> groups(static_cast<size_t>(wanted));
+        if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &wanted) < 0 && wanted > 0) {
+            groups.resize(static_cast<size_t>(wanted));
+            if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &wanted) < 0) wanted = 0;
+        }
+        groups.resize(static_cast<size_t>(std::max(wanted, 0)));
+        port.accountGroups = std::move(groups);
+    }
+    return port;
+}
+
+std::string PermissionDeniedText(const QString& path, const PortPermissions& port) {
+    const std::string denied = "The serial port " + path.toStdString() + " cannot be opened: permission denied.";
+    const std::string group = port.groupName.empty() ? "number " + std::to_string(port.groupId) : port.groupName;
+    constexpr mode_t kReadWrite = 06;
+    if (port.ownerId == port.userId && ((port.mode >> 6) & kReadWrite) != kReadWrite)
+        return denied + " The port does not let its owner, this user, read and write it (mode " + OctalMode(port.mode) +
+               ").";
+    if (((port.mode >> 3) & kReadWrite) != kReadWrite)
+        return denied + " The port gives its group (" + group + ") no read and write access (mode " +
+               OctalMode(port.mode) +
+               "): joining the group does not help; the port's permissions must let the group read and write it.";
+    if (HasGroup(port.processGroups, port.groupId))
+        return denied + " The user is a member of the group that owns the port (" + group +
+               ") and the membership is active; the system refuses the access for another reason.";
+    if (HasGroup(port.accountGroups, port.groupId))
+        return denied + " The user is a member of the group that owns the port (" + group +
+               "), but the membership is not active in this login: it counts from the next login.";
+    return denied + " The user must be a member of the group that owns the port (" + group +
+           "); the membership counts from the next login.";
+}
 
 bool SerialPortCanOpen(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
@@ -313,12 +385,16 @@ bool QtSerialTransport::Open(std::string& error) {
     }
     const int fd = OpenExclusive(path);
     if (fd < 0) {
-        error = OpenErrorText(path, errno);
+        const int failure = errno;
+        error = OpenErrorText(path, failure);
+        goneCause_ = DeviceIsGone(failure) ? error : std::string();
         return false;
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
-        error = OpenErrorText(path, errno);
+        const int failure = errno;
+        error = OpenErrorText(path, failure);
+        goneCause_ = DeviceIsGone(failure) ? error : std::string();
         CloseExclusive(fd);
         return false;
     }
@@ -354,6 +430,7 @@ bool QtSerialTransport::Open(std::string& error) {
     }
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
+    goneCause_.clear();
     opened_ = OpenedPort{path, line};
     readable_.setSocket(fd_);
     readable_.setEnabled(true);
@@ -369,17 +446,20 @@ void QtSerialTransport::Close() {
 }
 
 void QtSerialTransport::TakeBytes() {
-    uint8_t chunk[4096];
-    while (fd_ >= 0) {
+    uint8_t chunk[kReadChunkBytes];
+    for (int chunks = 0; fd_ >= 0 && chunks < kReadChunksPerEvent;) {
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n > 0) {
-            received_.insert(received_.end(), chunk, chunk + n);
+            KeepReceived(received_, chunk, static_cast<size_t>(n));
             if (static_cast<size_t>(n) < sizeof chunk) return;
+            ++chunks;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         // End of file (a hang-up) or an error (EIO: the device went away) ends the port.
+        goneCause_ = "The serial port " + opened_.portName.toStdString() + " was disconnected (" +
+                     (n == 0 ? std::string("hang-up") : SystemText(errno)) + ").";
         Close();
     }
 }
@@ -398,7 +478,11 @@ bool QtSerialTransport::Write(const uint8_t* data, size_t size, std::string& err
     error = failure == ETIMEDOUT ? "Writing to the serial port " + opened_.portName.toStdString() + " timed out."
                                  : "Writing to the serial port " + opened_.portName.toStdString() +
                                        " failed: " + SystemText(failure) + ".";
-    if (failure == EIO || failure == ENXIO || failure == ENODEV) Close();  // the device went away
+    if (failure == EIO || failure == ENXIO || failure == ENODEV) {
+        // The device went away.
+        goneCause_ = error;
+        Close();
+    }
     return false;
 }
 
@@ -510,18 +594,19 @@ void QtTcpTransport::ConnectFinished() {
 }
 
 void QtTcpTransport::TakeBytes() {
-    uint8_t chunk[4096];
-    while (fd_ >= 0 && !connecting_) {
+    uint8_t chunk[kReadChunkBytes];
+    for (int chunks = 0; fd_ >= 0 && !connecting_ && chunks < kReadChunksPerEvent;) {
         const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
         if (n > 0) {
-            received_.insert(received_.end(), chunk, chunk + n);
+            KeepReceived(received_, chunk, static_cast<size_t>(n));
             if (static_cast<size_t>(n) < sizeof chunk) return;
+            ++chunks;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         // The device closed the connection (0) or reset it: no error of the link's; the link
-        // sees kTcpClosing. Another failure is an error.
+        // sees kTcpClosedByPeer. Another failure is an error.
         if (n == 0 || errno == ECONNRESET) {
             Close();
             closedByPeer_ = true;
@@ -564,7 +649,7 @@ bool QtTcpTransport::IsOpen() const { return State() == kTcpConnected; }
 int QtTcpTransport::State() const {
     if (fd_ >= 0) return connecting_ ? kTcpConnecting : kTcpConnected;
     if (failSoon_.isActive()) return kTcpConnecting;  // the error comes from the event loop
-    if (closedByPeer_) return kTcpClosing;
+    if (closedByPeer_) return kTcpClosedByPeer;
     return failed_ ? kTcpError : kTcpClosed;
 }
 

@@ -10,6 +10,8 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+#include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -69,10 +71,30 @@ QList<SerialPortEntry> SerialPortsInSysfs(const QString& sysRoot, const QString&
 // again at once).
 bool SerialPortCanOpen(const QString& path);
 
+// What decides whether this user may open a device file: its permission bits, owner and group,
+// and the groups of the user, both those of this process and those the account has in the
+// system's group database (a group joined since the login counts only from the next login).
+struct PortPermissions {
+    mode_t mode = 0;  // the permission bits of the device file
+    uid_t ownerId = 0;
+    gid_t groupId = 0;
+    std::string groupName;             // empty when the group has no name
+    uid_t userId = 0;                  // the effective user of this process
+    std::vector<gid_t> processGroups;  // the effective group and the supplementary groups
+    std::vector<gid_t> accountGroups;  // the account's groups, its login group included
+};
+// The permissions of the device file at path as this process sees them.
+PortPermissions PermissionsOfPort(const QString& path);
+// What the user reads when the port at path refused an open with "permission denied": the
+// group that owns the port by name, and why its membership does not let the user in (not a
+// member, a membership not yet active in this login, or a port that gives its group no access).
+std::string PermissionDeniedText(const QString& path, const PortPermissions& port);
+
 // The serial port on a tty descriptor: raw, the line settings applied when it opens, no flow
 // control, held exclusively while open (TIOCEXCL and an flock, no lock files). Received bytes
 // are read into the transport's buffer as they arrive, which wakes the event loop the link
-// waits in. A hang-up or an I/O error (a USB cable pulled out) closes the port.
+// waits in; at most kReceiveKeepBytes are kept. A hang-up or an I/O error (a USB cable pulled
+// out) closes the port, and the port is gone (GoneCause) until it opens again.
 class QtSerialTransport : public SerialTransport {
 public:
     QtSerialTransport();
@@ -88,6 +110,7 @@ public:
     void SetPortNumber(int com) override { com_ = com; }
     void SetSettings(const SerialLine& settings) override { settings_ = settings; }
     SerialLine Settings() const override { return settings_; }
+    std::string GoneCause() const override { return goneCause_; }
 
     // The device and the line settings of the port's last open.
     struct OpenedPort {
@@ -103,14 +126,15 @@ private:
     int com_ = 1;
     SerialLine settings_;
     OpenedPort opened_;
+    std::string goneCause_;
     std::vector<uint8_t> received_;
     QSocketNotifier readable_;
 };
 
 // The TCP client on a non-blocking socket (TCP_NODELAY). A connection under way is watched for
 // writability, then its SO_ERROR read; received bytes are read into the transport's buffer as
-// they arrive. A failed connect raises the link's error numbers; a connection the device closes
-// or resets ends quietly in kTcpClosing.
+// they arrive, at most kReceiveKeepBytes of them kept. A failed connect raises the link's error
+// numbers; a connection the device closes or resets ends quietly in kTcpClosedByPeer.
 class QtTcpTransport : public TcpTransport {
 public:
     QtTcpTransport();

@@ -3,6 +3,9 @@
 // can be made can be saved; what a killed writer left is removed at the next save.
 #include "platform/durable_file.h"
 
+#include "platform/tests/without_file_override.h"
+#include "strings/string_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +94,25 @@ TEST_F(DurableFileTest, AFaultBeforeTheRenameLeavesTheOldFile) {
         EXPECT_EQ(Read(), "old contents") << static_cast<int>(c.step);
         EXPECT_EQ(Entries(), std::vector<std::string>{"pump.lx4"}) << static_cast<int>(c.step);
     }
+}
+
+TEST_F(DurableFileTest, ANewFileIsWrittenWholeAndAnExistingOneIsKept) {
+    ASSERT_FALSE(WriteNewFile(path_, "first"));
+    EXPECT_EQ(Read(), "first");
+    EXPECT_EQ(WriteNewFile(path_, "second"), std::errc::file_exists);
+    EXPECT_EQ(Read(), "first");
+    // A file made under the target's name while the bytes were written is kept too.
+    static std::string racing;
+    racing = path_;
+    SetDurableFaultInjector([](DurableStep s) {
+        if (s == DurableStep::Rename) std::ofstream(racing, std::ios::binary | std::ios::trunc) << "made meanwhile";
+        return 0;
+    });
+    ASSERT_EQ(::unlink(path_.c_str()), 0);
+    EXPECT_EQ(WriteNewFile(path_, "third"), std::errc::file_exists);
+    SetDurableFaultInjector(nullptr);
+    EXPECT_EQ(Read(), "made meanwhile");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"pump.lx4"});  // no temporary file left
 }
 
 TEST_F(DurableFileTest, TheFastFormSyncsNothing) {
@@ -301,6 +323,73 @@ TEST_F(DurableFileTest, AResolvedPathNamesTheFileItself) {
     ASSERT_EQ(::symlink("nowhere.lx4", (folder_ + "/dangling.lx4").c_str()), 0);
     EXPECT_EQ(ResolvedFilePath(folder_ + "/dangling.lx4"), folder_ + "/dangling.lx4");
     EXPECT_EQ(ResolvedFilePath(folder_), folder_);
+}
+
+// The rename would replace a file whatever its mode: a target the user may not write is refused
+// and kept, as an ordinary user (root's override of file permissions set aside).
+TEST_F(DurableFileTest, ATargetTheUserMayNotWriteIsRefusedAndKept) {
+    ASSERT_FALSE(WriteFileReplacing(path_, "old"));
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    {
+        testing::WithoutFileOverride ordinaryUser;
+        ASSERT_TRUE(ordinaryUser.ok());
+        EXPECT_EQ(WriteFileReplacing(path_, "new"), std::errc::permission_denied);
+        EXPECT_EQ(WriteFileReplacing(path_, "new", Durability::Fast), std::errc::permission_denied);
+    }
+    EXPECT_EQ(Read(), "old");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"pump.lx4"});
+    // A new file beside it is written as before.
+    testing::WithoutFileOverride ordinaryUser;
+    EXPECT_FALSE(WriteFileReplacing(folder_ + "/other.lx4", "new"));
+    ::unlink((folder_ + "/other.lx4").c_str());
+}
+
+TEST(FileNotWrittenText, KeepsTheSystemsTextAndNamesTheFileInTheUsersLanguage) {
+    const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+    const std::string system = full.message();
+    struct Case {
+        int16_t language;
+        NotWritten what;
+        std::string tail;
+    } cases[] = {
+        {kLanguageEnglish, NotWritten::Saved, "The file /home/u/pump.lx4 was not saved."},
+        {kLanguageEnglish, NotWritten::Written, "The file /home/u/pump.lx4 was not written."},
+        {kLanguagePortuguese, NotWritten::Saved, "O arquivo /home/u/pump.lx4 não foi salvo."},
+        {kLanguagePortuguese, NotWritten::Written, "O arquivo /home/u/pump.lx4 não foi gravado."},
+        {kLanguagePolish, NotWritten::Saved, "Plik /home/u/pump.lx4 nie został zapisany."},
+        {kLanguageSpanish, NotWritten::Saved, "El archivo /home/u/pump.lx4 no se ha guardado."},
+        {kLanguageSpanish, NotWritten::Written, "El archivo /home/u/pump.lx4 no se ha escrito."},
+    };
+    const int16_t before = gintLanguageBase;
+    for (const Case& c : cases) {
+        gintLanguageBase = c.language;
+        EXPECT_EQ(FileNotWrittenText("/home/u/pump.lx4", full, c.what), system + "\r\n\r\n" + c.tail);
+    }
+    gintLanguageBase = before;
+    EXPECT_EQ(FileNotWrittenText("/x/Config.ini", "Is a directory"),
+              "Is a directory\r\n\r\nThe file /x/Config.ini was not written.");
+}
+
+TEST(AbsoluteFilePath, KeepsTheBytesAndTakesARelativePathFromTheCurrentFolder) {
+    char* current = ::getcwd(nullptr, 0);
+    ASSERT_NE(current, nullptr);
+    const std::string here = current;
+    std::free(current);
+    const std::string odd = "\xff\xfe\x80.lx4";
+    struct Case {
+        std::string given, expected;
+    } cases[] = {
+        {"", ""},
+        {"/a/" + odd, "/a/" + odd},
+        {"/a//b/./c/../" + odd, "/a/b/" + odd},
+        {odd, (here == "/" ? "" : here) + "/" + odd},
+        {"./sub/" + odd, (here == "/" ? "" : here) + "/sub/" + odd},
+        {"/..", "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AbsoluteFilePath(c.given), c.expected) << c.given;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "printing/forms/print_pages_form.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 
 #include "widgets/design.h"
@@ -19,7 +20,7 @@ uint8_t gbytPrintPagesResult = 1;
 
 print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     setObjectName("print_pages_form");
-    setProperty("HelpContextID", 310);
+    SetHelpTopic(this, HelpTopic::Printing);
     SetTag(this, 4132);
     setWindowTitle("Print Pages");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -60,7 +61,6 @@ print_pages_form::print_pages_form(QWidget* parent) : QDialog(parent) {
     });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     // Form_Load: icon, captions, buttons, scale.
-    if (QWidget* main = MainWindowWidget()) setWindowIcon(main->windowIcon());
     LocalizeForm(this);
     UpdateSelectButtons();
     ScaleFormToScreen(this);

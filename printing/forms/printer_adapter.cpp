@@ -191,8 +191,7 @@ void QtPrinterObject::EndDoc() {
     bytes_.clear();
     const std::error_code error = WriteFileReplacing(
         FromQ(pdfPath_), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (error)
-        throw std::runtime_error("The PDF file " + FromQ(pdfPath_) + " could not be written: " + error.message());
+    if (error) throw std::runtime_error(FileNotWrittenText(FromQ(pdfPath_), error));
 }
 
 void QtPrinterObject::SetDrawWidth(int width) {

@@ -1,5 +1,6 @@
 #include "shell/forms/about_form.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
@@ -61,6 +62,7 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 about_form::about_form(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("about_form");
+    SetHelpTopic(this, HelpTopic::About);
     SetTag(this, 4103);
     setWindowTitle("4103");
     random = [] { return QRandomGenerator::global()->generateDouble(); };

@@ -1,6 +1,8 @@
 #include "shell/forms/app_main.h"
 #include "widgets/localize.h"
+#include "widgets/pictures.h"
 
+#include "platform/durable_file.h"
 #include "platform/folders.h"
 
 #include "model/file_lock.h"
@@ -12,6 +14,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
+#include "shell/edition_folder.h"
 #include "shell/forms/frm_main.h"
 #include "shell/forms/opening_form.h"
 #include "shell/forms/qt_translations.h"
@@ -21,7 +24,6 @@
 #include "strings/string_table.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,9 +44,12 @@ QWidget* Load(const std::function<QWidget*(frmMain&)>& factory, frmMain& main) {
 frmMain* StartedMainWindow() { return gStarted.data(); }
 
 void SetProgramFolderFromExecutable() {
-    gstrInstallFolder = FromQ(QCoreApplication::applicationDirPath());
-    const std::string folder = ProgramFolder(FromQ(QCoreApplication::applicationDirPath()));
-    gstrProgramFolder = folder.empty() ? FromQ(QCoreApplication::applicationDirPath()) : folder;
+    const std::string executableFolder = FromQ(QCoreApplication::applicationDirPath());
+    gstrInstallFolder = executableFolder;
+    const std::string folder = ProgramFolder(executableFolder);
+    gstrProgramFolder = folder.empty() ? executableFolder : folder;
+    // The files an earlier version kept in the shared folder, and the first Config.ini.
+    if (!folder.empty()) PrepareProgramFolder(folder, executableFolder);
 }
 
 void InstallQtLinkServices() {
@@ -61,6 +66,8 @@ void InstallQtLinkServices() {
 int RunLumora(int argc, char** argv, const StartupOptions& options) {
     QApplication::setApplicationName("Lumora");
     QApplication::setOrganizationName(QString::fromUtf8(kMakerName.data(), static_cast<int>(kMakerName.size())));
+    // The edition's icon, for every window of the program.
+    QApplication::setWindowIcon(ProgramIcon());
     InstallHelpKey();
     KeepWindowsOnScreen();
     ConnectShellToLink();
@@ -72,16 +79,13 @@ int RunLumora(int argc, char** argv, const StartupOptions& options) {
     try {
         if (options.programFolder.empty()) {
             SetProgramFolderFromExecutable();
-            // In the user's configuration folder the first run starts from the Config.ini
-            // shipped beside the executable.
-            SeedConfigIni(gstrProgramFolder, FromQ(QCoreApplication::applicationDirPath()));
         } else {
             gstrProgramFolder = options.programFolder;
         }
-        // The path of a project file to open, if given (a path with blanks arrives whole).
-        std::string path = argc > 1 && argv[1] ? CommandLinePath(argv[1]) : std::string();
-        // A relative path is taken from the folder the program was started in.
-        if (!path.empty()) path = FromQ(QFileInfo(ToQ(path)).absoluteFilePath());
+        // The path of a project file to open, if given (a path with blanks arrives whole), kept
+        // as the bytes the system gave: a name need not be UTF-8. A relative path is taken from
+        // the folder the program was started in.
+        const std::string path = argc > 1 && argv[1] ? AbsoluteFilePath(CommandLinePath(argv[1])) : std::string();
         if (!StartupBeforeMainWindow(path, FromQ(QLocale().toString(0.5)))) return 1;
         LoadQtTranslations(gintLanguageBase);  // the language of Config.ini
         InstallCaptionFitting();

@@ -26,8 +26,10 @@ void InstallQtLinkServices();
 // The main window of the run (nullptr before start-up created it or after a failed start).
 frmMain* StartedMainWindow();
 
-// The program folder for this process: the executable's folder when the user owns it and may
-// write there, else the user's configuration folder for the program.
+// The program folder for this process: the edition's folder in the executable's folder when
+// the user owns it and may write there, else in the user's configuration folder for the
+// program (ProgramFolder); readied with what an earlier version left in the shared folder and
+// the first Config.ini (PrepareProgramFolder).
 void SetProgramFolderFromExecutable();
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 
 #include "model/device_models.h"
 #include "model/program_model.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "platform/qt/qt_services.h"
 #include "widgets/design.h"
@@ -26,7 +27,7 @@ config_form::config_form(QWidget* parent)
     setObjectName("config_form");
     SetTag(this, 4043);
     setWindowTitle("4043");
-    setProperty("HelpContextID", 390);
+    SetHelpTopic(this, HelpTopic::ModelSelection);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");

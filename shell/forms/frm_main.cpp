@@ -8,7 +8,9 @@
 #include "model/program_model.h"
 #include "model/run_state.h"
 #include "platform/desktop.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/window_frames.h"
 #include "shell/app_state.h"
@@ -39,7 +41,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -200,22 +201,6 @@ QIcon DrawnIcon(const QString& kind) {
     return QIcon(pixmap);
 }
 
-// The program's icon, the picture under "Lumora" in imlToolbarIcons.
-QIcon ProgramIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 96, 160));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(2, 2, 28, 28, 5, 5);
-    // A bold white "L", drawn as two bars so that no font is needed.
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(10, 7, 4.5, 18));
-    p.drawRect(QRectF(10, 20.5, 12, 4.5));
-    return QIcon(pixmap);
-}
-
 void CaptionHook(const std::string& caption) {
     if (gMain) gMain->setWindowTitle(ToQ(caption));
 }
@@ -255,7 +240,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     tmrTimeOut->setObjectName("tmrTimeOut");
     // Design size 9300 x 8025 twips (Mardun 8850 x 8025), opened maximised.
     resize((IsMardun() ? 8850 : 9300) / 15, 8025 / 15);
-    setProperty("HelpContextID", 10);
+    SetHelpTopic(this, HelpTopic::MainWindow);
     hooks_ += gShellHooks.setCaption.Add(HookOrder::Shell, &CaptionHook);
     hooks_ += gDeviceModelHooks.showDeviceModel.Add(HookOrder::Shell, &ShowDeviceModelHook);
     hooks_ += gProgramModelHooks.applyDeviceModel.Add(HookOrder::Shell, &ApplyDeviceModel);
@@ -269,11 +254,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     });
     InstallEditCommandHooks();
     SetDialogOwner(this);
-    for (QMenu* m : findChildren<QMenu*>()) m->installEventFilter(this);
     FollowCommandStates();
     MainWindowSlot().Install(this);
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { Desktop().ShowHelp(gstrHelpFile, FocusedHelpTopic()); });
 }
 
 frmMain::~frmMain() {
@@ -758,22 +740,20 @@ void frmMain::Load() {
     mnuPortugese->setChecked(gintLanguageBase == kLanguagePortuguese);
     mnuPolish->setChecked(gintLanguageBase == kLanguagePolish);
     mnuSpanish->setChecked(gintLanguageBase == kLanguageSpanish);
-    setWindowIcon(ProgramIcon());
-    QApplication::setWindowIcon(windowIcon());  // the dialogs show the program's icon too
-    MainWindowLoadCore();                       // maker's name, daylight-saving entries, version, folders
+    MainWindowLoadCore();  // maker's name, daylight-saving entries, version, folders
     if (Series().hasLanguageMenu) mnuLanguage->menuAction()->setVisible(true);
     // 7: the first-run language dialog, then the captions.
     if (gbytLanguageDlg == 0) frmSelectLanguage::Run();
     LocalizeForm(this);
     // 8: help topics.
-    mnuSimulateWithPC->setProperty("HelpContextID", 250);
-    mnuSimulateWithPLC->setProperty("HelpContextID", 260);
-    mnuTransfer->setProperty("HelpContextID", 280);
-    mnuTransferProg->setProperty("HelpContextID", 280);
-    mnuConfig->setProperty("HelpContextID", 290);
-    mnuConfigModel->setProperty("HelpContextID", 290);
-    mnuFilePrintDetail->setProperty("HelpContextID", 310);
-    mnuFilePrintShort->setProperty("HelpContextID", 310);
+    SetHelpTopic(mnuSimulateWithPC, HelpTopic::SimulateWithPC);
+    SetHelpTopic(mnuSimulateWithPLC, HelpTopic::SimulateWithDevice);
+    SetHelpTopic(mnuTransfer, HelpTopic::Transfer);
+    SetHelpTopic(mnuTransferProg, HelpTopic::Transfer);
+    SetHelpTopic(mnuConfig, HelpTopic::CommPort);
+    SetHelpTopic(mnuConfigModel, HelpTopic::CommPort);
+    SetHelpTopic(mnuFilePrintDetail, HelpTopic::Printing);
+    SetHelpTopic(mnuFilePrintShort, HelpTopic::Printing);
     setWindowTitle("Lumora");
     // 11: the placement the window takes when the user restores it.
     const MainPlacement p = LoadMainPlacement();
@@ -826,22 +806,9 @@ void frmMain::SetClipboardCommandsEnabled(bool enabled) {
 }
 
 void frmMain::SyncToolbarToolTips() {
-    const std::pair<const char*, QAction*> pairs[] = {{"New", mnuFileNew},
-                                                      {"Open", mnuFileOpen},
-                                                      {"Save", mnuFileSave},
-                                                      {"Copy", mnuEditCopy},
-                                                      {"Cut", mnuEditCut},
-                                                      {"Paste", mnuEditPaste},
-                                                      {"Undo", mnuEditUndo},
-                                                      {"Redo", mnuEditRedo},
-                                                      {"Find", mnuEditFind},
-                                                      {"SimulationWithPC", mnuSimulateWithPC},
-                                                      {"SimulationWithPLC", mnuSimulateWithPLC},
-                                                      {"SimulationEnd", mnuSimulationEnd},
-                                                      {"Parameters", mnuViewParameters},
-                                                      {"Transfer", mnuTransferProg},
-                                                      {"ClockTransfer", mnuTransferDeviceClock}};
-    for (const auto& [key, item] : pairs) buttons_[key]->setToolTip(item->text());
+    // A button that follows a menu item is named by that item; Help keeps its own caption (241).
+    for (auto it = buttonItems_.cbegin(); it != buttonItems_.cend(); ++it)
+        if (it.key() != "Help") buttons_[it.key()]->setToolTip(it.value()->text());
 }
 
 bool gblnDockedLayout = false;
@@ -1112,7 +1079,8 @@ void frmMain::mnuHelpAbout_Click() {
 }
 
 void frmMain::mnuOptionUSBDrvVideo_Click() {
-    const std::string page = gstrProgramFolder + "/Pelion.htm";
+    // The page comes with the installation: beside the programs, unless the program folder has one.
+    const std::string page = ShippedFilePath(gstrProgramFolder, "Pelion.htm");
     if (Desktop().OpenDocument(page)) {
         Desktop().Beep();
         return;
@@ -1126,20 +1094,7 @@ void frmMain::mnuOptionUSBDrvVideo_Click() {
 }
 
 int frmMain::HelpTopicFor(const QMenu* menu) const {
-    if (menu) {
-        if (const QAction* a = menu->activeAction(); a && a->property("HelpContextID").isValid())
-            return a->property("HelpContextID").toInt();
-        if (menu->property("HelpContextID").isValid()) return menu->property("HelpContextID").toInt();
-    }
-    return property("HelpContextID").toInt();
-}
-
-int frmMain::FocusedHelpTopic() const {
-    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
-        const QVariant topic = w->property("HelpContextID");
-        if (topic.isValid() && topic.toInt() > 0 && w->window() == this) return topic.toInt();
-    }
-    return property("HelpContextID").toInt();
+    return HelpTopicOf(menu ? static_cast<const QWidget*>(menu) : this);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -1148,12 +1103,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize && size() != dockedSize_) {
         dockedSize_ = size();
         DockChildWindows();
-    }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        if (auto* menu = qobject_cast<QMenu*>(watched)) {
-            Desktop().ShowHelp(gstrHelpFile, HelpTopicFor(menu));
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

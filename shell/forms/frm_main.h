@@ -122,12 +122,9 @@ public:
     void BeginStartup() { starting_ = true; }
     bool FinishStartup();
 
-    // F1: the help topic of the highlighted menu command, of its menu, else the window's (10).
+    // F1 in a menu of the window: the help topic of the highlighted menu command, of its menu,
+    // else the window's (10), as the program's one F1 (InstallHelpKey) finds it.
     int HelpTopicFor(const QMenu* menu) const;
-    // F1 outside the menus: the topic of the nearest widget from the focused one up that sets
-    // one (the ladder window follows its selected cell, the palette its category, the error
-    // list its own), else the window's (10).
-    int FocusedHelpTopic() const;
 
     // Runs a menu or toolbar command with the usual guard.
     void RunMenuCommand(Command command, int index = 0);

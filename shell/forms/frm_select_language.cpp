@@ -1,5 +1,6 @@
 #include "shell/forms/frm_select_language.h"
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/window_frames.h"
 #include "shell/config_ini.h"
 #include "widgets/design.h"
@@ -17,6 +18,7 @@ namespace lumora {
 frmSelectLanguage::frmSelectLanguage(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmSelectLanguage");
+    SetHelpTopic(this, HelpTopic::SelectLanguage);
     setWindowTitle(QString::fromUtf8("Language / Idioma"));
     cmbLanguage = new QComboBox(this);
     cmbLanguage->setObjectName("cmbLanguage");

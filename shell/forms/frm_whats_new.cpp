@@ -59,6 +59,7 @@ QLabel* Text(QWidget* parent, int number, const QRect& geometry) {
 
 frmWhatsNew::frmWhatsNew(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowCloseButtonHint) {
     setObjectName("frmWhatsNew");
+    SetHelpTopic(this, HelpTopic::WhatsNew);
     setWindowTitle("What's New ?");
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -326,13 +326,13 @@ TEST(ProgramFolder, ExecutableFolderOnlyWhenPrivate) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old != nullptr ? old : "";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_EQ(ProgramFolder(exe), exe);
+    EXPECT_EQ(ProgramFolder(exe), exe + "/Telvik");
     ::chmod(exe.c_str(), 0775);
-    EXPECT_EQ(ProgramFolder(exe), config + "/Lumora") << "a folder its group can write is not used";
+    EXPECT_EQ(ProgramFolder(exe), config + "/Lumora/Telvik") << "a folder its group can write is not used";
     struct stat st {};
     ASSERT_EQ(0, ::stat((config + "/Lumora").c_str(), &st));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(ProgramFolder(folder / "nowhere"), config + "/Lumora");
+    EXPECT_EQ(ProgramFolder(folder / "nowhere"), config + "/Lumora/Telvik");
     ::chmod((config + "/Lumora").c_str(), 0777);
     EXPECT_EQ(ProgramFolder(exe), "") << "never a folder others can write";
     if (old != nullptr)
@@ -349,16 +349,16 @@ TEST(ProgramFolder, NeverTheFolderOfASharedInstallation) {
     const std::string saved = old != nullptr ? old : "";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     EXPECT_FALSE(IsSharedInstallation(exe));
-    ASSERT_EQ(ProgramFolder(exe), exe) << "a private folder of the user's own";
+    ASSERT_EQ(ProgramFolder(exe), exe + "/Telvik") << "a private folder of the user's own";
     // The installation's marker: even its owner (root, for a package) keeps the files at home.
     const std::string marker = exe + "/" + std::string(kInstalledMarkerName);
     ASSERT_EQ(0, ::close(::open(marker.c_str(), O_CREAT | O_WRONLY, 0644)));
     EXPECT_TRUE(IsSharedInstallation(exe));
-    EXPECT_EQ(ProgramFolder(exe), config + "/Lumora");
+    EXPECT_EQ(ProgramFolder(exe), config + "/Lumora/Telvik");
     // A folder of that name is no marker.
     ASSERT_EQ(0, ::unlink(marker.c_str()));
     ASSERT_EQ(0, ::mkdir(marker.c_str(), 0755));
-    EXPECT_EQ(ProgramFolder(exe), exe);
+    EXPECT_EQ(ProgramFolder(exe), exe + "/Telvik");
     if (old != nullptr)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else

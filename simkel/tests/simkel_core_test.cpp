@@ -7,6 +7,9 @@
 
 #include "simkel/simkel_state.h"
 #include "simkel/tests/simkel_testkit.h"
+#include "platform/tests/hang_watchdog.h"
+
+#include <sys/stat.h>
 
 using namespace lumora::simkel;
 using simkel_test::Program;
@@ -41,6 +44,29 @@ protected:
     }
 };
 }  // namespace
+
+// The data file and RET.LAD are read and written only as regular files: a FIFO in the place
+// of either is neither waited on nor replaced, and reads leave the buffer as it was.
+TEST_F(CoreTest, AFifoInPlaceOfTheDataFilesIsNotWaitedOn) {
+    for (const std::string* path : {&gHost.dataPath, &gHost.retainedPath}) {
+        std::filesystem::remove(*path);
+        ASSERT_EQ(::mkfifo(path->c_str(), 0600), 0);
+    }
+    gFw.retainedAccess = true;
+    uint8_t buffer[16];
+    std::memset(buffer, 0x5A, sizeof buffer);
+    {
+        lumora::testing::HangWatchdog watchdog("the simulator's data files as FIFOs");
+        ReadDataFile(buffer, 0, sizeof buffer);
+        WriteDataFile(buffer, 0, sizeof buffer);
+        ReadRetentiveFile(buffer, 0, sizeof buffer);
+        WriteRetentiveFile(buffer, 0, sizeof buffer);
+    }
+    gFw.retainedAccess = false;
+    for (uint8_t b : buffer) EXPECT_EQ(b, 0x5A);
+    for (const std::string* path : {&gHost.dataPath, &gHost.retainedPath})
+        EXPECT_TRUE(std::filesystem::is_fifo(*path)) << *path;
+}
 
 TEST_F(CoreTest, ShowTextRows) {
     ShowText("PROGRAM\rRUN\rPARAMETERS\rUTILITIES");

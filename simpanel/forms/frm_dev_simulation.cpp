@@ -5,6 +5,7 @@
 #include "model/program_model.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "widgets/localize.h"
 #include "widgets/main_window_host.h"
 #include "widgets/pictures.h"
@@ -719,8 +720,7 @@ void frmDevSimulation::SwitchTimer(DevSimTimer t, bool on) {
 void frmDevSimulation::Form_Load() {
     // The data file first: when it cannot be written nothing else happens.
     panel_->Load();
-    setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
-    setProperty("HelpContextID", 270);
+    SetHelpTopic(this, HelpTopic::DeviceSimulator);
     const int model = panel_->model();
     static_cast<DevicePicture*>(picPelion)->SetPicture(BasePictureKey(model), model, panel_->lcd());
     for (QWidget* ext : {picExtA, picExtB, picExtC})

@@ -1,5 +1,6 @@
 #include "simulation/forms/error_form.h"
 
+#include "platform/qt/help_window.h"
 #include "widgets/main_window_host.h"
 #include "simulation/checker.h"
 #include "simulation/text_helpers.h"
@@ -27,7 +28,7 @@ QWidget* FrameOf(QWidget* w) { return w && qobject_cast<QMdiSubWindow*>(w->paren
 error_form::error_form(QWidget* parent) : QWidget(parent, Qt::Tool), gd1(new QTableWidget(this)) {
     setObjectName("error_form");
     setProperty("Tag", 330);
-    setProperty("HelpContextID", 460);
+    SetHelpTopic(this, HelpTopic::ErrorList);
     gd1->setObjectName("gd1");
     resize(TwipsToPixels(11025), TwipsToPixels(1170));
     Form_Load();

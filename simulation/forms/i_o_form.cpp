@@ -5,6 +5,7 @@
 #include "model/device_models.h"
 #include "model/program_model.h"
 #include "model/run_state.h"
+#include "platform/qt/help_window.h"
 #include "shell/app_state.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
@@ -67,7 +68,7 @@ void OutputLamp::paintEvent(QPaintEvent*) {
 I_O_form::I_O_form(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("I_O_form");
     SetTag(this, 4131);
-    setProperty("HelpContextID", 250);
+    SetHelpTopic(this, HelpTopic::SimulateWithPC);
     setWindowTitle("Simulate IO");
     QFont small = font();
     small.setPointSizeF(8);

@@ -2,6 +2,7 @@
 
 #include "editions/series.h"
 #include "platform/commands.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
@@ -23,7 +24,7 @@ dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QWidget* parent)
     setModal(true);
     SetTag(this, 4115);
     setWindowTitle("Embedded Data");
-    setProperty("HelpContextID", 119);
+    SetHelpTopic(this, HelpTopic::SoftText);
 
     const bool hourMeters = Series().hasHourMeters;
     struct RowSpec {

@@ -6,6 +6,7 @@
 #include "model/run_state.h"
 #include "platform/commands.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_services.h"
 #include "widgets/design.h"
 #include "widgets/localize.h"
@@ -123,7 +124,7 @@ void ScreenCellLabel::paintEvent(QPaintEvent* event) {
 run_text_form::run_text_form(QWidget* parent, bool withDevice)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("run_text_form");
-    setProperty("HelpContextID", 119);
+    SetHelpTopic(this, HelpTopic::SoftText);
     deviceRole_ = Running();
     withDevice_ = withDevice;
 

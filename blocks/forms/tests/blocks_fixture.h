@@ -20,6 +20,7 @@
 #include "model/used_flags.h"
 #include "platform/hook_testing.h"
 #include "platform/message_box.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/modal_testing.h"
 #include "platform/pump.h"
 #include "shell/app_state.h"
@@ -80,6 +81,7 @@ public:
         RegisterCellMenuWindows();
         RegisterBlockWindows();
         InstallEditCommandHooks();
+        InstallHelpKey();  // F1 as the program has it
         // assign(1, c): GCC 12 warns (-Wrestrict) of an overlap that cannot happen in operator=(".")
         gstrDecimalSeparator.assign(1, '.');
         ResetProgram();

@@ -1,7 +1,8 @@
 // Every way of confirming a dialog with a box that holds what OK refuses: a mouse click on OK,
 // its Alt key and Enter, each through the real window and the real message box. OK's checks
 // judge the box as typed (the box's leave rule does not turn the refused value into an accepted
-// one first), the dialog stays open with the box as typed, and nothing is stored; a good value
+// one first), the dialog stays open with the box as typed (the counter's pulse limit alone shows
+// the stored counter again), and nothing is stored; a good value
 // is stored by every way. A click on the block list leaves the box first, as the focus moving
 // on to any other control does.
 #include "blocks/analog_rules.h"
@@ -230,6 +231,42 @@ private slots:
         QCOMPARE(QString::fromStdString(w->boxes.lastText()), QString());
         QCOMPARE(Stored(box), stored);
         QVERIFY(gblnModified);
+    }
+
+    // Units 1, no decimals and a Number of Pulses above 42950: every way of confirming gives
+    // the pulse limit's box once, and after it the dialog shows the counter as stored.
+    void thePulseLimitShowsTheStoredCounterEveryWay_data() {
+        QTest::addColumn<int>("way");
+        for (int way : {MouseOnOk, AltO, Enter}) QTest::addRow("%s", kWayNames[way]) << way;
+    }
+    void thePulseLimitShowsTheStoredCounterEveryWay() {
+        QFETCH(int, way);
+        SetUp("counter_form");
+        for (int i = 0; i < 5; ++i) gbytCounterParams[3][kCounterUnits + i] = i == 4 ? 1 : 0;
+        const QString before = Stored("txtNumOfPulse");
+        auto shown = std::make_shared<QStringList>();
+        auto after = std::make_shared<QString>();
+        bool stayed = false;
+        Open(kCounter, [&](QWidget* d) {
+            QLineEdit* pulses = Child<QLineEdit>(d, "txtNumOfPulse");
+            Retype(pulses, "50000");
+            if (QTest::currentTestFailed()) return;
+            WhenMessageBox([shown](QMessageBox* m) {
+                *shown << m->text();
+                m->button(QMessageBox::Ok)->click();
+            });
+            Confirm(d, pulses, kCounter.ok, way);
+            QTRY_VERIFY(!shown->isEmpty() || !d->isVisible());
+            stayed = d->isVisible();
+            *after = pulses->text();
+        });
+        QCOMPARE(*shown, QStringList{"For Desired Display Unit value One and Decimal Point Position value Zero, Number "
+                                     "Of Pulses can not be greater than 42950."});
+        QVERIFY(stayed);
+        QCOMPARE(before, QString("00007"));
+        QCOMPARE(*after, before);
+        QCOMPARE(Stored("txtNumOfPulse"), before);
+        QVERIFY(!gblnModified);
     }
 
     // A refused Enter, then a click on the block list: the box is left as the list takes the

@@ -1,6 +1,6 @@
 // The counter dialog from the ladder (the cell menu's Properties), by control names: the set
-// point split by the decimal point and what Enter on OK stores, the pulse limit (the typed
-// values stay), the zero checks, Retentive, the block switch, the Mardun dialog, and the live
+// point split by the decimal point and what Enter on OK stores, the pulse limit (the stored
+// values come back), the zero checks, Retentive, the block switch, the Mardun dialog, and the live
 // view during a scan with Update.
 #include "blocks/forms/counter_form.h"
 #include "blocks/forms/tests/blocks_fixture.h"
@@ -72,24 +72,44 @@ private slots:
         QVERIFY(gblnModified);
     }
 
-    void thePulseLimitRefusesAndKeepsWhatWasTyped() {
+    // Units 1 and no decimals: a Number of Pulses above 42950 is refused by OK and by the block
+    // switch, and the dialog then shows the counter as stored (the edits are dropped, nothing
+    // is stored); 42950 passes.
+    void thePulseLimitRefusesAndShowsTheStoredCounterAgain() {
+        const uint8_t pulses[5] = {0, 0, 0, 0, 7};
+        for (int i = 0; i < 5; ++i) gbytCounterParams[3][kCounterPulses + i] = pulses[i];
+        gbytCounterParams[3][kCounterPreset + 4] = 4;
+        gstrCounterComments[3] = "belt";
         OpenFromMenu([this](QWidget* d) {
-            TypeInto(Box(d, "txtNumOfPulse"), "42951");
-            Ok(d);
-            QVERIFY(w->boxes.lastText().find("42950") != std::string::npos);
-            QCOMPARE(w->boxes.shown().back().icon, MsgIcon::Exclamation);
-            QVERIFY(d->isVisible());
-            QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("42951"));
-            // The block switch is refused the same way: the list goes back to C4.
-            Child<QComboBox>(d, "Combo1")->setCurrentIndex(0);
-            QCOMPARE(Child<QComboBox>(d, "Combo1")->currentIndex(), 3);
-            QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("42951"));
+            auto* list = Child<QComboBox>(d, "Combo1");
+            for (const char* typed : {"42951", "50000"}) {
+                for (bool bySwitch : {false, true}) {
+                    TypeInto(Box(d, "txtNumOfPulse"), typed);
+                    TypeInto(Box(d, "Text1"), "123");
+                    TypeInto(Box(d, "Text2"), "fan");
+                    w->boxes.clear();
+                    if (bySwitch)
+                        list->setCurrentIndex(0);
+                    else
+                        Ok(d);
+                    QVERIFY(w->boxes.lastText().find("42950") != std::string::npos);
+                    QCOMPARE(w->boxes.shown().size(), size_t{1});  // no switch question after it
+                    QCOMPARE(w->boxes.shown().back().icon, MsgIcon::Exclamation);
+                    QVERIFY(d->isVisible());
+                    QCOMPARE(list->currentIndex(), 3);
+                    QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("00007"));
+                    QCOMPARE(Box(d, "Text1")->text(), QString("00004"));
+                    QCOMPARE(Box(d, "Text2")->text(), QString("belt"));
+                }
+            }
             TypeInto(Box(d, "txtNumOfPulse"), "42950");
             TypeInto(Box(d, "txtDesireUnit"), "70000");
             Ok(d);
         });
         QCOMPARE(Digits(3, 6), QString("42950"));
         QCOMPARE(Digits(3, 11), QString("65535"));
+        QCOMPARE(Digits(3, 1), QString("00004"));
+        QCOMPARE(gstrCounterComments[3], std::string("belt"));
     }
 
     void zeroScalingIsRefusedAndRetentiveClearsTheValue() {
@@ -175,6 +195,32 @@ private slots:
         w->DoubleClick("Pict_contact_0");
         QCOMPARE(Digits(1, 1), QString("00123"));
         w->Fresh();
+    }
+
+    // Update while running refuses the pulse limit the same way: the stored values come back.
+    void updateRefusesThePulseLimitAndShowsTheStoredCounter() {
+        w->Fresh();
+        PutRung(0, kKindCounterC, 4, kCoilContactor, kKindOutputQ, 1);
+        PutRung(1, kKindInputI, 1, kCoilCount, kKindCounterC, 4);
+        for (int i = 0; i < 5; ++i)
+            gbytCounterParams[3][kCounterPulses + i] = gbytCounterParams[3][kCounterUnits + i] = i == 4 ? 1 : 0;
+        gbytCounterParams[3][kCounterPreset + 4] = 6;
+        w->Redraw();
+        FakeRun run;
+        QVERIFY(run.ok);
+        w->DoubleClick("Pict_contact_0");
+        counter_form* d = counter_form::Instance();
+        QVERIFY(d && d->isVisible() && !d->isModal());
+        TypeInto(Box(d, "txtNumOfPulse"), "50000");
+        TypeInto(Box(d, "Text1"), "9");
+        w->boxes.clear();
+        Child<QPushButton>(d, "Command2")->click();
+        QVERIFY(w->boxes.lastText().find("42950") != std::string::npos);
+        QVERIFY(d->isVisible());
+        QCOMPARE(Box(d, "txtNumOfPulse")->text(), QString("00001"));
+        QCOMPARE(Box(d, "Text1")->text(), QString("00006"));
+        QCOMPARE(Digits(3, 1), QString("00006"));
+        QCOMPARE(Digits(3, 6), QString("00001"));
     }
 
     // C4 counts I1's pulses (its count coil on rung 1), its contact drives Q1.

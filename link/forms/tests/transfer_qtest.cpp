@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -74,6 +75,13 @@ QString ScreenDir() {
 }
 
 void Picture(QWidget* w, const QString& name) { w->grab().save(ScreenDir() + "/" + name + ".png"); }
+
+// Every box shown, one a line, for a failure's message.
+QByteArray Boxes(const TestResponder& responder) {
+    QByteArray text;
+    for (const MessageRequest& box : responder.shown()) text += "[" + QByteArray::fromStdString(box.text) + "]\n";
+    return text;
+}
 
 }  // namespace
 
@@ -227,7 +235,7 @@ private slots:
         server.DropClient();
         QTRY_VERIFY(tcp_.State() != kTcpConnected);
         QVERIFY2(responder.shown().empty(), responder.lastText().c_str());
-        QCOMPARE(tcp_.State(), int(kTcpClosing));
+        QCOMPARE(tcp_.State(), int(kTcpClosedByPeer));
         QTest::mouseClick(write, Qt::LeftButton);
         QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
         QCOMPARE(server.connections(), 2);
@@ -248,6 +256,92 @@ private slots:
         QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
         QCOMPARE(server.connections(), 3);
         QCOMPARE(OnDevice(device).left(ProgramBytes().size()), ProgramBytes());
+    }
+
+    // Something on the device's address that sends without pause, connected in Comm Port
+    // Settings: PC > Device ends in one failure warning after the probe's tries, what the link
+    // keeps stays within its bound, and the dialog writes the program once a device answers.
+    void floodingPeerOverTcp() {
+        testing::Flooder flooder(int64_t{8} << 30, 5000);
+        QVERIFY(flooder.ListenTcp());
+        TestResponder responder;
+        gblnEthernet = true;
+        gintPortSelection = kPortEthernet;
+        gstrIpAddress = "127.0.0.1";
+        glngEthernetPort = flooder.port();
+        QVERIFY(Connect());
+        MakeProgram(3);
+        CheckProgram();
+        QVERIFY(gErrorRows.empty());
+        transfer_form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        size_t kept = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, tcp_.BytesAvailable()), flooder.sent() > (16 << 20)), 4000);
+        QTest::mouseClick(form.findChild<QPushButton*>("pc_to_leg"), Qt::LeftButton);
+        QVERIFY(form.lastResult() != TransferResult::Done);
+        QVERIFY2(!flooder.finished(), "the flood ended before the transfer did");
+        // The run-mode question, then the one failure warning.
+        QVERIFY2(responder.shown().size() == 2, Boxes(responder).constData());
+        QVERIFY(responder.shown()[0].text.find("Run Mode") != std::string::npos);
+        QCOMPARE(responder.lastText(),
+                 std::string(kEthernetFailureText) + "\n\nThe reply is longer than a Modbus frame.");
+        QTRY_VERIFY_WITH_TIMEOUT((kept = std::max(kept, tcp_.BytesAvailable()), flooder.finished()), 10000);
+        QVERIFY2(kept <= kReceiveKeepBytes, qPrintable(QString::number(kept)));
+
+        DeviceEmulator device;
+        testing::TcpEmulatorServer server(device);
+        QVERIFY(server.Listen());
+        glngEthernetPort = server.port();
+        QVERIFY(Connect());
+        responder.clear();
+        QTest::mouseClick(form.findChild<QPushButton*>("pc_to_leg"), Qt::LeftButton);
+        QVERIFY2(form.lastResult() == TransferResult::Done, responder.lastText().c_str());
+        QCOMPARE(OnDevice(device).left(ProgramBytes().size()), ProgramBytes());
+    }
+
+    void portGoesAwayDuringPcToDevice_data() { roundTripOverPty_data(); }
+
+    // The pseudo-terminal goes away in the middle of PC > Device: the link's failure warning,
+    // with the cause, once (not a box for every try), and the dialog's write failure after it.
+    void portGoesAwayDuringPcToDevice() {
+        QFETCH(int, edition);
+        SelectEdition(edition == 0 ? Edition::Telvik : Edition::Mardun);
+        testing::SocatPair line;
+        QVERIFY(line.Start());
+        RememberComPort(6, line.portA());
+        gintPortSelection = 6;
+        DeviceEmulator device;
+        testing::PtyEmulatorServer server(device, line.portB());
+        QVERIFY(server.Open());
+        QObject context;
+        int requests = 0;
+        server.endpoint().hangUpInstead = [&] {
+            if (++requests != 12) return false;
+            QTimer::singleShot(0, &context, [&] {
+                server.port().close();
+                line.Stop();
+            });
+            return true;
+        };
+        TestResponder responder;
+        MakeProgram(4);
+        CheckProgram();
+        QVERIFY(gErrorRows.empty());
+        transfer_form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.findChild<QPushButton*>("pc_to_leg"), Qt::LeftButton);
+        QCOMPARE(int(form.lastResult()), int(TransferResult::WriteFailure));
+        QVERIFY(requests >= 12);
+        const std::vector<MessageRequest> boxes = responder.shown();
+        // The run-mode question, the failure warning with its cause, the write failure.
+        QVERIFY2(boxes.size() == 3, Boxes(responder).constData());
+        QVERIFY(boxes[0].text.find("Run Mode") != std::string::npos);
+        const std::string warning =
+            std::string(kSerialFailureText) + "\n\nThe serial port " + line.portA().toStdString() + " ";
+        QVERIFY2(boxes[1].text.rfind(warning, 0) == 0, boxes[1].text.c_str());
+        QCOMPARE(boxes[2].text, std::string("Unable to write data successfully in device. Please try again."));
     }
 
     // A password-protected device: the password dialog asks, "*" for every digit.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -246,6 +247,98 @@ private slots:
             pump, [&] { return !serial.IsOpen(); }, 5'000'000));
         QCOMPARE(serial.BytesAvailable(), size_t{0});
         QVERIFY(!serial.Write(request, sizeof request, error));
+        // The port is gone, with its path in the cause, until an open succeeds again.
+        const std::string gone = serial.GoneCause();
+        QVERIFY2(gone.rfind("The serial port " + pty.slave.toStdString() + " was disconnected (", 0) == 0,
+                 gone.c_str());
+        serial.Close();
+        QCOMPARE(serial.GoneCause(), gone);
+        Pty next;
+        QVERIFY(!next.slave.isEmpty());
+        RememberComPort(22, next.slave);
+        QVERIFY2(serial.Open(error), error.c_str());
+        QVERIFY(serial.GoneCause().empty());
+        serial.Close();
+        RememberComPort(22, QDir::tempPath() + "/lumora-no-such-tty");
+        QVERIFY(!serial.Open(error));
+        QCOMPARE(serial.GoneCause(), error);
+    }
+
+    // The cause of a port that refuses the user names the group that really owns it, and tells
+    // a port that gives its group no access and a membership this login does not have yet.
+    void permissionCauseNamesTheRealGroup_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("owner");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("groupName");
+        QTest::addColumn<QList<int>>("processGroups");
+        QTest::addColumn<QList<int>>("accountGroups");
+        QTest::addColumn<QString>("cause");
+        constexpr int kUser = 1000, kDialout = 20, kUucp = 14;
+        QTest::newRow("root:root 0600, a dialout member")
+            << 0600 << 0 << 0 << "root" << QList<int>{kUser, kDialout} << QList<int>{kUser, kDialout}
+            << "The port gives its group (root) no read and write access (mode 0600): joining the group does not "
+               "help; the port's permissions must let the group read and write it.";
+        QTest::newRow("group may only read")
+            << 0640 << 0 << kDialout << "dialout" << QList<int>{kUser} << QList<int>{kUser}
+            << "The port gives its group (dialout) no read and write access (mode 0640): joining the group does "
+               "not help; the port's permissions must let the group read and write it.";
+        QTest::newRow("not a member")
+            << 0660 << 0 << kUucp << "uucp" << QList<int>{kUser, kDialout} << QList<int>{kUser, kDialout}
+            << "The user must be a member of the group that owns the port (uucp); the membership counts from the "
+               "next login.";
+        QTest::newRow("joined since the login")
+            << 0660 << 0 << kDialout << "dialout" << QList<int>{kUser} << QList<int>{kUser, kDialout}
+            << "The user is a member of the group that owns the port (dialout), but the membership is not active "
+               "in this login: it counts from the next login.";
+        QTest::newRow("an active member refused all the same")
+            << 0660 << 0 << kDialout << "dialout" << QList<int>{kUser, kDialout} << QList<int>{kUser, kDialout}
+            << "The user is a member of the group that owns the port (dialout) and the membership is active; the "
+               "system refuses the access for another reason.";
+        QTest::newRow("a group without a name")
+            << 0660 << 0 << 4242 << "" << QList<int>{kUser} << QList<int>{kUser}
+            << "The user must be a member of the group that owns the port (number 4242); the membership counts "
+               "from the next login.";
+        QTest::newRow("the owner may not write")
+            << 0460 << kUser << kDialout << "dialout" << QList<int>{kUser, kDialout} << QList<int>{kUser, kDialout}
+            << "The port does not let its owner, this user, read and write it (mode 0460).";
+    }
+
+    void permissionCauseNamesTheRealGroup() {
+        QFETCH(int, mode);
+        QFETCH(int, owner);
+        QFETCH(int, group);
+        QFETCH(QString, groupName);
+        QFETCH(QList<int>, processGroups);
+        QFETCH(QList<int>, accountGroups);
+        QFETCH(QString, cause);
+        PortPermissions port;
+        port.mode = static_cast<mode_t>(mode);
+        port.ownerId = static_cast<uid_t>(owner);
+        port.groupId = static_cast<gid_t>(group);
+        port.groupName = groupName.toStdString();
+        port.userId = 1000;
+        for (int id : processGroups) port.processGroups.push_back(static_cast<gid_t>(id));
+        for (int id : accountGroups) port.accountGroups.push_back(static_cast<gid_t>(id));
+        const std::string text = PermissionDeniedText(QStringLiteral("/dev/ttyUSB0"), port);
+        QCOMPARE(QString::fromStdString(text),
+                 "The serial port /dev/ttyUSB0 cannot be opened: permission denied. " + cause);
+    }
+
+    // What the system tells of a real device file: its mode and group as stat gives them, and
+    // this process's groups among the account's.
+    void permissionsOfARealPort() {
+        Pty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(pty.slave).constData(), &status), 0);
+        const PortPermissions port = PermissionsOfPort(pty.slave);
+        QCOMPARE(port.mode, status.st_mode & 07777);
+        QCOMPARE(port.groupId, status.st_gid);
+        QCOMPARE(port.ownerId, status.st_uid);
+        QCOMPARE(port.userId, ::geteuid());
+        QVERIFY(!port.processGroups.empty());
+        QCOMPARE(port.processGroups.front(), ::getegid());
     }
 
     // A port held by one transport is refused to a second one and left out of the free ports;
@@ -351,10 +444,10 @@ private slots:
             peer->close();
             QVERIFY(WaitFor(
                 pump, [&] { return tcp.State() != kTcpConnected; }, 5'000'000));
-            QCOMPARE(tcp.State(), int(kTcpClosing));
+            QCOMPARE(tcp.State(), int(kTcpClosedByPeer));
             QVERIFY(log.numbers.empty());
             QVERIFY(!tcp.Write(request, sizeof request, error));
-            QCOMPARE(tcp.State(), int(kTcpClosing));
+            QCOMPARE(tcp.State(), int(kTcpClosedByPeer));
             delete peer;
         }
 

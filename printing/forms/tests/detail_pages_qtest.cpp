@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -271,8 +272,9 @@ private slots:
                 WhenModal("print_pages_form", [](QWidget* d) { d->findChild<QPushButton*>("Command3")->click(); });
             run.Trigger(command);
             QCOMPARE(run.responder.shown().size(), size_t(1));
-            QVERIFY2(run.responder.lastText().find("could not be written") != std::string::npos,
-                     run.responder.lastText().c_str());
+            QCOMPARE(QString::fromStdString(run.responder.lastText()),
+                     QString::fromStdString(std::string(std::strerror(ENOSPC)) + "\r\n\r\nThe file " +
+                                            run.Path("old.pdf") + " was not written."));
             QCOMPARE(QString::fromStdString(ReadAll(old)), QString("earlier printout"));
             VerifyEditingLayout(run);
         }

@@ -15,6 +15,8 @@
 #include "platform/window_scale.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -182,7 +184,12 @@ private slots:
         QCOMPARE(Q(mail.subject), QString("Your message subject"));
         QCOMPARE(Q(mail.body), QString("    \r\n"));
         QCOMPARE(Q(mail.attachmentName), QString("Untitled.lx4"));
-        QVERIFY(Q(mail.attachmentPath).endsWith("/Attachment/Attachment.lx4"));
+        // The file carries the name the recipient sees, in a folder of this Send's own.
+        QCOMPARE(QFileInfo(Q(mail.attachmentPath)).fileName(), QString("Untitled.lx4"));
+        QVERIFY(QFileInfo(Q(mail.attachmentPath))
+                    .dir()
+                    .absolutePath()
+                    .endsWith("/Attachment/" + QFileInfo(Q(mail.attachmentPath)).dir().dirName()));
         QVERIFY(ReadAll(Q(mail.attachmentPath)).find("mailed") != std::string::npos);
         QVERIFY(run.responder.shown().empty());
         // A failing mail program is reported; a cancelled one is not.

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 
 using namespace lumora;
@@ -344,7 +346,10 @@ private slots:
         run_->responder.clear();
         run_->Trigger("mnuOptionDevSim");
         QVERIFY(!Window());
-        QVERIFY(QString::fromStdString(run_->responder.lastText()).contains("simulator data file"));
+        // The box keeps the system's text and names the data file that was not written.
+        QCOMPARE(QString::fromStdString(run_->responder.lastText()),
+                 QString::fromStdString(std::string(std::strerror(ENOENT)) + "\r\n\r\nThe file " +
+                                        GetImageFileName(gstrProgramPath) + " was not written."));
         QVERIFY(run_->Menu("mnuFile")->menuAction()->isEnabled());
     }
 
