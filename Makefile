@@ -1,6 +1,7 @@
 # Lumora: the two set-up commands are `make run` and `make test`.
 BUILD   ?= build
 EDITION ?= telvik
+# The compile jobs at once (default: one a processor), e.g. `make run JOBS=2`.
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
@@ -20,7 +21,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only what the programs need (the target lumora_programs), not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lumora_programs
 	@bash scripts/run.sh $(BUILD) $(EDITION)
 
 test: build
@@ -31,19 +34,16 @@ test: build
 test-unprivileged: build
 	@bash scripts/test-unprivileged.sh $(BUILD)
 
-# Installs both programs under PREFIX (default /usr/local); DESTDIR stages the tree elsewhere.
+# Installs both programs under PREFIX (default /usr/local) and refreshes the desktop's MIME
+# and desktop entry caches there; DESTDIR stages the tree elsewhere (no caches refreshed).
 PREFIX ?= /usr/local
 install: build
 	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
-	@[ -n "$(DESTDIR)" ] || ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime
-	@[ -n "$(DESTDIR)" ] || ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications
 
-# Removes what the last `make install` of this build folder put down.
+# Removes what `make install` of this build folder with the same PREFIX and DESTDIR put down,
+# the folders it made included, and refreshes the caches it refreshed.
 uninstall:
-	@[ -f $(BUILD)/install_manifest.txt ] || { echo "nothing installed from $(BUILD)" >&2; exit 1; }
-	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -fv
-	@rm -fv $(DESTDIR)$(PREFIX)/bin/lumora-telvik $(DESTDIR)$(PREFIX)/bin/lumora-mardun
-	@rmdir $(DESTDIR)$(PREFIX)/lib/lumora/help $(DESTDIR)$(PREFIX)/lib/lumora $(DESTDIR)$(PREFIX)/share/doc/lumora 2>/dev/null || true
+	@DESTDIR=$(DESTDIR) cmake -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -P cmake/uninstall.cmake
 
 # The Debian package lumora_<version>_<arch>.deb in the build folder.
 package: build

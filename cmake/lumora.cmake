@@ -39,6 +39,21 @@ function(lumora_test_screen test screen)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
+# Debian's hardening, in every build but the fuzz build: the stack protector, format strings
+# that are no text of the program refused, the relocations read-only after start-up and every
+# symbol bound at start (PIE is the compiler's default); and, but in the sanitizer build (whose
+# own checks of memory calls it would hide) and where the optimiser is off (Debug), the checked
+# forms of the C library's string and memory functions. The source folder is named "." in the
+# programs and their debug symbols, so that they do not depend on where the tree was built.
+if(NOT LUMORA_FUZZ)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security -Wdate-time)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  if(NOT LUMORA_SANITIZE)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
+endif()
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+
 # The sanitizer build: AddressSanitizer and UndefinedBehaviorSanitizer over our own code (Qt
 # itself is not instrumented). Undefined behaviour stops the test at once, so a finding fails it.
 # Every program and test of that build links the sanitizers' defaults (sanitizer_options.cpp).
