@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(qt6-base-dev qt6-serialport-dev qt6-svg-dev libgtest-dev libgmock-dev libbenchmark-dev
       cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy-14 clang-format-14 pkg-config xvfb xauth x11-utils socat
       poppler-utils fonts-dejavu-core qt6-translations-l10n
-      desktop-file-utils libxml2-utils shared-mime-info dpkg-dev file lintian python3)
+      desktop-file-utils libxml2-utils shared-mime-info dpkg-dev file lintian python3
+      openbox xdotool wmctrl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
