@@ -44,7 +44,10 @@ function(lumora_install_manual_page binary_dir source)
   string(REGEX REPLACE "\\.in$" "" name "${name}")
   file(READ "${source}" page)
   string(REPLACE "@PREFIX@" "${CMAKE_INSTALL_PREFIX}" page "${page}")
-  set(staged "${binary_dir}/package/man/${name}")
+  # Staged in a folder of this install root's own: installs into other roots (the tests run
+  # several at once) never share the file that gzip replaces.
+  string(SHA1 root_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+  set(staged "${binary_dir}/package/man/${root_key}/${name}")
   file(WRITE "${staged}" "${page}")
   execute_process(COMMAND ${gzip} -9nf "${staged}" COMMAND_ERROR_IS_FATAL ANY)
   file(INSTALL "${staged}.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/man/man1")

@@ -222,7 +222,10 @@ done
 # No build path in the programs or their symbols: the source folder is named ".".
 for f in "$work"/deb/usr/lib/lumora/*.so "$work"/deb/usr/lib/lumora/lumora-* "$work"/dbgsym/usr/lib/debug/.build-id/*/*.debug; do
   objcopy --decompress-debug-sections "$f" "$work/plain"
-  ! grep -qaF "$source/" "$work/plain" || fail "$f holds the build path $source"
+  # A sanitizer build names its leak suppressions by their path in the tree, and only that.
+  paths=$(grep -F -- "$source/" <<<"$(strings -a "$work/plain")" || true)
+  [ "$sanitized" = no ] || paths=$(grep -vxF "suppressions=$source/cmake/lsan.supp" <<<"$paths" || true)
+  [ -z "$paths" ] || fail "$f holds the build path $source: $(head -n 3 <<<"$paths")"
 done
 # The copyright file in the machine-readable format, the changelog as Debian keeps it
 # (gzip -9n, the package's version at its top), a manual page for each program.
