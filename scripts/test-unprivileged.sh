@@ -21,7 +21,7 @@ tests=(
     maintenance_update_firmware_qtest
     # Every test of a file the user may not write (and of FIFOs in the files' places).
     platform_tests
-    shell_special_files_qtest
+    shell_unusual_files_qtest
 )
 
 if [ "$(id -u)" -ne 0 ]; then

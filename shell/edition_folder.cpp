@@ -1,5 +1,6 @@
 #include "shell/edition_folder.h"
 
+#include "platform/file_reader.h"
 #include "platform/message_box.h"
 #include "shell/config_ini.h"
 
@@ -65,20 +66,10 @@ bool EditionOfLayoutLine(std::string_view firstLine, Edition& edition) {
 
 bool DefFileEdition(const std::string& folder, Edition& edition) {
     const std::string path = folder + "/" + std::string(kDefFileName);
-    if (!IsRegularEntry(path)) return false;
-    // Opened without waiting, should it have become something else since.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    char buffer[128];
-    ssize_t n = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        do n = ::read(fd, buffer, sizeof buffer);
-        while (n < 0 && errno == EINTR);
-    }
-    ::close(fd);
-    if (n <= 0) return false;
-    std::string_view line(buffer, static_cast<size_t>(n));
+    // Only the first line is wanted; a link in def.txt's place is not followed.
+    std::string head;
+    if (ReadRegularFile(path, head, {128, BeyondBound::Cut, false}) || head.empty()) return false;
+    std::string_view line(head);
     line = line.substr(0, line.find_first_of("\r\n"));
     return EditionOfLayoutLine(line, edition);
 }

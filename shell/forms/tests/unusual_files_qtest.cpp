@@ -289,4 +289,4 @@ private slots:
 };
 
 LUMORA_QTEST_MAIN(SpecialFilesTest)
-#include "special_files_qtest.moc"
+#include "unusual_files_qtest.moc"
